@@ -1,0 +1,272 @@
+#pragma once
+
+#include "engine/StepSequencer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+// The processor's per-block player logic: the sample-accurate walk over the MIDI
+// events, key handling for the sequencer, panic and transport synchronisation. It is
+// written over the engine and sequencer types so that tests can drive it with
+// recording stand-ins; the processor instantiates it with SynthEngine and
+// StepSequencer.
+namespace midiwalk
+{
+    // The keyboard display bookkeeping the processor keeps for the editor.
+    struct Keyboard
+    {
+        int (&heldNoteStamps)[128];
+        int& pressCounter;
+        std::atomic<int>& lastHeldNote;
+        std::atomic<int>& noteCounter;
+
+        void track (int note, bool isOn) const
+        {
+            if (note < 0 || note > 127)
+                return;
+
+            if (isOn)
+            {
+                heldNoteStamps[note] = ++pressCounter;
+                lastHeldNote.store (note, std::memory_order_relaxed);
+                noteCounter.fetch_add (1, std::memory_order_relaxed);
+                return;
+            }
+
+            heldNoteStamps[note] = 0;
+            int newest = -1, newestStamp = 0;
+
+            for (int i = 0; i < 128; ++i)
+                if (heldNoteStamps[i] > newestStamp)
+                {
+                    newestStamp = heldNoteStamps[i];
+                    newest = i;
+                }
+
+            lastHeldNote.store (newest, std::memory_order_relaxed);
+        }
+
+        void forgetAll() const
+        {
+            std::fill (std::begin (heldNoteStamps), std::end (heldNoteStamps), 0);
+            lastHeldNote.store (-1, std::memory_order_relaxed);
+        }
+    };
+
+    // Restarting an arpeggio: the pattern begins again from its first pick.
+    inline void restartArpeggio (StepSequencer& sequencer)
+    {
+        sequencer.arpCounter = 0;
+        sequencer.arpRandomState = StepSequencer::kRandomSeed;
+        sequencer.lastPick = -1;
+    }
+
+    template <typename Engine, typename Sequencer>
+    void stopSequencer (Engine& engine, Sequencer& sequencer)
+    {
+        sequencer.releaseNotes (engine);
+        sequencer.held.clear();
+        sequencer.latched.clear();
+        sequencer.running = false;
+    }
+
+    template <typename Sequencer>
+    void keyDown (Sequencer& sequencer, int note)
+    {
+        const int old = sequencer.held.count;
+        sequencer.held.remove (note);
+        sequencer.held.append (note); // a seventeenth key is dropped
+
+        if (sequencer.settings.latch)
+        {
+            if (old == 0)
+                sequencer.latched.clear();
+
+            sequencer.latched.remove (note);
+            sequencer.latched.append (note);
+        }
+        else
+        {
+            sequencer.latched.clear();
+        }
+
+        if (old == 0)
+        {
+            restartArpeggio (sequencer);
+
+            // The free-running sequencer starts from step 1 with the first key.
+            if (! sequencer.hostPlaying && ! sequencer.running)
+            {
+                sequencer.position = 0.0;
+                sequencer.stepCounter = 0;
+                sequencer.running = true;
+            }
+        }
+    }
+
+    template <typename Engine, typename Sequencer>
+    void keyUp (Engine& engine, Sequencer& sequencer, int note)
+    {
+        sequencer.held.remove (note);
+
+        if (sequencer.held.count == 0 && sequencer.latched.count == 0)
+        {
+            sequencer.releaseNotes (engine);
+
+            if (! sequencer.hostPlaying)
+                sequencer.running = false;
+        }
+    }
+
+    template <typename Engine, typename Sequencer>
+    void panic (Engine& engine, Sequencer& sequencer, const Keyboard& keyboard)
+    {
+        stopSequencer (engine, sequencer);
+        engine.releaseAllVoices();
+        keyboard.forgetAll();
+    }
+
+    template <typename Engine>
+    void releaseSustainedVoices (Engine& engine)
+    {
+        for (auto& voice : engine.voices)
+            if (voice.sustained)
+            {
+                voice.gate = false;
+                voice.sustained = false;
+
+                if (voice.ampStage != 0)
+                    voice.ampStage = 3;
+            }
+    }
+
+    inline float unitFromMidi (int value) { return std::clamp ((float) value / 127.0f, 0.0f, 1.0f); }
+
+    // Applies one MIDI message; every channel acts alike.
+    template <typename Engine, typename Sequencer>
+    void applyMessage (const juce::MidiMessage& message, Engine& engine, Sequencer& sequencer,
+                       bool sequencerOn, const Keyboard& keyboard)
+    {
+        if (message.isNoteOn())
+        {
+            const int note = message.getNoteNumber();
+            keyboard.track (note, true);
+
+            if (sequencerOn)
+                keyDown (sequencer, note);
+            else
+                engine.noteOn (note, (float) message.getVelocity() / 127.0f);
+        }
+        else if (message.isNoteOff())
+        {
+            const int note = message.getNoteNumber();
+            keyboard.track (note, false);
+
+            if (sequencerOn)
+                keyUp (engine, sequencer, note);
+            else
+                engine.noteOff (note);
+        }
+        else if (message.isPitchWheel())
+        {
+            engine.bend = std::clamp ((float) (message.getPitchWheelValue() - 8192) / 8192.0f, -1.0f, 1.0f);
+        }
+        else if (message.isController())
+        {
+            const int controller = message.getControllerNumber();
+            const int value = message.getControllerValue();
+
+            if (controller == 123 || controller == 120)
+            {
+                panic (engine, sequencer, keyboard);
+            }
+            else if (controller == 64)
+            {
+                engine.sustain = value >= 64;
+
+                if (! engine.sustain)
+                    releaseSustainedVoices (engine);
+            }
+            else if (controller == 1)
+            {
+                engine.wheel = unitFromMidi (value);
+                engine.liveSources[7] = engine.wheel;
+            }
+        }
+        else if (message.isChannelPressure())
+        {
+            engine.aftertouch = unitFromMidi (message.getChannelPressureValue());
+            engine.liveSources[8] = engine.aftertouch;
+        }
+        else if (message.isAftertouch())
+        {
+            engine.aftertouch = unitFromMidi (message.getAfterTouchValue());
+            engine.liveSources[8] = engine.aftertouch;
+        }
+    }
+
+    // What the host's play head said about this block.
+    struct Transport
+    {
+        bool playing = false; // only when the host also gave a ppq position
+        double ppq = 0.0;
+    };
+
+    template <typename Engine, typename Sequencer>
+    void syncToHost (Engine& engine, Sequencer& sequencer, const Transport& transport)
+    {
+        if (transport.playing)
+        {
+            const double threshold = std::max (4.0 * sequencer.beatsPerSample, 0.01);
+
+            if (! sequencer.hostPlaying || ! (std::abs (transport.ppq - sequencer.position) <= threshold))
+            {
+                sequencer.releaseNotes (engine);
+                restartArpeggio (sequencer);
+                sequencer.position = transport.ppq;
+                sequencer.stepCounter = sequencer.stepAtPosition (transport.ppq);
+            }
+            else
+            {
+                sequencer.position = transport.ppq;
+            }
+
+            sequencer.running = true;
+        }
+        else if (sequencer.hostPlaying)
+        {
+            stopSequencer (engine, sequencer);
+        }
+
+        sequencer.hostPlaying = transport.playing;
+    }
+
+    // Renders one block in pieces between the MIDI events, so every event acts on its
+    // own sample. right may be null for a one-channel output.
+    template <typename Engine, typename Sequencer>
+    void renderBlock (const juce::MidiBuffer& midi, int numSamples, float* left, float* right,
+                      Engine& engine, Sequencer& sequencer, bool sequencerOn, const Keyboard& keyboard)
+    {
+        int rendered = 0;
+
+        auto renderTo = [&] (int end)
+        {
+            if (end > rendered)
+            {
+                sequencer.process (engine, left + rendered, right != nullptr ? right + rendered : nullptr, end - rendered);
+                rendered = end;
+            }
+        };
+
+        for (const auto metadata : midi)
+        {
+            renderTo (std::clamp (metadata.samplePosition, 0, numSamples));
+            applyMessage (metadata.getMessage(), engine, sequencer, sequencerOn, keyboard);
+        }
+
+        renderTo (numSamples);
+    }
+}

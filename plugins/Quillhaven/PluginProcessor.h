@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/EngineSnapshot.h"
+#include "engine/StepSequencer.h"
+#include "engine/SynthEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The instrument as the host sees it: parameters, the engine and sequencer it
+// drives, the preset bookkeeping and the read-outs the editor polls.
+class MoonforgeProcessor : public juce::AudioProcessor
+{
+public:
+    MoonforgeProcessor();
+    ~MoonforgeProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Parameter layout and texts.
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    juce::String getKnobValueText (int slot, int knob, float value) const;
+
+    // Rack queries used by the parameter texts.
+    int getSlotModule (int slot) const;
+    juce::String getModuleDisplayName (int slot, int module) const;
+    juce::String getDestinationName (int destination) const;
+
+    // Per-block copies of the parameters for the audio thread.
+    EngineSnapshot makeEngineSnapshot() const;
+    SequencerSettings makeSequencerSettings() const;
+
+    void trackHeldNote (int note, bool isOn);
+
+    // Display read-outs: written by the audio thread, polled by the editor's timer.
+    std::atomic<int> currentStep { -1 };
+    std::atomic<int> activeVoiceCount { 0 };
+    std::atomic<int> lastHeldNote { -1 };
+    std::atomic<int> noteCounter { 0 };
+    std::atomic<float> outputPeak { 0.0f };
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    std::atomic<int> stateCounter { 0 };
+    int lastSeenStateCounter = 0;
+
+    // Every parameter's atomic raw value, fetched once by id in the constructor. Empty
+    // while the layout is being built, so anything reading it checks first.
+    struct RawParameters
+    {
+        std::atomic<float>* slotType[kNumSlots] {};
+        std::atomic<float>* slotIn[kNumSlots] {};
+        std::atomic<float>* knob[kNumKnobs] {};
+        std::atomic<float>* routeSource[kNumRoutes] {};
+        std::atomic<float>* routeDestination[kNumRoutes] {};
+        std::atomic<float>* routeDepth[kNumRoutes] {};
+        std::atomic<float>* input = nullptr;
+        std::atomic<float>* output = nullptr;
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* voices = nullptr;
+        std::atomic<float>* glide = nullptr;
+        std::atomic<float>* bend = nullptr;
+        std::atomic<float>* filterRouting = nullptr;
+        std::atomic<float>* ampAttack = nullptr;
+        std::atomic<float>* ampDecay = nullptr;
+        std::atomic<float>* ampSustain = nullptr;
+        std::atomic<float>* ampRelease = nullptr;
+        std::atomic<float>* ampVelocity = nullptr;
+        std::atomic<float>* seqOn = nullptr;
+        std::atomic<float>* seqRate = nullptr;
+        std::atomic<float>* seqSteps = nullptr;
+        std::atomic<float>* seqSwing = nullptr;
+        std::atomic<float>* seqGate = nullptr;
+        std::atomic<float>* seqLatch = nullptr;
+        std::atomic<float>* seqArp = nullptr;
+        std::atomic<float>* stepOn[kNumSteps] {};
+        std::atomic<float>* stepPitch[kNumSteps] {};
+        std::atomic<float>* stepAccent[kNumSteps] {};
+        std::atomic<float>* stepSlide[kNumSteps] {};
+
+        bool isReady() const { return seqArp != nullptr; }
+    };
+
+    RawParameters rawParameters;
+
+    SynthEngine engine;
+    StepSequencer sequencer;
+
+    int currentFactoryIndex = 0;
+    juce::String currentPresetName;
+    juce::String currentPackName;
+
+    int heldNoteStamps[128] {};
+    int pressCounter = 0;
+
+private:
+    void fetchRawParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeProcessor)
+};
