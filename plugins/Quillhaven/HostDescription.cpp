@@ -653,8 +653,8 @@ namespace hostdesc
                     return properties != nullptr ? stemFormatName (static_cast<StemFormat> (properties->valueOf (id, 0))) : "?";
                 };
 
-                text << "  component " << ++index << ": " << stem (PropertyId::inputStemFormat)
-                     << " in, " << stem (PropertyId::outputStemFormat) << " out\n";
+                text << "  component " << ++index << ": " << stem (PropertyId::outputStemFormat)
+                     << " output, input stem " << stem (PropertyId::inputStemFormat) << "\n";
 
                 if (component->midiNodes.empty())
                     text << "    MIDI nodes: none\n";

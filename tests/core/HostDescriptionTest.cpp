@@ -164,8 +164,8 @@ TEST (HostDescription, TextNamesTheComponentsAndNodes)
 
     EXPECT_TRUE (text.contains ("names: Quillhaven"));
     EXPECT_TRUE (text.contains ("package version: 0.1.3"));
-    EXPECT_TRUE (text.contains ("component 1: mono in, mono out"));
-    EXPECT_TRUE (text.contains ("component 2: stereo in, stereo out"));
+    EXPECT_TRUE (text.contains ("component 1: mono output, input stem mono"));
+    EXPECT_TRUE (text.contains ("component 2: stereo output, input stem stereo"));
     EXPECT_TRUE (text.contains ("MIDI input node: \"Quillhaven\", channel mask 0xffff"));
     EXPECT_FALSE (text.contains ("Quillhaven Out"));
 }
