@@ -381,7 +381,7 @@ namespace hostdesc
         return processor;
     }
 
-    Result getEffectDescriptions (Collection& collection)
+    Result GetEffectDescriptions (Collection& collection)
     {
         // A host may describe the module before anything else of ours has run.
         const juce::ScopedJuceInitialiser_GUI libraryInitialiser;

@@ -206,8 +206,9 @@ namespace hostdesc
     // the given type does, so that the processor sees that type as its wrapperType.
     std::unique_ptr<juce::AudioProcessor> createProcessorForWrapper (juce::AudioProcessor::WrapperType type);
 
-    // Fills the host's collection with the one effect this module holds.
-    Result getEffectDescriptions (Collection& collection);
+    // The host's way into the module's description (spelt as hosts look it up): fills
+    // the collection with the one effect this module holds.
+    Result GetEffectDescriptions (Collection& collection);
 
     //==========================================================================
     // A collection that keeps everything it is told, in order.

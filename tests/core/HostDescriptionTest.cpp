@@ -15,7 +15,7 @@ namespace
         Recording collection;
         Result result = Result::nullObject;
 
-        Described() { result = getEffectDescriptions (collection); }
+        Described() { result = GetEffectDescriptions (collection); }
 
         const Recording::RecordedEffect& effect() const { return *collection.effects.at (0).descriptor; }
     };
@@ -115,7 +115,7 @@ TEST (HostDescription, OffersOnlyTheLayoutsTheHostRuns)
 
     Recording collection;
     collection.hostStemFormatSupport = &monoOnly;
-    ASSERT_EQ (getEffectDescriptions (collection), Result::success);
+    ASSERT_EQ (GetEffectDescriptions (collection), Result::success);
 
     const auto& components = collection.effects.at (0).descriptor->components;
     ASSERT_EQ (components.size(), 1u);
@@ -127,7 +127,7 @@ TEST (HostDescription, AHostWithoutDescriptorsGetsTheNullObjectErrorAndNothingEl
     Recording collection;
     collection.refuseDescriptors = true;
 
-    EXPECT_EQ (getEffectDescriptions (collection), Result::nullObject);
+    EXPECT_EQ (GetEffectDescriptions (collection), Result::nullObject);
     EXPECT_TRUE (collection.effects.empty());
     EXPECT_TRUE (collection.manufacturerName.isEmpty());
     EXPECT_TRUE (collection.packageNames.isEmpty());

@@ -11,7 +11,7 @@ int runDescribe (const CommandLine& line)
 
     hostdesc::RecordingCollection collection;
 
-    if (hostdesc::getEffectDescriptions (collection) != hostdesc::Result::success)
+    if (hostdesc::GetEffectDescriptions (collection) != hostdesc::Result::success)
         return reportFailure ("the module gave no description");
 
     std::cout << hostdesc::describeAsText (collection);
