@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <set>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace
 {
