@@ -202,6 +202,14 @@ float textToOutputGain (const juce::String& text)
     return text.containsIgnoreCase ("inf") ? kSilentOutputDb : text.getFloatValue();
 }
 
+int textToStepPitch (const juce::String& text)
+{
+    // The step texts sign their upward steps ("+5"), so a typed plus sign must read
+    // as one; the framework's integer reading stops at it and gives 0.
+    const auto typed = text.trimStart();
+    return typed.startsWithChar ('+') ? typed.substring (1).getIntValue() : typed.getIntValue();
+}
+
 int textToModuleIndex (int slot, const juce::String& text)
 {
     const auto typed = text.trim();
@@ -325,7 +333,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createPa
         const auto name = "Step " + juce::String (step + 1);
 
         addOnOffParameter (layout, prefix + "_on", name + " Gate", 1);
-        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0, intText (stepPitchToText));
+        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0,
+                intText (stepPitchToText).withValueFromStringFunction (textToStepPitch));
         addOnOffParameter (layout, prefix + "_acc", name + " Accent", 0);
         addOnOffParameter (layout, prefix + "_slide", name + " Slide", 0);
     }
