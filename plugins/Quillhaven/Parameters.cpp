@@ -13,7 +13,6 @@ namespace
     // Every id carries this version hint; raising it would tell hosts the parameter changed.
     constexpr int kParameterVersion = 1;
 
-    constexpr int kMaxModuleIndex = 31;
     constexpr int kKnobTextLength = 64;
 
     // A knob with no module behind it in a fresh rack rests at the middle of its travel.
@@ -22,8 +21,6 @@ namespace
     // Below this magnitude a gain reads as exactly 0.0 dB, never "-0.0 dB".
     constexpr float kZeroDecibelWindow = 0.05f;
     constexpr float kSilentOutputDb = -60.0f;
-
-    const juce::StringArray kOnOff { "Off", "On" };
 
     juce::ParameterID makeId (const juce::String& id)
     {
@@ -122,7 +119,7 @@ juce::NormalisableRange<float> logRange (float minimum, float maximum)
 
 void addOnOffParameter (Layout& layout, const juce::String& id, const juce::String& name, int defaultIndex)
 {
-    addChoice (layout, id, name, kOnOff, defaultIndex);
+    addChoice (layout, id, name, { "Off", "On" }, defaultIndex);
 }
 
 //==============================================================================
