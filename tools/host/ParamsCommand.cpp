@@ -17,6 +17,10 @@ namespace
 
     juce::String rangeOf (const juce::AudioProcessorParameter& parameter)
     {
+        // A choice lists its texts, which --set also takes.
+        if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+            return "0.." + juce::String (choice->choices.size() - 1) + " (" + choice->choices.joinIntoString ("|") + ")";
+
         if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter))
         {
             const auto& range = ranged->getNormalisableRange();
