@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -161,7 +162,17 @@ TEST (BundleLoad, TheVst3BundleLoadsWithItsIdentityParametersAndSound)
 
     EXPECT_EQ (instance->getName(), JucePlugin_Name);
     EXPECT_TRUE (instance->acceptsMidi());
-    expectOurParameters (hostedNamesById (*instance), vst3IdFor);
+    const auto hosted = hostedNamesById (*instance);
+    expectOurParameters (hosted, vst3IdFor);
+
+    // VST3 hosts deliver the mod wheel (controller 1), channel pressure (128) and the
+    // pitch wheel (129) through the wrapper's MIDI-controller parameters.
+    for (const auto* controller : { "MIDI CC 0|1", "MIDI CC 0|128", "MIDI CC 0|129", "MIDI CC 15|1" })
+    {
+        const auto found = std::any_of (hosted.begin(), hosted.end(), [controller] (const auto& entry) { return entry.second == controller; });
+        EXPECT_TRUE (found) << controller;
+    }
+
     expectRendersABlock (*instance);
 }
 
