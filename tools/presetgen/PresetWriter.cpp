@@ -1,0 +1,503 @@
+#include "PresetWriter.h"
+
+#include "ModuleCatalogue.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    [[noreturn]] void fail (const std::string& preset, const std::string& what)
+    {
+        std::fprintf (stderr, "presetgen: %s: %s\n", preset.c_str(), what.c_str());
+        std::exit (2);
+    }
+
+    constexpr int kNumSlots = 12;
+    constexpr int kSlotFamilies[kNumSlots] = { 0, 0, 0, 1, 2, 2, 3, 3, 3, 4, 4, 4 };
+    constexpr int kHomeModules[kNumSlots] = { 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0 };
+
+    struct ModuleKey
+    {
+        const char* key;
+        int family;
+        int index;
+    };
+
+    // The "put" keys, one per module.
+    constexpr ModuleKey kModuleKeys[] = {
+        { "grubwell", 0, 1 }, { "mothpane", 0, 2 }, { "sprockle", 0, 3 }, { "twangery", 0, 4 }, { "sootbin", 0, 5 },
+        { "kettlebane", 1, 1 }, { "creasemonger", 1, 2 },
+        { "slurridge", 2, 1 }, { "sogbottom", 2, 2 }, { "gobmouth", 2, 3 }, { "combwallop", 2, 4 },
+        { "tickleback", 3, 1 }, { "slumpworks", 3, 2 }, { "dicemold", 3, 3 }, { "stoophop", 3, 4 },
+        { "wobblejar", 4, 1 }, { "dripple", 4, 2 }, { "cavepudding", 4, 3 },
+    };
+
+    constexpr const char* kRouteSources[] = { "mod1", "mod2", "mod3", "ampenv", "velocity", "key", "wheel", "aftertouch", "random" };
+
+    struct GlobalRange
+    {
+        const char* id;
+        double minimum, maximum, defaultValue;
+        bool integer;
+    };
+
+    constexpr GlobalRange kGlobals[] = {
+        { "input", -24.0, 12.0, 0.0, false },     { "output", -60.0, 6.0, 0.0, false },
+        { "mode", 0.0, 2.0, 0.0, true },          { "voices", 1.0, 16.0, 8.0, true },
+        { "glide", 0.0, 2000.0, 0.0, false },     { "bend", 0.0, 24.0, 2.0, true },
+        { "filter_routing", 0.0, 1.0, 0.0, true }, { "amp_a", 0.5, 10000.0, 5.0, false },
+        { "amp_d", 1.0, 20000.0, 300.0, false },  { "amp_s", 0.0, 1.0, 0.8, false },
+        { "amp_r", 1.0, 20000.0, 250.0, false },  { "amp_vel", 0.0, 1.0, 0.5, false },
+        { "seq_on", 0.0, 1.0, 0.0, true },        { "seq_rate", 0.0, 5.0, 3.0, true },
+        { "seq_steps", 1.0, 16.0, 16.0, true },   { "seq_swing", 0.0, 1.0, 0.0, false },
+        { "seq_gate", 0.05, 1.0, 0.5, false },    { "seq_latch", 0.0, 1.0, 0.0, true },
+        { "seq_arp", 0.0, 5.0, 0.0, true },
+    };
+
+    const GlobalRange* findGlobal (const char* id)
+    {
+        for (const auto& g : kGlobals)
+            if (std::strcmp (g.id, id) == 0)
+                return &g;
+        return nullptr;
+    }
+
+    bool isIntegral (double v) { return std::abs (v - std::round (v)) < 1e-9; }
+
+    // The catalogue's knob spec, or nullptr.
+    const KnobSpec* knobSpec (int slot, int module, int knob)
+    {
+        const auto* spec = findModule (kSlotFamilies[slot], module);
+        return spec != nullptr && knob >= 0 && knob < spec->knobCount ? &spec->knobs[knob] : nullptr;
+    }
+}
+
+std::string formatNumber (double value)
+{
+    char buffer[64];
+    std::snprintf (buffer, sizeof (buffer), "%.3f", value);
+    std::string s (buffer);
+    while (s.size() > 1 && s.back() == '0' && s[s.size() - 2] != '.')
+        s.pop_back();
+    if (s == "-0.0")
+        s = "0.0";
+    return s;
+}
+
+//==============================================================================
+Rng::Rng (uint64_t seed) : state (seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull)
+{
+    if (state == 0)
+        state = 1;
+}
+
+uint64_t Rng::next()
+{
+    state ^= state >> 12;
+    state ^= state << 25;
+    state ^= state >> 27;
+    return state * 0x2545F4914F6CDD1Dull;
+}
+
+double Rng::uniform (double lo, double hi)
+{
+    return lo + (hi - lo) * (double) (next() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+int Rng::range (int lo, int hiInclusive)
+{
+    return lo + (int) (next() % (uint64_t) (hiInclusive - lo + 1));
+}
+
+bool Rng::chance (double p)
+{
+    return uniform (0.0, 1.0) < p;
+}
+
+//==============================================================================
+PresetWriter::PresetWriter (std::string n, std::string c, std::string b)
+    : name (std::move (n)), category (std::move (c)), batch (std::move (b))
+{
+    for (int s = 0; s < kNumSlots; ++s)
+    {
+        modules[s] = kHomeModules[s];
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto* spec = knobSpec (s, modules[s], k);
+            knobs[s][k] = spec != nullptr ? mapKnob (*spec, spec->defaultValue) : 0.0;
+        }
+    }
+}
+
+void PresetWriter::about (std::string text) { aboutText = std::move (text); }
+void PresetWriter::audition (std::string text) { auditionText = std::move (text); }
+void PresetWriter::tags (std::string text) { tagText = std::move (text); }
+void PresetWriter::producer (std::string a) { author = std::move (a); }
+void PresetWriter::ins (std::string value) { insText = std::move (value); }
+
+void PresetWriter::line (const std::string& text) { commands.push_back (text); }
+
+void PresetWriter::comment (const std::string& text) { line ("# " + text); }
+
+void PresetWriter::put (int slot, const char* key)
+{
+    int module = -1;
+
+    if (std::strcmp (key, "blank") == 0)
+        module = 0;
+    else
+        for (const auto& m : kModuleKeys)
+            if (m.family == kSlotFamilies[slot] && std::strcmp (m.key, key) == 0)
+                module = m.index;
+
+    if (slot < 0 || slot >= kNumSlots || module < 0)
+        fail (name, "put " + std::to_string (slot) + " " + key + " names no module of the slot's family");
+
+    modules[slot] = module;
+
+    // A put writes the module's defaults; a blank plate leaves the knobs alone.
+    if (module != 0)
+        for (int k = 0; k < 8; ++k)
+            if (const auto* spec = knobSpec (slot, module, k))
+                knobs[slot][k] = mapKnob (*spec, spec->defaultValue);
+
+    line ("put " + std::to_string (slot) + " " + key);
+    ++counts.put;
+}
+
+void PresetWriter::knob (int slot, int k, double value, bool always)
+{
+    const auto* spec = knobSpec (slot, modules[slot], k);
+
+    if (spec == nullptr)
+        fail (name, "knob " + std::to_string (slot) + " " + std::to_string (k) + " has no knob in that slot");
+
+    const double text = std::stod (formatNumber (value));
+
+    if (text < spec->minimum - 1e-9 || text > spec->maximum + 1e-9)
+        fail (name, "knob " + std::to_string (slot) + " " + std::to_string (k) + " value " + formatNumber (value) + " out of range");
+
+    if (spec->curve == KnobCurve::stepped && ! isIntegral (text))
+        fail (name, "knob " + std::to_string (slot) + " " + std::to_string (k) + " is stepped");
+
+    // A knob already at the value asked for (the module's default after a put)
+    // needs no line.
+    if (text == knobs[slot][k] && ! always)
+        return;
+
+    knobs[slot][k] = text;
+    line ("knob " + std::to_string (slot) + " " + std::to_string (k) + " " + formatNumber (value));
+    ++counts.knob;
+}
+
+void PresetWriter::addRoute (const char* source, int destination, const std::string& token, double depth)
+{
+    int sourceIndex = 0;
+    for (int i = 0; i < 9; ++i)
+        if (std::strcmp (kRouteSources[i], source) == 0)
+            sourceIndex = i + 1;
+
+    if (sourceIndex == 0)
+        fail (name, std::string ("route source ") + source);
+    if (routes.size() >= 16)
+        fail (name, "more than sixteen routes");
+    if (depth < -1.0 || depth > 1.0)
+        fail (name, "route depth out of range");
+
+    if (sourceIndex <= 3 && modules[6 + sourceIndex - 1] == 0)
+        fail (name, std::string ("route from an empty modulator slot: ") + source);
+
+    if (destination <= 96)
+    {
+        const int slot = (destination - 1) / 8;
+        const int k = (destination - 1) % 8;
+
+        if (knobSpec (slot, modules[slot], k) == nullptr)
+            fail (name, "route to a knob that is not there: " + token);
+        if (slot >= 9 && sourceIndex != 7 && sourceIndex != 8)
+            fail (name, "effect knobs take only the mod wheel and aftertouch: " + token);
+    }
+
+    line ("route " + std::to_string (routes.size()) + " " + source + " " + token + " " + formatNumber (depth));
+    routes.push_back ({ sourceIndex, destination, std::stod (formatNumber (depth)) });
+    ++counts.route;
+}
+
+void PresetWriter::route (const char* source, int slot, int k, double depth)
+{
+    addRoute (source, slot * 8 + k + 1, std::to_string (slot) + "." + std::to_string (k), depth);
+}
+
+void PresetWriter::routePitch (const char* source, double depth) { addRoute (source, 97, "pitch", depth); }
+void PresetWriter::routeVolume (const char* source, double depth) { addRoute (source, 98, "volume", depth); }
+
+void PresetWriter::param (const char* id, double value)
+{
+    const auto* g = findGlobal (id);
+
+    if (g == nullptr)
+        fail (name, std::string ("param ") + id + " is not a global");
+
+    const double text = std::stod (formatNumber (value));
+
+    if (text < g->minimum - 1e-9 || text > g->maximum + 1e-9 || (g->integer && ! isIntegral (text)))
+        fail (name, std::string ("param ") + id + " value " + formatNumber (value) + " out of range");
+
+    for (auto& entry : globals)
+        if (entry.first == id)
+        {
+            entry.second = text;
+            line (std::string ("param ") + id + " " + formatNumber (value));
+            ++counts.param;
+            return;
+        }
+
+    globals.emplace_back (id, text);
+    line (std::string ("param ") + id + " " + formatNumber (value));
+    ++counts.param;
+}
+
+double PresetWriter::global (const char* id) const
+{
+    for (const auto& entry : globals)
+        if (entry.first == id)
+            return entry.second;
+
+    const auto* g = findGlobal (id);
+    return g != nullptr ? g->defaultValue : 0.0;
+}
+
+double PresetWriter::knobValue (int slot, int k) const { return knobs[slot][k]; }
+
+bool PresetWriter::hasRouteFrom (const char* source) const
+{
+    for (int i = 0; i < 9; ++i)
+        if (std::strcmp (kRouteSources[i], source) == 0)
+            for (const auto& r : routes)
+                if (r.source == i + 1)
+                    return true;
+    return false;
+}
+
+bool PresetWriter::hasGlobal (const char* id) const
+{
+    for (const auto& entry : globals)
+        if (entry.first == id)
+            return true;
+    return false;
+}
+
+void PresetWriter::pattern (double gate, double swing, const std::string& steps, const std::vector<int>& pitches)
+{
+    if (steps.empty() || steps.size() > 16 || pitches.size() != steps.size())
+        fail (name, "pattern needs one pitch per step, at most sixteen");
+    if (gate < 0.05 || gate > 1.0 || swing < 0.0 || swing > 1.0)
+        fail (name, "pattern gate or swing out of range");
+
+    std::string text = "pattern " + formatNumber (gate) + " " + formatNumber (swing) + " " + steps;
+    for (int p : pitches)
+    {
+        if (p < -24 || p > 24)
+            fail (name, "pattern pitch out of range");
+        text += " " + std::to_string (p);
+    }
+
+    line (text);
+    ++counts.pattern;
+
+    // The pattern switches the sequencer on and sets its gate and swing.
+    for (const char* id : { "seq_on", "seq_gate", "seq_swing" })
+    {
+        const double v = std::strcmp (id, "seq_on") == 0 ? 1.0 : (std::strcmp (id, "seq_gate") == 0 ? gate : swing);
+        bool found = false;
+        for (auto& entry : globals)
+            if (entry.first == id)
+            {
+                entry.second = v;
+                found = true;
+            }
+        if (! found)
+            globals.emplace_back (id, v);
+    }
+}
+
+void PresetWriter::seq (int rate, int steps, bool latch)
+{
+    if (rate < 0 || rate > 5 || steps < 1 || steps > 16)
+        fail (name, "seq rate or steps out of range");
+
+    line ("seq " + std::to_string (rate) + " " + std::to_string (steps) + " " + (latch ? "1" : "0"));
+    ++counts.seq;
+
+    for (const auto& [id, v] : { std::pair<const char*, double> { "seq_rate", rate }, { "seq_steps", steps }, { "seq_latch", latch ? 1.0 : 0.0 } })
+    {
+        bool found = false;
+        for (auto& entry : globals)
+            if (entry.first == id)
+            {
+                entry.second = v;
+                found = true;
+            }
+        if (! found)
+            globals.emplace_back (id, v);
+    }
+}
+
+void PresetWriter::step (int index, bool gate, int pitch, bool accent, bool slide)
+{
+    if (index < 0 || index > 15 || pitch < -24 || pitch > 24)
+        fail (name, "step out of range");
+
+    line ("step " + std::to_string (index) + " " + (gate ? "1" : "0") + " " + std::to_string (pitch) + " "
+          + (accent ? "1" : "0") + " " + (slide ? "1" : "0"));
+    ++counts.step;
+}
+
+//==============================================================================
+// The highest normalised cutoff a low-pass slot reaches: its knob plus the
+// routes that can only open it (envelope, velocity, key, modulators).
+double PresetWriter::filterPeakPosition (int slot) const
+{
+    const auto* spec = knobSpec (slot, modules[slot], 0);
+    double position = unmapKnob (*spec, knobs[slot][0]);
+
+    for (const auto& r : routes)
+        if (r.destination == slot * 8 + 1 && r.depth > 0.0 && r.source != 7 && r.source != 8)
+            position += r.depth;
+
+    return position;
+}
+
+int PresetWriter::brightness() const
+{
+    // Low-pass slots shape the tone: SLURRIDGE in LP mode and SOGBOTTOM.
+    const bool parallel = global ("filter_routing") > 0.5;
+    double peak = parallel ? -1.0 : 10.0;
+    double base = parallel ? -1.0 : 10.0;
+    bool anyLowPass = false;
+
+    for (int slot : { 4, 5 })
+    {
+        const bool lowPass = (modules[slot] == 1 && knobs[slot][2] < 0.5) || modules[slot] == 2;
+        if (! lowPass)
+            continue;
+
+        anyLowPass = true;
+        const auto* spec = knobSpec (slot, modules[slot], 0);
+        const double b = unmapKnob (*spec, knobs[slot][0]);
+        const double p = filterPeakPosition (slot);
+        peak = parallel ? std::max (peak, p) : std::min (peak, p);
+        base = parallel ? std::max (base, b) : std::min (base, b);
+    }
+
+    if (anyLowPass)
+    {
+        if (peak < 0.55) // below about 900 Hz even when the routes open it
+            return -1;
+        if (base >= 0.69) // about 2.3 kHz and up before anything opens it
+            return 1;
+        return 0;
+    }
+
+    // No low-pass: bright when a source carries plenty of harmonics.
+    for (int slot : { 0, 1, 2 })
+    {
+        const int m = modules[slot];
+        if (m == 1 || m == 2 || (m == 3 && knobs[slot][1] >= 40.0) || (m == 5 && knobs[slot][0] >= 50.0)
+            || (m == 4 && knobs[slot][2] >= 60.0))
+            return 1;
+    }
+    return 0;
+}
+
+bool PresetWriter::isDirty() const
+{
+    if (modules[3] == 1 && knobs[3][0] >= 8.0 && knobs[3][3] >= 40.0)
+        return true;
+    if (modules[3] == 2 && knobs[3][0] >= 35.0 && knobs[3][3] >= 40.0)
+        return true;
+    for (int slot : { 4, 5 })
+    {
+        if (modules[slot] == 1 && knobs[slot][4] >= 8.0)
+            return true;
+        if (modules[slot] == 2 && knobs[slot][2] >= 8.0)
+            return true;
+    }
+    for (int slot : { 0, 1, 2 })
+        if (modules[slot] == 5 && knobs[slot][1] >= 40.0 && knobs[slot][4] >= 30.0)
+            return true;
+    return false;
+}
+
+bool PresetWriter::isWet() const
+{
+    for (int slot : { 9, 10, 11 })
+    {
+        const int m = modules[slot];
+        if ((m == 1 && knobs[slot][4] >= 50.0) || (m == 2 && knobs[slot][5] >= 25.0) || (m == 3 && knobs[slot][3] >= 25.0))
+            return true;
+    }
+    return false;
+}
+
+bool PresetWriter::isMoving() const
+{
+    if (sequencerOn())
+        return true;
+    for (const auto& r : routes)
+        if (r.source >= 1 && r.source <= 3 && modules[6 + r.source - 1] != 0
+            && std::abs (r.depth) >= (r.destination == 97 ? 0.008 : 0.1))
+            return true;
+    return false;
+}
+
+std::string PresetWriter::tagsFromRack() const
+{
+    std::vector<std::string> t;
+    if (! author.empty())
+        t.push_back ("PRODUCER");
+    const int mode = (int) std::lround (global ("mode"));
+    t.push_back (mode == 1 ? "MONO" : (mode == 2 ? "LEGATO" : "POLY"));
+    if (arpOn())
+        t.push_back ("ARP");
+    else if (sequencerOn())
+        t.push_back ("SEQ");
+    const int b = brightness();
+    if (b < 0)
+        t.push_back ("DARK");
+    if (b > 0)
+        t.push_back ("BRIGHT");
+    if (isWet())
+        t.push_back ("WET");
+    if (isMoving())
+        t.push_back ("MOVING");
+    if (isDirty())
+        t.push_back ("DIRTY");
+
+    std::string s;
+    for (const auto& w : t)
+        s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+std::string PresetWriter::text() const
+{
+    std::string out;
+    auto add = [&out] (const std::string& l) { out += l + "\r\n"; };
+
+    add ("[" + name + "]");
+    add ("category: " + category);
+    add ("tags: " + (tagText.empty() ? tagsFromRack() : tagText));
+    add ("batch: " + batch);
+    add ("about: " + (author.empty() ? aboutText : "By " + author + ": " + aboutText));
+    if (! auditionText.empty())
+        add ("audition: " + auditionText);
+    if (! insText.empty())
+        add ("ins: " + insText);
+    for (const auto& c : commands)
+        add (c);
+    return out;
+}
