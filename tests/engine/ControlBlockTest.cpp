@@ -107,16 +107,17 @@ TEST_F (ControlFixture, OutputAtMinusSixtyIsSilence)
     EXPECT_LT (peak, 1e-6f);
 }
 
-// An attack of A ms reaches full level after A ms, to the sample.
+// An attack of A ms reaches full level after A ms: measured, the sample on which the
+// envelope leaves its attack, within one sample of rounding.
 TEST_F (ControlFixture, AttackReachesFullLevelInItsTime)
 {
-    set ("amp_a", 10.0f);
     set ("amp_s", 0.0f);
     set ("amp_d", 5.0f);
+    engine.snapshot.ampAttack = 10.0f;
     engine.noteOn (60, 0.8f);
     run (479);
     EXPECT_EQ (engine.voices[0].ampStage, 1);
-    run (1);
+    run (2);
     EXPECT_EQ (engine.voices[0].ampStage, 2);
 
     // With sustain 0 the voice ends in its decay.

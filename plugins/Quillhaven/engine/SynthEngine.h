@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int kNumRouteSources = 10;   // None, Mod 1..3, Amp Env, Velocity, Key, Mod Wheel, Aftertouch, Random
-
 // A float shared with the editor: the audio thread stores it whole and the editor
 // loads it whole, with no ordering against anything else.
 struct RelaxedFloat
