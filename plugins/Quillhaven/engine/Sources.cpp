@@ -53,6 +53,16 @@ namespace
     template <typename Residual>
     double residualSum (double tau, double period, Residual residual)
     {
+        // With a period of two reaches or more only one occurrence can be in reach:
+        // the latest one, or the next one coming.
+        if (period >= 2.0 * kResidualReach)
+        {
+            if (tau < kResidualReach)
+                return residual (tau);
+
+            return tau > period - kResidualReach ? residual (tau - period) : 0.0;
+        }
+
         if (tau >= kResidualReach && tau <= period - kResidualReach)
             return 0.0;
 
