@@ -196,3 +196,61 @@ TEST_F (ControlFixture, RunsInsideAControlBlock)
     EXPECT_EQ (engine.voices[0].renderStart, 0);
     EXPECT_EQ (engine.voices[0].renderCount, 32);
 }
+
+TEST_F (ControlFixture, PitchRoutesMoveTheSourcesOnly)
+{
+    set ("r1_src", 5);      // velocity
+    set ("r1_dst", 97);     // pitch
+    set ("r1_amt", 1.0f);
+    engine.noteOn (60, 1.0f);
+    run (32);
+    const auto& voice = engine.voices[0];
+    EXPECT_NEAR (voice.grubwell[0].cachedPitch - voice.drift, 72.0, 1e-9);
+    EXPECT_EQ ((float) engine.liveSources[5], 1.0f);
+}
+
+// A whole-state change asks the effect slots for a reset; one whose module and knobs
+// are exactly as before keeps its tail, one knob moved by the smallest step does not.
+TEST_F (ControlFixture, StateChangesResetOnlyChangedEffects)
+{
+    set ("s10_type", 2);
+    set ("s10_in", 1);
+    set ("s10_k1", 0.25f);
+    set ("s11_type", 3);
+    set ("s11_in", 1);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+
+    // Right after a reset no request is made at all.
+    processor->prepareToPlay (kRate, 64);
+    processor->stateCounter.fetch_add (1);
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (engine.resetRequest[9]);
+    EXPECT_FALSE (engine.resetRequest[10]);
+
+    const float k1 = processor->rawParameters.knob[9 * 8]->load();
+    processor->rawParameters.knob[9 * 8]->store (std::nextafter (k1, 1.0f));
+    processor->stateCounter.fetch_add (1);
+    processor->processBlock (buffer, midi);
+    EXPECT_FALSE (engine.resetRequest[10]);        // unchanged: tail kept
+    EXPECT_LT (engine.fade[9], 1.0);              // changed: fading out for its reset
+    EXPECT_EQ (engine.fade[10], 1.0);
+}
+
+TEST_F (ControlFixture, ModeChangeReleasesOnceButNotAfterAReset)
+{
+    engine.noteOn (60, 0.5f);
+    run (64);
+    engine.reset();
+    engine.noteOn (62, 0.5f);
+    auto snapshot = processor->makeEngineSnapshot();
+    snapshot.mode = 1;
+    engine.applySnapshot (snapshot);              // the first snapshot after a reset
+    EXPECT_TRUE (engine.voices[0].gate);
+
+    snapshot.mode = 2;
+    engine.applySnapshot (snapshot);
+    EXPECT_FALSE (engine.voices[0].gate);
+    EXPECT_EQ (engine.voices[0].ampStage, 3);
+}

@@ -72,6 +72,16 @@ TEST (EngineSafety, AudioCallbackNeverAllocates)
             blocks[(size_t) b].addEvent (juce::MidiMessage::allNotesOff (1), 100);
     }
 
+    // The guard itself sees both kinds of allocation.
+    {
+        allocguard::Scope guard;
+        int* volatile object = new int (3);
+        delete object;
+        void* volatile block = std::malloc (16);
+        std::free (block);
+        EXPECT_EQ (allocguard::count.load(), 2);
+    }
+
     int allocations = 0;
 
     for (auto& midi : blocks)
