@@ -171,6 +171,14 @@ struct SynthEngine
                            bool parallel, int channels, double level);
 
 private:
+    // The module dispatch of the voice render, one call per slot family: each module
+    // adds its case here with its state in EngineVoice.
+    double runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
+    bool renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
+    void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
+                            int channels, double level);
+    void resetVoiceModules (EngineVoice& voice);
+
     void advanceSharedModulators();
     void updateEffects();
     void processEffects (int offset, int count);

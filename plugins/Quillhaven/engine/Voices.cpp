@@ -244,21 +244,7 @@ void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool
     lastNote = note;
 
     if (! keepStates)
-    {
-        voice.ampValue = 0.0;
-        voice.lastGain = -1.0;
-
-        for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
-        {
-            const int type = activeType[slot];
-
-            if (type == modules::kMothpane || type == modules::kSprockle)
-                continue;
-
-            const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][kUnisonKnob]) > 1;
-            voice.grubwell[slot].resetPhases (noteRandomState, spread);
-        }
-    }
+        resetVoiceModules (voice);
 
     voice.midBlockStart = ! keepStates;
     std::fill (std::begin (voice.modOutput), std::end (voice.modOutput), 0.0);
@@ -271,10 +257,72 @@ void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool
     voice.ampStage = 1;
 }
 
+// A voice starting from silence: its envelope and every module state start clean.
+void SynthEngine::resetVoiceModules (EngineVoice& voice)
+{
+    voice.ampValue = 0.0;
+    voice.lastGain = -1.0;
+
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+    {
+        switch (activeType[slot])
+        {
+            case modules::kMothpane:
+            case modules::kSprockle:
+                break;   // these two set up their own phases at a voice start
+
+            default:
+            {
+                // Every other slot, an empty one included, takes GRUBWELL's start
+                // phases, so the note's random draws are the same for all of them.
+                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][kUnisonKnob]) > 1;
+                voice.grubwell[slot].resetPhases (noteRandomState, spread);
+                break;
+            }
+        }
+    }
+}
+
 void SynthEngine::retuneVoiceFilters (EngineVoice&)
 {
     // Only filters that match their level to the note restart on a retune; the
     // filters built so far follow the pitch by themselves.
+}
+
+double SynthEngine::runModulatorSlot (EngineVoice&, int modIndex, const float*, int)
+{
+    switch (activeType[kFirstModSlot + modIndex])
+    {
+        default:
+            return 0.0;   // an empty slot, or a module with no generator, gives 0
+    }
+}
+
+bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
+{
+    switch (activeType[slot])
+    {
+        case modules::kGrubwell:
+        {
+            auto& osc = voice.grubwell[slot];
+            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
+                                            blockGainStart[slot], blockGainEnd[slot]);
+            levelSum += osc.meanSquare;
+            return stereo;
+        }
+
+        default:
+            return false;   // an empty slot, or a module with no renderer, adds nothing
+    }
+}
+
+void SynthEngine::processShaperSlot (EngineVoice&, const float*, float*, float*, int, int, double)
+{
+    switch (activeType[kShaperSlot])
+    {
+        default:
+            break;   // an empty shaper passes the signal
+    }
 }
 
 bool SynthEngine::renderFilterSlot (EngineVoice&, int filterIndex, const float*, double,
@@ -315,15 +363,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
         const int slot = kFirstModSlot + m;
-        double value = 0.0;
-
-        switch (activeType[slot])
-        {
-            default:
-                break;   // an empty slot gives 0
-        }
-
-        value *= blockGainEnd[slot];
+        const double value = runModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
         voice.modOutput[m] = value;
         mod.sources[sourceMod1 + m] = value;
     }
@@ -366,24 +406,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     double levelSum = 0.0;
 
     for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
-    {
-        const float* knobs = mod.knobs[slot];
-
-        switch (activeType[slot])
-        {
-            case modules::kGrubwell:
-            {
-                auto& osc = voice.grubwell[slot];
-                stereo = osc.render (knobs, sourcePitch, sampleRate, left, right, n,
-                                     blockGainStart[slot], blockGainEnd[slot]) || stereo;
-                levelSum += osc.meanSquare;
-                break;
-            }
-
-            default:
-                break;   // an empty slot, or a module with no renderer, adds nothing
-        }
-    }
+        stereo = renderSourceSlot (voice, slot, mod.knobs[slot], sourcePitch, n, levelSum) || stereo;
 
     const double level = std::sqrt (levelSum) * inputGain;
 
@@ -401,11 +424,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
 
     const int channels = stereo ? 2 : 1;
 
-    switch (activeType[kShaperSlot])
-    {
-        default:
-            break;   // an empty shaper passes the signal
-    }
+    processShaperSlot (voice, mod.knobs[kShaperSlot], left, right, n, channels, level);
 
     if (snapshot.filterRouting == 0)
     {
