@@ -94,7 +94,6 @@ TEST (Grubwell, UnisonPanGainsKeepConstantPower)
         float knobs[8];
         std::copy (std::begin (kSaw), std::end (kSaw), knobs);
         knobs[4] = (float) (copies - 1) / 6.0f;
-        std::vector<float> right;
         osc.render (knobs, 60.0, kRate, std::vector<float> (32).data(), std::vector<float> (32).data(), 32, 1.0f, 1.0f);
 
         ASSERT_EQ (osc.cachedUnison, copies);

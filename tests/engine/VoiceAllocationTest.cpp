@@ -223,3 +223,31 @@ TEST_F (VoiceFixture, PanicReleasesEverythingButKeepsThePedal)
         EXPECT_EQ (engine.voices[i].ampStage, 3);
     }
 }
+
+// Mono glides from the previous note (not from where its glide had got to); Poly
+// glides each voice from the pitch it last had, and a fresh voice starts on its note.
+TEST_F (VoiceFixture, GlideOrigins)
+{
+    set ("mode", 1);
+    set ("glide", 200.0f);
+    engine.noteOn (48, 0.5f);
+    run (64);
+    engine.noteOn (60, 0.5f);
+    run (640);
+    ASSERT_LT (engine.voices[0].glidePitch, 59.0);
+    engine.noteOn (64, 0.5f);
+    EXPECT_EQ (engine.voices[0].glidePitch, 60.0);
+
+    set ("mode", 0);
+    run (48000);
+    engine.reset();
+    applyParameters (*processor);
+    engine.noteOn (50, 0.5f);
+    EXPECT_EQ (engine.voices[0].glidePitch, 50.0);
+    run (9600);
+    engine.noteOff (50);
+    run (48000);
+    ASSERT_FALSE (engine.voices[0].active);
+    engine.noteOn (62, 0.5f);
+    EXPECT_NEAR (engine.voices[0].glidePitch, 50.0, 1e-3);
+}
