@@ -2,7 +2,9 @@
 // host blocks and reports the mean CPU load of one core and the worst block against
 // its real-time budget. It measures; it never passes or fails.
 
+#include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
+#include "engine/Sources.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -75,6 +77,36 @@ namespace
         std::printf ("%-44s mean %6.2f %% of one core, worst block %6.1f %% of its %.3f ms budget\n",
                      scenario.name, 100.0 * total / (blocks * budget), 100.0 * worst / budget, budget * 1000.0);
     }
+
+// One GRUBWELL state rendered directly, without the voice around it: the cost of
+// the oscillator per copy and sample at a few pitches and shapes.
+void runOscillator()
+{
+    const ModuleSpec& spec = *findModule (0, 1);
+    float knobs[kMaxKnobsPerModule];
+
+    for (int k = 0; k < kMaxKnobsPerModule; ++k)
+        knobs[k] = (float) spec.knobs[k].defaultValue;
+
+    knobs[4] = 1.0f;   // seven copies
+    constexpr int blocks = 20000;
+
+    for (const float shape : { 0.0f, 0.5f, 1.0f })
+        for (const double pitch : { 36.0, 60.0, 84.0 })
+        {
+            knobs[0] = shape;
+            GrubwellOsc osc;
+            float left[kMaxRenderSamples] {}, right[kMaxRenderSamples] {};
+            const auto start = std::chrono::steady_clock::now();
+
+            for (int b = 0; b < blocks; ++b)
+                osc.render (knobs, pitch, kRate, left, right, kMaxRenderSamples, 1.0f, 1.0f);
+
+            const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            std::printf ("GRUBWELL shape %.1f, note %2.0f: %5.2f ns per copy and sample (%g)\n", shape, pitch,
+                         elapsed * 1e9 / ((double) blocks * kMaxRenderSamples * kMaxUnison), (double) left[0]);
+        }
+}
 }
 
 int main()
@@ -87,5 +119,6 @@ int main()
                                   Scenario { "16 voices x 3 GRUBWELL at unison 7, C3-C5", 16, true } })
         run (scenario);
 
+    runOscillator();
     return 0;
 }
