@@ -42,6 +42,8 @@ namespace modules
     }
 }
 
+constexpr double kPi = 3.14159265358979323846;
+
 // Beats per cycle of a tempo-synced rate, by the Sync knob's index (0 is Off):
 // 4 bars, 2 bars, 1 bar, 1/2, 1/4, 1/8, 1/16, 1/32, 1/4T, 1/8T, 1/16T.
 constexpr int kNumSyncChoices = 12;

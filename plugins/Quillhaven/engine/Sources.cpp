@@ -10,7 +10,6 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr double kBlepCutoff = 0.9;     // of Nyquist: the residuals' pass band
     constexpr double kKaiserBeta = 8.0;
     constexpr int kBesselTerms = 39;

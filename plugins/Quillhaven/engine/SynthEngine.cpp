@@ -13,7 +13,6 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr double kKnobSmoothingSeconds = 0.015;
     constexpr double kSlotFadeSeconds = 0.005;
     constexpr double kGainGlideSeconds = 0.02;
