@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 // The output guard tests for NaN and infinity, which fast-math would assume away.
 #if defined(__FAST_MATH__)

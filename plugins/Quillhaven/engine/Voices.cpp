@@ -1,7 +1,5 @@
 #include "SynthEngine.h"
 
-#include "ModuleCatalogue.h"
-
 #include <algorithm>
 #include <cmath>
 
