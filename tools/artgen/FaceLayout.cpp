@@ -142,7 +142,7 @@ namespace artgen
                 { "GLOBAL", { 310, 16, 352, 90 } },
                 { "AMP ENVELOPE", { 310, 110, 352, 96 } },
                 { "VOICE MODE", { 1086, 412, 180, 68 } },
-                { "FILTER ROUTING", { 310, 574, 394, 34 } },
+                { "FILTER ROUTING", { 310, 580, 394, 28 } },
                 { "SEQUENCER", { 310, 616, 956, 166 } },
                 { "MOD SOURCES", { 310, 786, 468, 50 } },
             };
@@ -168,8 +168,8 @@ namespace artgen
             const char* modeCaptions[] = { "POLY", "MONO", "LEGATO" };
             for (int i = 0; i < 3; ++i)
                 f.keys.push_back ({ modes[i], { 1096.0f + 56.0f * (float) i, 442, 50, 24 }, modeCaptions[i] });
-            f.keys.push_back ({ "routeSerialLit", { 446, 581, 74, 20 }, "SERIAL" });
-            f.keys.push_back ({ "routeParallelLit", { 526, 581, 74, 20 }, "PARALLEL" });
+            f.keys.push_back ({ "routeSerialLit", { 446, 584, 74, 20 }, "SERIAL" });
+            f.keys.push_back ({ "routeParallelLit", { 526, 584, 74, 20 }, "PARALLEL" });
             const char* rates[] = { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" };
             for (int i = 0; i < 6; ++i)
                 f.keys.push_back ({ "seqRate" + juce::String (i + 1) + "Lit",
