@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
 
 #include <ArtData.h>
@@ -241,6 +242,44 @@ TEST_F (FaceArt, ModulePlatesDescribeTheirControls)
     }
 
     EXPECT_TRUE (modules["moduleBlankWide"]["caps"].isVoid());
+}
+
+// The generator keeps its own copy of each module's knobs; it must agree with the
+// catalogue the face builds its plates from.
+TEST_F (FaceArt, PlatesMatchTheCatalogue)
+{
+    size_t plate = 0;
+    for (int family = 0; family < kNumModuleFamilies; ++family)
+        for (int index = 1; index <= getModuleCount (family); ++index, ++plate)
+        {
+            const auto* spec = findModule (family, index);
+            ASSERT_NE (spec, nullptr);
+            ASSERT_LT (plate, std::size (kPlateKnobs));
+            const auto& knobs = kPlateKnobs[plate];
+            ASSERT_EQ (juce::String (knobs.plate), juce::String (kPlates[plate])) << spec->name;
+
+            int capKnobs = 0;
+            for (int k = 0; k < spec->knobCount; ++k)
+            {
+                const auto& knob = spec->knobs[k];
+                const LampGroup* lamps = nullptr;
+                for (auto& group : kLampGroups)
+                    if (juce::String (group.plate) == knobs.plate && juce::String (group.knob) == knob.name)
+                        lamps = &group;
+
+                if (lamps != nullptr)
+                {
+                    EXPECT_EQ (lamps->words.size(), knob.numLabels) << spec->name << " " << knob.name;
+                    continue;
+                }
+
+                ++capKnobs;
+                const auto key = "knob" + juce::String (knob.name).removeCharacters (" ");
+                EXPECT_TRUE (knobs.knobs.contains (key)) << spec->name << " has no " << key;
+            }
+            EXPECT_EQ (capKnobs, knobs.knobs.size()) << spec->name;
+        }
+    EXPECT_EQ (plate, std::size (kPlates));
 }
 
 TEST_F (FaceArt, TheEditorShowsThePanelAtEveryDensity)
