@@ -2,6 +2,7 @@
 
 #include "ArtStore.h"
 #include "LookAndFeel.h"
+#include "TimedCallback.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,23 +18,6 @@ namespace qk
     // Draws the standalone application's trademark notice at the bottom of an area;
     // inside a plug-in host there is nothing to say and nothing is drawn.
     void drawLegalNotice (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
-
-    // A juce::Timer that calls a std::function, for owners that hold several timers.
-    class TimedCallback : public juce::Timer
-    {
-    public:
-        explicit TimedCallback (std::function<void()> callbackToUse = {}) : callback (std::move (callbackToUse)) {}
-        ~TimedCallback() override { stopTimer(); }
-
-        std::function<void()> callback;
-
-    private:
-        void timerCallback() override
-        {
-            if (callback)
-                callback();
-        }
-    };
 
     // The base of every editor built on the toolkit: a fixed design size letterboxed into
     // whatever the host gives, drawn from the shared art store at the screen's density.

@@ -320,6 +320,51 @@ TEST_F (FaceArt, TheEditorShowsThePanelAtEveryDensity)
     out.truncate();
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (wide, out));
 
+    // A proof sheet for the eye: every lamp lit and a plate in every slot with its caps at
+    // rest, drawn from the documents exactly as the face will place them.
+    {
+        const auto modules = artJson()["modules"];
+        const char* slotPlates[] = { "moduleGrubwell", "moduleTwangery", "moduleSprockle", "moduleKettlebane",
+                                     "moduleSlurridge", "moduleSogbottom", "moduleTickleback", "moduleSlumpworks",
+                                     "moduleDicemold", "moduleWobblejar", "moduleDripple", "moduleCavepudding" };
+        const char* slotKeys[] = { "slotSource1", "slotSource2", "slotSource3", "slotShaper", "slotFilter1", "slotFilter2",
+                                   "slotMod1", "slotMod2", "slotMod3", "slotFx1", "slotFx2", "slotFx3" };
+        juce::Image proof (juce::Image::ARGB, 2560, 1680, true);
+        juce::Graphics g (proof);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        auto draw = [&] (const juce::String& key, juce::Rectangle<float> r) {
+            qk::drawArt (store.find (key), g, r, 2.0f, juce::RectanglePlacement::stretchToFit);
+        };
+        draw ("panel", { 0, 0, 1280, 840 });
+        for (auto& key : litLampKeys())
+            draw (key, store.docs.rect (key, {}));
+        for (int n = 1; n <= 16; ++n)
+            draw ("seqFaderCap", store.docs.rect ("seqFader" + juce::String (n), {}));
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto slot = store.docs.rect (slotKeys[i], {});
+            const auto entry = modules[slotPlates[i]];
+            draw (slotPlates[i], slot);
+            for (auto& property : entry["layout"].getDynamicObject()->getProperties())
+            {
+                const auto r = rectOf (property.value) + slot.getPosition();
+                const auto name = property.name.toString();
+                if (name.startsWith ("knob"))
+                    draw (entry["caps"].toString(), r.withSizeKeepingCentre ((float) entry["capRadius"] * 2, (float) entry["capRadius"] * 2));
+                else if (name.endsWith ("Lit"))
+                    draw (name, r);
+            }
+        }
+        draw ("critter", store.docs.rect ("critter", {}));
+        for (auto* feeler : { "feelerL", "feelerR", "feelerLGlow", "feelerRGlow" })
+            draw (feeler, store.docs.rect (feeler, {}));
+        draw ("logo", store.docs.rect ("logo", {}));
+        juce::FileOutputStream proofOut (folder.getChildFile ("face-proof@2x.png"));
+        proofOut.setPosition (0);
+        proofOut.truncate();
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (proof, proofOut));
+    }
+
     editor->getLogoBadge().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_NE (editor->getAboutPanel(), nullptr);
