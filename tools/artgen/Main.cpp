@@ -220,7 +220,7 @@ int main (int argc, char** argv)
 
     // Old pictures would linger in the resource group; every run writes the whole set.
     for (auto& folder : { faceFolder, toolkitFolder })
-        for (auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.png"))
+        for (auto& old : folder.findChildFiles (juce::File::findFiles, false, "*@?x.png"))
             old.deleteFile();
 
     const auto pictures = allPictures();

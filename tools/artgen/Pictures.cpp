@@ -273,6 +273,37 @@ namespace artgen
                     screw (g, { x, y }, 2.6f, x < w / 2 ? 0.4f : 1.9f);
         }
 
+        // The little scope window printed on a source plate: a sketch of what it plays.
+        void sourceScope (juce::Graphics& g, const juce::String& name, Rect r)
+        {
+            g.setColour (lcdScreen);
+            g.fillRoundedRectangle (r, 3.0f);
+            g.setColour (juce::Colours::black.withAlpha (0.5f));
+            g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
+
+            juce::Path wave;
+            const auto inner = r.reduced (6.0f, 4.0f);
+            const int points = 96;
+            juce::Random noise (0x50075);
+            for (int i = 0; i <= points; ++i)
+            {
+                const float t = (float) i / (float) points;
+                const float phase = t * 3.0f - std::floor (t * 3.0f);
+                float v = 0.0f;
+                if (name == "GRUBWELL")      v = 1.0f - 2.0f * phase;
+                else if (name == "MOTHPANE") v = std::round (std::sin (2.0f * pi * t * 2.0f) * 4.0f) / 4.0f;
+                else if (name == "SPROCKLE") v = std::sin (2.0f * pi * t * 3.0f + 1.8f * std::sin (2.0f * pi * t * 6.0f));
+                else if (name == "SOOTBIN")  v = (noise.nextFloat() * 2.0f - 1.0f) * 0.8f;
+                else                         v = std::sin (2.0f * pi * t * 3.0f) * std::exp (-3.0f * t);
+                const juce::Point<float> pt (inner.getX() + inner.getWidth() * t, inner.getCentreY() - v * inner.getHeight() * 0.45f);
+                if (i == 0) wave.startNewSubPath (pt); else wave.lineTo (pt);
+            }
+            g.setColour (lcdGreen.withAlpha (0.25f));
+            g.strokePath (wave, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.setColour (lcdGreen.withAlpha (0.9f));
+            g.strokePath (wave, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+
         void paintPlate (juce::Graphics& g, const PlateLayout& p)
         {
             const auto& st = *p.style;
@@ -323,6 +354,9 @@ namespace artgen
                   print.withAlpha (0.7f), juce::Justification::centredLeft, false);
             g.setColour (metal.darker (0.5f));
             g.drawLine (4, st.titleHeight - (narrowPlate ? 0.5f : 4.0f), st.width - 4, st.titleHeight - (narrowPlate ? 0.5f : 4.0f), 0.8f);
+
+            if (m.family == Family::source && p.lampGroups.empty())
+                sourceScope (g, m.name, { 32, 46, 180, 20 });
 
             for (auto& k : p.knobs)
             {
