@@ -34,6 +34,12 @@ namespace
     public:
         using qk::EditorBase::EditorBase;
         ~StubEditor() override = default;
+
+        void layoutContent (juce::Rectangle<int> area) override { laidOut = area; }
+        void artMemoryReleased() override { ++releases; }
+
+        juce::Rectangle<int> laidOut;
+        int releases = 0;
     };
 
     // A table with panel and logo art and the shared defaults, like a real face's.
@@ -152,6 +158,13 @@ TEST (EditorBase, ShowsPanelArtAndTheLogoBadgeOpensTheAboutPanel)
     const auto shot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (shot.getPixelAt (600, 400), juce::Colours::darkgreen) << "the panel fills the design area";
 
+    // The letterbox margins darken towards the corners only when they show.
+    editor.setSize (1920, 840);
+    const auto letterboxed = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    EXPECT_LT (letterboxed.getPixelAt (0, 0).getBrightness(), qk::Palette::background.getBrightness() - 0.01f);
+    EXPECT_EQ (letterboxed.getPixelAt (960, 420), juce::Colours::darkgreen);
+    EXPECT_EQ (shot.getPixelAt (0, 0), juce::Colours::darkgreen) << "no margin, no vignette over the panel";
+
     editor.setSize (640, 840);
     EXPECT_FLOAT_EQ (editor.kit.scale, 0.5f);
 
@@ -182,9 +195,13 @@ TEST (EditorBase, ShowsPanelArtAndTheLogoBadgeOpensTheAboutPanel)
     EXPECT_EQ (about->nameLabel.getWidth(), 276);
     EXPECT_LT (about->nameLabel.getY(), 0);
 
-    // Dropping every decoded image leaves the art usable: it decodes again on demand.
+    // Dropping every decoded image tells the derived editor and leaves the art usable:
+    // it decodes again on demand.
     editor.releaseArtMemory();
+    EXPECT_EQ (editor.releases, 1);
+    EXPECT_EQ (editor.kit.panel->purge(), 0);
     EXPECT_TRUE (editor.kit.panel->imageFor (1.0f).isValid());
+    EXPECT_EQ (editor.laidOut, editor.getContentBounds());
 }
 
 TEST (EditorBase, TheLastEditorFreesTheArtCache)
