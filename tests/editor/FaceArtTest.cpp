@@ -252,16 +252,16 @@ TEST_F (FaceArt, PlatesMatchTheCatalogue)
     for (int family = 0; family < kNumModuleFamilies; ++family)
         for (int index = 1; index <= getModuleCount (family); ++index, ++plate)
         {
-            const auto* spec = findModule (family, index);
-            ASSERT_NE (spec, nullptr);
+            const auto* catalogued = findModule (family, index);
+            ASSERT_NE (catalogued, nullptr);
             ASSERT_LT (plate, std::size (kPlateKnobs));
             const auto& knobs = kPlateKnobs[plate];
-            ASSERT_EQ (juce::String (knobs.plate), juce::String (kPlates[plate])) << spec->name;
+            ASSERT_EQ (juce::String (knobs.plate), juce::String (kPlates[plate])) << catalogued->name;
 
             int capKnobs = 0;
-            for (int k = 0; k < spec->knobCount; ++k)
+            for (int k = 0; k < catalogued->knobCount; ++k)
             {
-                const auto& knob = spec->knobs[k];
+                const auto& knob = catalogued->knobs[k];
                 const LampGroup* lamps = nullptr;
                 for (auto& group : kLampGroups)
                     if (juce::String (group.plate) == knobs.plate && juce::String (group.knob) == knob.name)
@@ -269,15 +269,15 @@ TEST_F (FaceArt, PlatesMatchTheCatalogue)
 
                 if (lamps != nullptr)
                 {
-                    EXPECT_EQ (lamps->words.size(), knob.numLabels) << spec->name << " " << knob.name;
+                    EXPECT_EQ (lamps->words.size(), knob.numLabels) << catalogued->name << " " << knob.name;
                     continue;
                 }
 
                 ++capKnobs;
                 const auto key = "knob" + juce::String (knob.name).removeCharacters (" ");
-                EXPECT_TRUE (knobs.knobs.contains (key)) << spec->name << " has no " << key;
+                EXPECT_TRUE (knobs.knobs.contains (key)) << catalogued->name << " has no " << key;
             }
-            EXPECT_EQ (capKnobs, knobs.knobs.size()) << spec->name;
+            EXPECT_EQ (capKnobs, knobs.knobs.size()) << catalogued->name;
         }
     EXPECT_EQ (plate, std::size (kPlates));
 }
