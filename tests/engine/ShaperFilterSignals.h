@@ -64,12 +64,17 @@ namespace testsignals
     inline double toneAmplitude (const std::vector<float>& x, double frequency, double sampleRate, size_t from = 0,
                                  bool scale = true)
     {
-        double re = 0.0, im = 0.0;
+        // A unit phasor turned by one sample's angle per step.
+        const double w = 2.0 * kPi * frequency / sampleRate;
+        const double stepRe = std::cos (w), stepIm = -std::sin (w);
+        double re = 0.0, im = 0.0, pRe = 1.0, pIm = 0.0;
         for (size_t i = from; i < x.size(); ++i)
         {
-            const double phase = 2.0 * kPi * frequency * (double) (i - from) / sampleRate;
-            re += x[i] * std::cos (phase);
-            im -= x[i] * std::sin (phase);
+            re += x[i] * pRe;
+            im += x[i] * pIm;
+            const double nextRe = pRe * stepRe - pIm * stepIm;
+            pIm = pRe * stepIm + pIm * stepRe;
+            pRe = nextRe;
         }
         const double magnitude = std::sqrt (re * re + im * im);
         return scale ? 2.0 * magnitude / (double) (x.size() - from) : magnitude;

@@ -60,6 +60,15 @@ namespace dsp
         return level / std::sqrt (c > 1e-30 ? c : 1e-30);
     }
 
+    constexpr double kPi = 3.141592653589793;
+
+    // The slot's crossfade gain at sample i of a block: it moves by i / count, starting
+    // exactly on gainStart (the module's own ramps end exactly on their new values instead).
+    inline double slotGain (float gainStart, float gainEnd, int i, int count)
+    {
+        return gainStart + (double) (gainEnd - gainStart) * i / count;
+    }
+
     // A value moving in a straight line across a block of n samples: at ramp position
     // p = i + 1 it reaches start + p x step, so it lands on its end value on the last sample.
     struct Ramp

@@ -11,7 +11,8 @@ namespace
     constexpr int kMallardent = 1;
     constexpr int kCreasemonger = 2;
 
-    constexpr double kPi = 3.141592653589793;
+    using dsp::kPi;
+    using dsp::slotGain;
     constexpr double kDcBlockerHz = 5.0;
     constexpr double kToneCeiling = 0.45;        // of the sample rate
     constexpr double kSlopeFallback = 1e-6;      // closer arguments use the midpoint value
@@ -26,12 +27,6 @@ namespace
     double knobValue (int module, int knob, float normalised)
     {
         return mapKnob (findModule (ModuleFamily::shaper, module)->knobs[knob], normalised);
-    }
-
-    // The crossfade gain of the slot at sample i: it starts exactly on gainStart.
-    inline double slotGain (float gainStart, float gainEnd, int i, int count)
-    {
-        return gainStart + (double) (gainEnd - gainStart) * i / count;
     }
 
     // cos(pi u / 2) for |u| <= 1 as its Taylor polynomial in y = (pi u / 2)^2, to y^11.
