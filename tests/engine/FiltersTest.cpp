@@ -1,5 +1,6 @@
 #include "engine/DspTables.h"
 #include "engine/Filters.h"
+#include "engine/Loudness.h"
 
 #include "ShaperFilterSignals.h"
 
@@ -362,6 +363,18 @@ TEST (Filters, LoopsStayBoundedAtMaximumResonanceOrFeedbackWithLoudInput)
 
 //==============================================================================
 // GOBMOUTH
+
+// The K-weighting at 48 kHz: about +0.44 dB at 1 kHz, -13.3 dB at 20 Hz, +4.0 dB at 10 kHz
+// (within 0.05 dB); frequencies outside 1 Hz .. 0.4999 x rate are held at the ends.
+TEST (Gobmouth, KWeightingPowerAtItsReferencePoints)
+{
+    const auto weightDb = [] (double f, double rate) { return 10.0 * std::log10 (dsp::kWeightingPower (f, rate)); };
+    EXPECT_NEAR (weightDb (1000.0, kRate), 0.44, 0.05);
+    EXPECT_NEAR (weightDb (20.0, kRate), -13.3, 0.05);
+    EXPECT_NEAR (weightDb (10000.0, kRate), 4.0, 0.05);
+    EXPECT_EQ (dsp::kWeightingPower (0.0, kRate), dsp::kWeightingPower (1.0, kRate));
+    EXPECT_EQ (dsp::kWeightingPower (30000.0, kRate), dsp::kWeightingPower (0.4999 * kRate, kRate));
+}
 
 TEST (Gobmouth, VowelTablesMorphInTheLogarithm)
 {
