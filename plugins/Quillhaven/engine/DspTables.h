@@ -80,6 +80,15 @@ namespace dsp
         double at (int p) const { return start + step * p; }
     };
 
+    // The start of a block ramp: the value the previous block ended on, or the current value
+    // when there is none (negative). The current value becomes the next block's start.
+    inline double rampStart (double& previous, double current)
+    {
+        const double start = previous < 0.0 ? current : previous;
+        previous = current;
+        return start;
+    }
+
     // True when a cached input must be recomputed: any difference, and always for a NaN.
     inline bool differs (double cached, double now) { return ! (cached == now); }
 

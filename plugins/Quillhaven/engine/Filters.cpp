@@ -156,17 +156,13 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
         cachedLevel = inputLevel;
     }
 
-    const double driveStart = prevDriveGain < 0.0 ? driveGain : prevDriveGain;
-    const double makeupStart = prevMakeup < 0.0 ? makeup : prevMakeup;
-    const double blendStart = prevBlend < 0.0 ? blend : prevBlend;
-    prevDriveGain = driveGain;
-    prevMakeup = makeup;
-    prevBlend = blend;
+    const double driveStart = dsp::rampStart (prevDriveGain, driveGain);
+    const double makeupStart = dsp::rampStart (prevMakeup, makeup);
+    const double blendStart = dsp::rampStart (prevBlend, blend);
 
     const double fc = std::clamp (fc0 * std::pow (2.0, (keyPitch - 60.0) / 12.0 * key), kLowestCutoff, kSlurridgeMaxCutoff);
     const double g = cutoffCoefficient (fc, sampleRate);
-    const double g0 = prevG < 0.0 ? g : prevG;
-    prevG = g;
+    const double g0 = dsp::rampStart (prevG, g);
 
     // The damping changes at the block start; only g moves across the block.
     const double k = 2.0 - 1.96 * resonance;
@@ -321,14 +317,10 @@ void SogbottomLadder::process (const float* knobs, double keyPitch, double sampl
     }
 
     const double k = kMaxFeedback * knobs[1];
-    const double G0 = prevStageGain < 0.0 ? stageGain : prevStageGain;
-    const double k0 = prevFeedback < 0.0 ? k : prevFeedback;
-    const double D0 = prevDriveGain < 0.0 ? driveGain : prevDriveGain;
-    const double O0 = prevOutputGain < 0.0 ? outputGain : prevOutputGain;
-    prevStageGain = stageGain;
-    prevFeedback = k;
-    prevDriveGain = driveGain;
-    prevOutputGain = outputGain;
+    const double G0 = dsp::rampStart (prevStageGain, stageGain);
+    const double k0 = dsp::rampStart (prevFeedback, k);
+    const double D0 = dsp::rampStart (prevDriveGain, driveGain);
+    const double O0 = dsp::rampStart (prevOutputGain, outputGain);
 
     const double G = stageGain;
     const auto line = [count] (double from, double to, double& start, double& step)

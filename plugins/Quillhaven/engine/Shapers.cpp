@@ -85,23 +85,17 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     }
 
     const double mix = knobs[3];
-    if (prevDrive < 0.0) prevDrive = driveGain;
-    if (prevMakeup < 0.0) prevMakeup = makeup;
-    if (prevMix < 0.0) prevMix = mix;
     if (! hasPrevBias)
     {
         prevBias = bias;
         prevBiasOffset = biasOffset;
     }
 
-    const auto driveRamp = dsp::Ramp::between (prevDrive, driveGain, count);
-    const auto makeupRamp = dsp::Ramp::between (prevMakeup, makeup, count);
-    const auto mixRamp = dsp::Ramp::between (prevMix, mix, count);
+    const auto driveRamp = dsp::Ramp::between (dsp::rampStart (prevDrive, driveGain), driveGain, count);
+    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
+    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
     const auto biasRamp = dsp::Ramp::between (prevBias, bias, count);
     const auto offsetRamp = dsp::Ramp::between (prevBiasOffset, biasOffset, count);
-    prevDrive = driveGain;
-    prevMakeup = makeup;
-    prevMix = mix;
     prevBias = bias;
     prevBiasOffset = biasOffset;
     hasPrevBias = true;
@@ -241,26 +235,21 @@ void CreasemongerFolder::process (const float* knobs, double sampleRate, float* 
         for (int c = 0; c < 2; ++c)
             prevAntideriv[c] = foldAntideriv (prevInput[c], smooth);
     }
-    if (prevMakeup < 0.0) prevMakeup = makeup;
-    if (prevMix < 0.0) prevMix = mix;
 
     const double target = std::clamp (std::sqrt ((msDry + 1e-12) / (msWet + 1e-12)), kAutoGainMin, kAutoGainMax);
-    const auto autoRamp = dsp::Ramp::between (autoGain < 0.0 ? target : autoGain, target, count);
-    autoGain = target;
+    const auto autoRamp = dsp::Ramp::between (dsp::rampStart (autoGain, target), target, count);
 
     const bool smoothMoves = smooth != prevSmooth;
     const auto gainRamp = dsp::Ramp::between (prevFoldGain, foldGain, count);
     const auto symmetryRamp = dsp::Ramp::between (prevSymmetry, sigma, count);
     const auto smoothRamp = dsp::Ramp::between (prevSmooth, smooth, count);
-    const auto makeupRamp = dsp::Ramp::between (prevMakeup, makeup, count);
+    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
     const auto meanRamp = dsp::Ramp::between (prevMean, foldMean, count);
-    const auto mixRamp = dsp::Ramp::between (prevMix, mix, count);
+    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
     prevFoldGain = foldGain;
     prevSymmetry = sigma;
     prevSmooth = smooth;
-    prevMakeup = makeup;
     prevMean = foldMean;
-    prevMix = mix;
 
     float* buffers[2] = { left, right };
     double folded[32];
