@@ -279,3 +279,24 @@ TEST (Creasemonger, QuietLevelEstimateUsesTheDefaultLevel)
     EXPECT_EQ (silent.makeup, defaultLevel.makeup);
     EXPECT_EQ (silent.foldMean, defaultLevel.foldMean);
 }
+
+// Paired samples against the sample-by-sample form: odd and even block lengths, Smooth
+// steady in some blocks and moving in others, Fold and Symmetry moving, mono then
+// stereo. Bit for bit.
+TEST (Creasemonger, PairedSamplesEqualSampleBySample)
+{
+    CreasemongerFolder paired, plain;
+    for (int block = 0; block < 120; ++block)
+    {
+        const double smooth = block % 3 == 0 ? 0.2 + 0.005 * block : 0.6;
+        const auto knobs = creasemongerKnobs (0.3 + 0.004 * block, -50.0 + block, smooth, 0.8);
+        const int channels = block < 60 ? 1 : 2;
+        const int count = 1 + (block * 5) % 32;
+        auto la = noise (0.6, 32, 300u + (uint32_t) block), ra = noise (0.6, 32, 900u + (uint32_t) block);
+        auto lb = la, rb = ra;
+        paired.process (knobs.data(), kRate, la.data(), ra.data(), count, 0.4f, 0.9f, channels, 0.3);
+        plain.processSampleBySample (knobs.data(), kRate, lb.data(), rb.data(), count, 0.4f, 0.9f, channels, 0.3);
+        ASSERT_EQ (la, lb) << "block " << block;
+        ASSERT_EQ (ra, rb) << "block " << block;
+    }
+}

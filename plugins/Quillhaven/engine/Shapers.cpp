@@ -55,6 +55,17 @@ namespace
     inline double wrapFold (double x) { return x - 4.0 * std::floor ((x + 1.0) * 0.25); }
 }
 
+namespace
+{
+    // The anti-aliased fold between two successive arguments, from their antiderivatives;
+    // arguments closer than the fallback distance take the fold at their midpoint.
+    inline double foldSlope (double x, double xPrev, double F, double fPrev, double smooth)
+    {
+        const double dx = x - xPrev;
+        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : CreasemongerFolder::fold ((x + xPrev) * 0.5, smooth);
+    }
+}
+
 //==============================================================================
 void MallardentShaper::reset()
 {
@@ -212,6 +223,19 @@ void CreasemongerFolder::updateFilterCoefficients (double sampleRate, int channe
 void CreasemongerFolder::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                   float gainStart, float gainEnd, int channels, double level)
 {
+    render<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+}
+
+void CreasemongerFolder::processSampleBySample (const float* knobs, double sampleRate, float* left, float* right,
+                                                int count, float gainStart, float gainEnd, int channels, double level)
+{
+    render<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+}
+
+template <bool samplePairs>
+void CreasemongerFolder::render (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                 float gainStart, float gainEnd, int channels, double level)
+{
     if (! (level > kSilentLevel))
         level = kQuietInputLevel;
 
@@ -260,7 +284,20 @@ void CreasemongerFolder::process (const float* knobs, double sampleRate, float* 
 
         // First pass: the anti-aliased fold, centred and brought to the input's level.
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
-        for (int i = 0; i < count; ++i)
+        // With Smooth steady the antiderivatives of a pair do not depend on each other, so
+        // two samples are worked side by side.
+        const int pairedEnd = samplePairs && ! smoothMoves ? count - count % 2 : 0;
+        for (int i = 0; i < pairedEnd; i += 2)
+        {
+            const double x0 = gainRamp.at (i + 1) * buffer[i] + symmetryRamp.at (i + 1);
+            const double x1 = gainRamp.at (i + 2) * buffer[i + 1] + symmetryRamp.at (i + 2);
+            const double F0 = foldAntideriv (x0, smooth), F1 = foldAntideriv (x1, smooth);
+            folded[i] = (foldSlope (x0, xPrev, F0, fPrev, smooth) - meanRamp.at (i + 1)) * makeupRamp.at (i + 1);
+            folded[i + 1] = (foldSlope (x1, x0, F1, F0, smooth) - meanRamp.at (i + 2)) * makeupRamp.at (i + 2);
+            xPrev = x1;
+            fPrev = F1;
+        }
+        for (int i = pairedEnd; i < count; ++i)
         {
             const int p = i + 1;
             const double x = gainRamp.at (p) * buffer[i] + symmetryRamp.at (p);
@@ -268,11 +305,9 @@ void CreasemongerFolder::process (const float* knobs, double sampleRate, float* 
             if (smoothMoves)
                 fPrev = foldAntideriv (xPrev, s); // both ends of the difference on one curve
             const double F = foldAntideriv (x, s);
-            const double dx = x - xPrev;
-            const double y = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : fold ((x + xPrev) * 0.5, s);
+            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanRamp.at (p)) * makeupRamp.at (p);
             xPrev = x;
             fPrev = F;
-            folded[i] = (y - meanRamp.at (p)) * makeupRamp.at (p);
         }
         prevInput[c] = xPrev;
         prevAntideriv[c] = fPrev;

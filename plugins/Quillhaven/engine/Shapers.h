@@ -74,7 +74,15 @@ struct CreasemongerFolder
     void process (const float* knobs, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, int channels, double level);
 
+    // The same with the first pass worked one sample at a time: the plain form that the
+    // paired samples of process must match.
+    void processSampleBySample (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                float gainStart, float gainEnd, int channels, double level);
+
 private:
+    template <bool samplePairs>
+    void render (const float* knobs, double sampleRate, float* left, float* right, int count, float gainStart,
+                 float gainEnd, int channels, double level);
     void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
     void updateFilterCoefficients (double sampleRate, int channels);
 };
