@@ -60,8 +60,6 @@ namespace dsp
         return level / std::sqrt (c > 1e-30 ? c : 1e-30);
     }
 
-    constexpr double kPi = 3.141592653589793;
-
     // The slot's crossfade gain at sample i of a block: it moves by i / count, starting
     // exactly on gainStart (the module's own ramps end exactly on their new values instead).
     inline double slotGain (float gainStart, float gainEnd, int i, int count)

@@ -1,6 +1,7 @@
 #include "Filters.h"
 
 #include "DspTables.h"
+#include "ModuleTypes.h"
 #include "Loudness.h"
 #include "../ModuleCatalogue.h"
 
@@ -10,19 +11,18 @@
 
 namespace
 {
-    constexpr int kSlurridge = 1;
-    constexpr int kSogbottom = 2;
-    constexpr int kGobmouth = 3;
-    constexpr int kCombwallop = 4;
+    using modules::kSlurridge;
+    using modules::kSogbottom;
+    using modules::kGobmouth;
+    using modules::kCombwallop;
 
-    using dsp::kPi;
     using dsp::slotGain;
     constexpr double kMiddleC = 261.6255653005986;
     constexpr double kLowestCutoff = 16.0;
     constexpr double kCornerCeiling = 0.45;     // of the sample rate: keeps every tangent finite
     constexpr double kSlopeFallback = 1e-6;     // closer curve arguments use the midpoint value
 
-    const KnobSpec& filterKnob (int module, int knob) { return findModule (ModuleFamily::filter, module)->knobs[knob]; }
+    const KnobSpec& filterKnob (int module, int knob) { return findModule (modules::kFamilyFilter, module)->knobs[knob]; }
     double knobValue (int module, int knob, float normalised) { return mapKnob (filterKnob (module, knob), normalised); }
 
     inline float seriesOrParallel (bool parallel, double x, double y, float gainStart, float gainEnd, int i, int count)

@@ -1,5 +1,7 @@
 #include "Loudness.h"
 
+#include "ModuleTypes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace dsp
 {
     namespace
     {
-        constexpr double kPi = 3.141592653589793;
-
         // The shelf and high-pass of the K-weighting, as frequency, gain and Q.
         constexpr double kShelfFrequency = 1681.974450955533;
         constexpr double kShelfGainExponent = 0.09999609634933368; // A = 10^(dB / 40), +4 dB

@@ -1,6 +1,7 @@
 #include "Shapers.h"
 
 #include "DspTables.h"
+#include "ModuleTypes.h"
 #include "../ModuleCatalogue.h"
 
 #include <algorithm>
@@ -8,11 +9,11 @@
 
 namespace
 {
-    constexpr int kMallardent = 1;
-    constexpr int kCreasemonger = 2;
+    using modules::kMallardent;
+    using modules::kCreasemonger;
 
-    using dsp::kPi;
     using dsp::slotGain;
+
     constexpr double kDcBlockerHz = 5.0;
     constexpr double kToneCeiling = 0.45;        // of the sample rate
     constexpr double kSlopeFallback = 1e-6;      // closer arguments use the midpoint value
@@ -26,7 +27,7 @@ namespace
 
     double knobValue (int module, int knob, float normalised)
     {
-        return mapKnob (findModule (ModuleFamily::shaper, module)->knobs[knob], normalised);
+        return mapKnob (findModule (modules::kFamilyShaper, module)->knobs[knob], normalised);
     }
 
     // cos(pi u / 2) for |u| <= 1 as its Taylor polynomial in y = (pi u / 2)^2, to y^11.
