@@ -144,3 +144,38 @@ TEST (FiltersInEngine, LegatoNoteChangeRestartsTheLevelMatchers)
     EXPECT_EQ (voice.gobmouth[0].levelMatch.holdBlocks, fastBlocks - 256 / 32);
     EXPECT_EQ (voice.combwallop[1].levelMatch.holdBlocks, fastBlocks - 256 / 32);
 }
+
+// A note starting from silence and a reset of the slot both clear the voice's comb lines
+// and the comb's state, so no old echo returns.
+TEST (FiltersInEngine, VoiceStartAndSlotResetClearTheCombLines)
+{
+    auto processor = makeProcessor();
+    setSlotModule (*processor, kFirstFilterSlot, modules::kFamilyFilter, modules::kCombwallop);
+    setParameter (*processor, "amp_r", 0.0f);
+    render (*processor, { { 0, noteOn (48) }, { 6000, noteOff (48) } }, 24000, 256);
+
+    auto& engine = processor->engine;
+    auto& voice = engine.voices[0];
+    const auto linesAreClear = [&]
+    {
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const float* line = engine.combBuffer (0, 0, channel);
+            if (std::any_of (line, line + engine.combLineLength, [] (float v) { return v != 0.0f; }))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_FALSE (voice.active);
+    ASSERT_FALSE (linesAreClear()); // the silent voice's lines still hold its last note
+
+    engine.noteOn (50, 0.8f);
+    EXPECT_TRUE (linesAreClear());
+    EXPECT_EQ (voice.combwallop[0].prevDelay, -1.0);
+
+    renderEngine (*processor, 2048);
+    ASSERT_FALSE (linesAreClear());
+    engine.resetSlot (kFirstFilterSlot);
+    EXPECT_TRUE (linesAreClear());
+    EXPECT_EQ (voice.combwallop[0].writeIndex, 0);
+}
