@@ -30,17 +30,31 @@ namespace
         return mapKnob (findModule (modules::kFamilyShaper, module)->knobs[knob], normalised);
     }
 
-    // cos(pi u / 2) for |u| <= 1 as its Taylor polynomial in y = (pi u / 2)^2, to y^11.
+    // The Taylor coefficients of cos in y = t^2, (-1)^n / (2n)!, up to y^11 / 22!.
+    constexpr int kCosTerms = 12;
+    struct CosCoefficients
+    {
+        double c[kCosTerms] {};
+        constexpr CosCoefficients()
+        {
+            double term = 1.0;
+            for (int n = 0; n < kCosTerms; ++n)
+            {
+                c[n] = term;
+                term = -term / ((2 * n + 1) * (2 * n + 2));
+            }
+        }
+    };
+    constexpr CosCoefficients kCos;
+
+    // cos(pi u / 2) for |u| <= 1 as its Taylor polynomial in y = (pi u / 2)^2 (Horner form).
     double cosPolynomial (double u)
     {
-        const double y = (kPi * 0.5 * u) * (kPi * 0.5 * u);
-        double sum = 0.0;
-        double term = 1.0;
-        for (int n = 0; n <= 11; ++n)
-        {
-            sum += term;
-            term *= -y / ((2 * n + 1) * (2 * n + 2));
-        }
+        const double t = kPi * 0.5 * u;
+        const double y = t * t;
+        double sum = kCos.c[kCosTerms - 1];
+        for (int n = kCosTerms - 2; n >= 0; --n)
+            sum = sum * y + kCos.c[n];
         return sum;
     }
 
