@@ -1,5 +1,6 @@
 #include "PresetWriter.h"
 
+#include "CommandVocabulary.h"
 #include "ModuleCatalogue.h"
 
 #include <cmath>
@@ -15,27 +16,7 @@ namespace
         std::exit (2);
     }
 
-    constexpr int kNumSlots = 12;
-    constexpr int kSlotFamilies[kNumSlots] = { 0, 0, 0, 1, 2, 2, 3, 3, 3, 4, 4, 4 };
-    constexpr int kHomeModules[kNumSlots] = { 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0 };
-
-    struct ModuleKey
-    {
-        const char* key;
-        int family;
-        int index;
-    };
-
-    // The "put" keys, one per module.
-    constexpr ModuleKey kModuleKeys[] = {
-        { "grubwell", 0, 1 }, { "mothpane", 0, 2 }, { "sprockle", 0, 3 }, { "twangery", 0, 4 }, { "sootbin", 0, 5 },
-        { "kettlebane", 1, 1 }, { "creasemonger", 1, 2 },
-        { "slurridge", 2, 1 }, { "sogbottom", 2, 2 }, { "gobmouth", 2, 3 }, { "combwallop", 2, 4 },
-        { "tickleback", 3, 1 }, { "slumpworks", 3, 2 }, { "dicemold", 3, 3 }, { "stoophop", 3, 4 },
-        { "wobblejar", 4, 1 }, { "dripple", 4, 2 }, { "cavepudding", 4, 3 },
-    };
-
-    constexpr const char* kRouteSources[] = { "mod1", "mod2", "mod3", "ampenv", "velocity", "key", "wheel", "aftertouch", "random" };
+    using namespace presetwords;
 
     struct GlobalRange
     {
@@ -217,7 +198,7 @@ void PresetWriter::addRoute (const char* source, int destination, const std::str
 
         if (knobSpec (slot, modules[slot], k) == nullptr)
             fail (name, "route to a knob that is not there: " + token);
-        if (slot >= 9 && sourceIndex != 7 && sourceIndex != 8)
+        if (slot >= kFirstEffectSlot && sourceIndex != kModWheelSource && sourceIndex != kAftertouchSource)
             fail (name, "effect knobs take only the mod wheel and aftertouch: " + token);
     }
 

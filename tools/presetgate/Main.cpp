@@ -1,0 +1,365 @@
+// The factory library's quality gate. Every preset is loaded into a fresh
+// processor and plays a phrase fit for its category at 48 kHz; the gate checks
+// that every command line is one the runner accepts, that the output is finite,
+// audible and unclipped, that its loudness sits in the library's window, that it
+// falls silent after the keys go up, and that the audio thread never allocates.
+//
+//   quillhaven-presetgate [--from N] [--to M] [--verbose]
+//
+// It prints one line per failing preset and a table per category, and exits 1
+// when any preset fails.
+
+#include "CommandLint.h"
+#include "PluginProcessor.h"
+#include "presets/FactoryLibrary.h"
+#include "support/AllocationGuard.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 256;
+    constexpr double kTempo = 120.0;
+
+    // Audible: the phrase peaks above -40 dBFS. Unclipped: at most 0 dBFS.
+    constexpr double kAudiblePeak = 0.01;
+    constexpr double kClipPeak = 1.0;
+    // Loudness is the loudest 400 ms window's RMS over both channels, unweighted.
+    // Every preset sits in one 20 dB window, so none is more than ten times (in
+    // amplitude) louder than any other.
+    constexpr double kLoudnessWindowSeconds = 0.4;
+    constexpr double kQuietestLoudnessDb = -32.0;
+    constexpr double kLoudestLoudnessDb = -12.0;
+    // Silence: a 100 ms stretch peaking below -70 dBFS after the keys go up,
+    // within the time the release, the cave and the delay can explain.
+    constexpr double kSilencePeak = 0.000316;
+    constexpr double kSilenceWindowSeconds = 0.1;
+
+    //==========================================================================
+    class Transport : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (kTempo);
+            info.setTimeInSamples (position);
+            info.setTimeInSeconds ((double) position / kRate);
+            info.setPpqPosition ((double) position / kRate * kTempo / 60.0);
+            info.setIsPlaying (playing);
+            return info;
+        }
+
+        juce::int64 position = 0;
+        bool playing = false;
+    };
+
+    struct Event
+    {
+        double seconds;
+        int note;     // -1: transport stops
+        bool on;
+    };
+
+    struct Phrase
+    {
+        std::vector<Event> events;
+        double releaseSeconds = 0.0; // when the last key goes up
+        bool transport = false;
+        const char* description = "";
+    };
+
+    Phrase chord (std::vector<int> notes, double hold, const char* description)
+    {
+        Phrase p;
+        for (int n : notes)
+            p.events.push_back ({ 0.0, n, true });
+        for (int n : notes)
+            p.events.push_back ({ hold, n, false });
+        p.releaseSeconds = hold;
+        p.description = description;
+        return p;
+    }
+
+    Phrase notes (std::vector<int> sequence, double length, double gap, const char* description)
+    {
+        Phrase p;
+        double t = 0.0;
+        for (int n : sequence)
+        {
+            p.events.push_back ({ t, n, true });
+            p.events.push_back ({ t + length, n, false });
+            t += length + gap;
+        }
+        p.releaseSeconds = t - gap;
+        p.description = description;
+        return p;
+    }
+
+    // The phrase that shows a preset as its category is meant to be played; a
+    // preset whose sequencer is on gets its keys held with the transport running,
+    // and the transport stops as the keys go up, so latched patterns stop too.
+    Phrase phraseFor (const juce::String& category, bool sequencerOn)
+    {
+        if (sequencerOn)
+        {
+            Phrase p = category == "Arps" || category == "Pads" || category == "Plucks" || category == "Keys"
+                           ? chord ({ 60, 63, 67 }, 4.0, "a held chord, transport running")
+                           : chord ({ category == "Bass" || category == "Sequences" ? 36 : 48 }, 4.0, "a held key, transport running");
+            p.transport = true;
+            p.events.push_back ({ p.releaseSeconds, -1, false });
+            return p;
+        }
+        if (category == "Pads" || category == "Textures and drones")
+            return chord ({ 48, 55, 60, 63 }, 3.0, "a held chord");
+        if (category == "Keys")
+            return chord ({ 60, 64, 67, 71 }, 2.0, "a chord");
+        if (category == "Bass")
+            return notes ({ 36, 43, 41, 36 }, 0.35, 0.05, "four low notes");
+        if (category == "Leads")
+            return notes ({ 60, 64, 67, 72 }, 0.4, 0.0, "a four-note line");
+        if (category == "Plucks" || category == "Bells and metal")
+            return notes ({ 60, 67, 72, 64 }, 0.25, 0.15, "four struck notes");
+        if (category == "Percussion")
+            return notes ({ 36, 48, 60, 72 }, 0.15, 0.25, "four hits");
+        return chord ({ 60 }, 2.0, "one held key");
+    }
+
+    float parameterValue (MoonforgeProcessor& processor, const char* id)
+    {
+        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.parameters.getParameter (id)))
+            return p->convertFrom0to1 (p->getValue());
+        return 0.0f;
+    }
+
+    // The longest tail the rack can explain: the amp release, the cave's decay and
+    // the delay's repeats, each to well below the silence threshold.
+    double tailAllowance (MoonforgeProcessor& processor)
+    {
+        double seconds = 1.0 + 2.0 * parameterValue (processor, "amp_r") / 1000.0;
+
+        for (int slot = 10; slot <= 12; ++slot)
+        {
+            const auto type = (int) parameterValue (processor, ("s" + juce::String (slot) + "_type").toRawUTF8());
+            const auto on = parameterValue (processor, ("s" + juce::String (slot) + "_in").toRawUTF8()) > 0.5f;
+            const auto* module = findModule (ModuleFamily::effect, type);
+            if (module == nullptr || ! on)
+                continue;
+            const auto knob = [&] (int k) {
+                return mapKnob (module->knobs[k], parameterValue (processor, ("s" + juce::String (slot) + "_k" + juce::String (k + 1)).toRawUTF8()));
+            };
+            if (type == 3)
+                seconds += 1.5 * knob (1) / 1000.0;
+            if (type == 2)
+                seconds += 4.0;
+        }
+        return std::min (seconds, 30.0);
+    }
+
+    struct Result
+    {
+        int index = 0;
+        juce::String name, category;
+        double peak = 0.0, loudnessDb = -200.0, cpuPercent = 0.0, tailSeconds = 0.0;
+        juce::StringArray problems;
+    };
+
+    Result check (int index)
+    {
+        const auto& preset = getFactoryLibrary().presets.getReference (index);
+        Result r;
+        r.index = index;
+        r.name = preset.name;
+        r.category = preset.category;
+
+        auto processor = std::make_unique<MoonforgeProcessor>();
+        for (const auto& problem : lintPresetText (*processor, preset.text, preset.textLength))
+            r.problems.add ("not accepted: " + problem);
+
+        processor->loadFactoryPreset (index);
+        Transport transport;
+        processor->setPlayHead (&transport);
+        processor->setRateAndBufferSizeDetails (kRate, kBlock);
+        processor->prepareToPlay (kRate, kBlock);
+
+        const bool sequencerOn = parameterValue (*processor, "seq_on") > 0.5f;
+        const Phrase phrase = phraseFor (preset.category, sequencerOn);
+        transport.playing = phrase.transport;
+
+        const auto releaseSample = (juce::int64) (phrase.releaseSeconds * kRate);
+        const auto tailLimit = releaseSample + (juce::int64) (tailAllowance (*processor) * kRate);
+        const auto windowLength = (juce::int64) (kLoudnessWindowSeconds * kRate);
+        const auto silenceLength = (juce::int64) (kSilenceWindowSeconds * kRate);
+
+        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::MidiBuffer midi;
+        midi.ensureSize (4096);
+        size_t nextEvent = 0;
+        bool finite = true;
+        int allocations = 0;
+        double audioSeconds = 0.0, cpuSeconds = 0.0;
+        double windowEnergy = 0.0, loudest = 0.0, silencePeak = 0.0;
+        juce::int64 windowFill = 0, silenceFill = 0, silentAt = -1;
+
+        for (juce::int64 start = 0; start < tailLimit && silentAt < 0; start += kBlock)
+        {
+            midi.clear();
+            while (nextEvent < phrase.events.size() && (juce::int64) (phrase.events[nextEvent].seconds * kRate) < start + kBlock)
+            {
+                const auto& e = phrase.events[nextEvent++];
+                const int offset = (int) std::max<juce::int64> (0, (juce::int64) (e.seconds * kRate) - start);
+                if (e.note < 0)
+                    transport.playing = false;
+                else if (e.on)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100), offset);
+                else
+                    midi.addEvent (juce::MidiMessage::noteOff (1, e.note), offset);
+            }
+
+            transport.position = start;
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                allocguard::Scope guard;
+                processor->processBlock (buffer, midi);
+                allocations += allocguard::count();
+            }
+            cpuSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+            audioSeconds += kBlock / kRate;
+
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const double l = buffer.getSample (0, i), rr = buffer.getSample (1, i);
+                if (! std::isfinite (l) || ! std::isfinite (rr))
+                    finite = false;
+                const double a = std::max (std::abs (l), std::abs (rr));
+                const auto sample = start + i;
+
+                if (sample < releaseSample + windowLength)
+                {
+                    r.peak = std::max (r.peak, a);
+                    windowEnergy += 0.5 * (l * l + rr * rr);
+                    if (++windowFill == windowLength)
+                    {
+                        loudest = std::max (loudest, windowEnergy / (double) windowLength);
+                        windowEnergy = 0.0;
+                        windowFill = 0;
+                    }
+                }
+                else
+                {
+                    silencePeak = std::max (silencePeak, a);
+                    if (++silenceFill == silenceLength)
+                    {
+                        if (silencePeak < kSilencePeak && silentAt < 0)
+                            silentAt = sample;
+                        silencePeak = 0.0;
+                        silenceFill = 0;
+                    }
+                }
+            }
+        }
+
+        if (windowFill > 0)
+            loudest = std::max (loudest, windowEnergy / (double) windowFill);
+
+        r.loudnessDb = 10.0 * std::log10 (std::max (loudest, 1e-20));
+        r.cpuPercent = 100.0 * cpuSeconds / audioSeconds;
+        r.tailSeconds = silentAt < 0 ? -1.0 : (double) (silentAt - releaseSample) / kRate;
+
+        if (! finite)
+            r.problems.add ("output is not finite");
+        if (r.peak <= kAudiblePeak)
+            r.problems.add ("inaudible: peak " + juce::String (juce::Decibels::gainToDecibels (r.peak), 1) + " dBFS during " + phrase.description);
+        if (r.peak > kClipPeak)
+            r.problems.add ("clips: peak " + juce::String (juce::Decibels::gainToDecibels (r.peak), 1) + " dBFS");
+        if (r.peak > kAudiblePeak && (r.loudnessDb < kQuietestLoudnessDb || r.loudnessDb > kLoudestLoudnessDb))
+            r.problems.add ("loudness " + juce::String (r.loudnessDb, 1) + " dB outside " + juce::String (kQuietestLoudnessDb) + ".." + juce::String (kLoudestLoudnessDb));
+        if (silentAt < 0)
+            r.problems.add ("still sounding " + juce::String ((double) (tailLimit - releaseSample) / kRate, 1) + " s after the keys went up");
+        if (allocations > 0)
+            r.problems.add (juce::String (allocations) + " allocations on the audio thread");
+
+        processor->setPlayHead (nullptr);
+        return r;
+    }
+
+    double median (std::vector<double> v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::sort (v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    const int count = getFactoryLibrary().presets.size();
+    int from = 0, to = count - 1;
+    bool verbose = false;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String arg (argv[i]);
+        if (arg == "--from" && i + 1 < argc)
+            from = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--to" && i + 1 < argc)
+            to = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--verbose")
+            verbose = true;
+        else
+        {
+            std::fprintf (stderr, "usage: quillhaven-presetgate [--from N] [--to M] [--verbose]\n");
+            return 64;
+        }
+    }
+    from = std::max (from, 0);
+    to = std::min (to, count - 1);
+
+    std::vector<Result> results;
+    int failures = 0;
+
+    for (int i = from; i <= to; ++i)
+    {
+        results.push_back (check (i));
+        const auto& r = results.back();
+        if (verbose || ! r.problems.isEmpty())
+            std::printf ("%4d %-28s %-20s peak %6.1f dBFS, loudness %6.1f dB, cpu %5.2f %%, tail %5.2f s%s%s\n", r.index,
+                         r.name.toRawUTF8(), r.category.toRawUTF8(), juce::Decibels::gainToDecibels (r.peak, -200.0),
+                         r.loudnessDb, r.cpuPercent, r.tailSeconds, r.problems.isEmpty() ? "" : ": ",
+                         r.problems.joinIntoString ("; ").toRawUTF8());
+        failures += r.problems.isEmpty() ? 0 : 1;
+    }
+
+    std::printf ("\n%-20s %5s  %-26s  %-24s  %s\n", "category", "count", "loudness dB min/med/max", "cpu %% min/med/max", "tail s max");
+    for (const auto& category : getFactoryLibrary().categories)
+    {
+        std::vector<double> loudness, cpu;
+        double tail = 0.0;
+        for (const auto& r : results)
+            if (r.category == category)
+            {
+                loudness.push_back (r.loudnessDb);
+                cpu.push_back (r.cpuPercent);
+                tail = std::max (tail, r.tailSeconds);
+            }
+        if (loudness.empty())
+            continue;
+        std::printf ("%-20s %5d  %6.1f %6.1f %6.1f        %5.2f %5.2f %5.2f       %5.2f\n", category.toRawUTF8(), (int) loudness.size(),
+                     *std::min_element (loudness.begin(), loudness.end()), median (loudness), *std::max_element (loudness.begin(), loudness.end()),
+                     *std::min_element (cpu.begin(), cpu.end()), median (cpu), *std::max_element (cpu.begin(), cpu.end()), tail);
+    }
+    std::printf ("\n%d presets checked, %d failed\n", (int) results.size(), failures);
+    return failures == 0 ? 0 : 1;
+}
