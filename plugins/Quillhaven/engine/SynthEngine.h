@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+// The free-running LFO phase of one modulator slot, common to every voice.
+struct SharedLfo
+{
+    double phase = 0.0;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    double cachedTempo = -1.0;
+    double frequency = 0.0;
+};
+
 // One voice of the synthesiser.
 struct EngineVoice
 {
