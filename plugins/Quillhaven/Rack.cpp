@@ -133,7 +133,7 @@ namespace
     constexpr int kMaxModuleNumber = 31;
     constexpr int kNoRouteSource = 0;
     constexpr int kFirstRouteSource = 1;
-    constexpr int kLastRouteSource = 9;
+    constexpr int kLastRouteSource = kNumRouteSources - 1;
     constexpr int kModWheelSource = 7;
     constexpr int kAftertouchSource = 8;
     constexpr int kFirstEffectDestination = kFirstEffectSlot * kKnobsPerSlot + 1;
