@@ -156,6 +156,12 @@ public:
     // half written.
     juce::CriticalSection presetStateLock;
 
+private:
+    // Puts a prepared tree live, then tells the audio thread.
+    void replaceWholeState (const juce::ValueTree& state);
+
+public:
+
     //==============================================================================
     // Factory presets
     static juce::String getFactoryPresetName (int index);

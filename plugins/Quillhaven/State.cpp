@@ -6,7 +6,10 @@
 #include "presets/FactoryLibrary.h"
 
 #include <cmath>
+#include <limits>
+#include <map>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -97,6 +100,138 @@ namespace
         juce::ValueTree state (kStateType);
         state.copyPropertiesAndChildrenFrom (incoming, nullptr);
         return state;
+    }
+}
+
+namespace
+{
+    // The value-tree state keeps its "PARAM" children in id order; saved trees list
+    // them in the host's parameter order, followed by everything else as it stood.
+    void putParametersInLayoutOrder (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& layout)
+    {
+        std::map<juce::String, int> positions;
+
+        for (int i = 0; i < layout.size(); ++i)
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (layout[i]))
+                positions.emplace (ranged->paramID, i);
+
+        struct ByLayoutPosition
+        {
+            const std::map<juce::String, int>& positions;
+
+            int position (const juce::ValueTree& child) const
+            {
+                if (! child.hasType (kParamType))
+                    return std::numeric_limits<int>::max();
+
+                const auto found = positions.find (child.getProperty (kIdProperty).toString());
+                return found != positions.end() ? found->second : std::numeric_limits<int>::max();
+            }
+
+            int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
+            {
+                const int pa = position (a);
+                const int pb = position (b);
+                return pa < pb ? -1 : (pa > pb ? 1 : 0);
+            }
+        };
+
+        ByLayoutPosition comparator { positions };
+        state.sort (comparator, nullptr, true);
+    }
+
+    // Single-precision normalisation is not exactly invertible on every range, so a
+    // value set through it can land an ulp or a few away from the value that was
+    // saved. Such a parameter is moved to the neighbouring normalised position that
+    // gives back the saved value exactly, so a state restores bit for bit.
+    constexpr int kMaxSettleSteps = 16;
+
+    struct SavedValue
+    {
+        juce::RangedAudioParameter* parameter;
+        std::atomic<float>* raw;
+        float value;
+    };
+
+    // Read before the tree goes live: the value-tree state writes its own values back
+    // into the tree as it takes it over.
+    std::vector<SavedValue> savedValuesOf (const juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+    {
+        std::vector<SavedValue> values;
+
+        for (const auto& child : state)
+        {
+            if (! child.hasType (kParamType) || ! child.hasProperty (kValueProperty))
+                continue;
+
+            const auto id = child.getProperty (kIdProperty).toString();
+            auto* parameter = parameters.getParameter (id);
+            auto* raw = parameters.getRawParameterValue (id);
+            const auto value = (float) (double) child.getProperty (kValueProperty);
+
+            if (parameter != nullptr && raw != nullptr && std::isfinite (value))
+                values.push_back ({ parameter, raw, value });
+        }
+
+        return values;
+    }
+
+    void settleOnSavedValues (const std::vector<SavedValue>& values)
+    {
+        for (const auto& [parameter, raw, saved] : values)
+        {
+            if (raw->load() == saved)
+                continue;
+
+            const float start = parameter->getValue();
+            bool settled = false;
+
+            for (int step = 1; step <= kMaxSettleSteps && ! settled; ++step)
+            {
+                for (const float towards : { 1.0f, 0.0f })
+                {
+                    float candidate = start;
+
+                    for (int i = 0; i < step; ++i)
+                        candidate = std::nextafter (candidate, towards);
+
+                    parameter->setValueNotifyingHost (candidate);
+
+                    if (raw->load() == saved)
+                    {
+                        settled = true;
+                        break;
+                    }
+                }
+            }
+
+            if (! settled)
+                parameter->setValueNotifyingHost (start);
+        }
+    }
+
+    // Makes an incoming tree safe to go live: a parameter value that is not a finite
+    // number (JUCE's reader turns "nan" and "inf" into such values) becomes that
+    // parameter's default, and the tree is brought up to date.
+    void prepareIncomingState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto child : state)
+        {
+            if (! child.hasType (kParamType))
+                continue;
+
+            auto* parameter = parameters.getParameter (child.getProperty (kIdProperty).toString());
+
+            if (parameter == nullptr || ! child.hasProperty (kValueProperty))
+                continue;
+
+            const auto value = (double) child.getProperty (kValueProperty);
+
+            if (! std::isfinite (value))
+                child.setProperty (kValueProperty, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        }
+
+        upgradeState (state);
     }
 }
 
@@ -239,7 +374,9 @@ bool MoonforgeProcessor::saveUserPreset (const juce::String& presetName)
     if (stem.isEmpty())
         return false;
 
-    const auto xml = parameters.copyState().createXml();
+    auto state = parameters.copyState();
+    putParametersInLayoutOrder (state, getParameters());
+    const auto xml = state.createXml();
 
     if (xml == nullptr)
         return false;
@@ -261,33 +398,6 @@ bool MoonforgeProcessor::saveUserPreset (const juce::String& presetName)
     currentPresetName = stem;
     currentPackName = {};
     return true;
-}
-
-namespace
-{
-    // Makes an incoming tree safe to go live: a parameter value that is not a finite
-    // number (JUCE's reader turns "nan" and "inf" into such values) becomes that
-    // parameter's default, and the tree is brought up to date.
-    void prepareIncomingState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
-    {
-        for (auto child : state)
-        {
-            if (! child.hasType (kParamType))
-                continue;
-
-            auto* parameter = parameters.getParameter (child.getProperty (kIdProperty).toString());
-
-            if (parameter == nullptr || ! child.hasProperty (kValueProperty))
-                continue;
-
-            const auto value = (double) child.getProperty (kValueProperty);
-
-            if (! std::isfinite (value))
-                child.setProperty (kValueProperty, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        }
-
-        upgradeState (state);
-    }
 }
 
 bool MoonforgeProcessor::loadPresetFile (const juce::File& file)
@@ -312,8 +422,7 @@ bool MoonforgeProcessor::loadPresetFile (const juce::File& file)
     const bool inPack = packFolder.getParentDirectory().getFullPathName().equalsIgnoreCase (packsFolder().getFullPathName());
 
     const juce::ScopedLock lock (presetStateLock);
-    parameters.replaceState (state);
-    stateCounter.fetch_add (1);
+    replaceWholeState (state);
     currentPresetName = file.getFileNameWithoutExtension();
     currentPackName = inPack ? packFolder.getFileName() : juce::String();
     return true;
@@ -325,11 +434,20 @@ void MoonforgeProcessor::restoreSnapshot (const PresetUndoSnapshot& snapshot)
         return;
 
     const juce::ScopedLock lock (presetStateLock);
-    parameters.replaceState (snapshot.state.createCopy());
-    stateCounter.fetch_add (1);
+    replaceWholeState (snapshot.state.createCopy());
     currentFactoryIndex = snapshot.factoryIndex;
     currentPresetName = snapshot.presetName;
     currentPackName = snapshot.packName;
+}
+
+void MoonforgeProcessor::replaceWholeState (const juce::ValueTree& state)
+{
+    const auto saved = savedValuesOf (state, parameters);
+    parameters.replaceState (state);
+    settleOnSavedValues (saved);
+
+    // Only now, with every value in place, may the audio thread re-latch.
+    stateCounter.fetch_add (1);
 }
 
 MoonforgeProcessor::PresetBookkeeping MoonforgeProcessor::getPresetBookkeeping() const
@@ -351,6 +469,8 @@ void MoonforgeProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (currentPresetName.isNotEmpty())
             state.setProperty (kUserPresetProperty, currentPresetName, nullptr);
     }
+
+    putParametersInLayoutOrder (state, getParameters());
 
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -380,8 +500,7 @@ void MoonforgeProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto numFactoryPresets = (unsigned) getFactoryLibrary().presets.size();
 
     const juce::ScopedLock lock (presetStateLock);
-    parameters.replaceState (state);
-    stateCounter.fetch_add (1);
+    replaceWholeState (state);
 
     if ((unsigned) program < numFactoryPresets)
     {
