@@ -6,6 +6,10 @@
 #include "presets/FactoryLibrary.h"
 
 #include <cmath>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <sys/stat.h>
+#endif
 #include <limits>
 #include <map>
 #include <mutex>
@@ -47,7 +51,19 @@ namespace
                && file.getFileName() != "." && file.getFileName() != "..";
     }
 
-    // Copies a folder tree, skipping symbolic links and leaving any file that already
+    // Pipes, sockets and devices are no presets: opening a pipe to copy it would wait
+    // for a writer that never comes.
+    bool isRegularFile (const juce::File& file)
+    {
+       #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+        struct stat info;
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+       #else
+        return file.existsAsFile() && ! file.isSymbolicLink();
+       #endif
+    }
+
+    // Copies a folder tree, skipping symbolic links and anything but plain files and leaving any file that already
     // exists at the destination as it is. False at the first file or folder that
     // cannot be copied.
     bool copyFolderWithoutLinks (const juce::File& source, const juce::File& destination)
@@ -61,7 +77,7 @@ namespace
         {
             const auto target = destination.getChildFile (file.getFileName());
 
-            if (file.isSymbolicLink() || target.exists() || target.isSymbolicLink())
+            if (! isRegularFile (file) || target.exists() || target.isSymbolicLink())
                 continue;
 
             if (! file.copyFileTo (target))
@@ -304,7 +320,7 @@ bool migrateLegacyPresetFolder (const juce::File& applicationData)
 
     for (const auto& file : presets.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
     {
-        if (file.isSymbolicLink() || ! hasExtension (file, kLegacyPresetExtension))
+        if (! isRegularFile (file) || ! hasExtension (file, kLegacyPresetExtension))
             continue;
 
         const auto renamed = file.withFileExtension (kPresetExtension);
