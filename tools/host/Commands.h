@@ -2,11 +2,18 @@
 
 #include "CommandLine.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 // Each command returns the program's exit code: 0 done, 1 failed, 2 misused.
 int runDescribe (const CommandLine& line);
 int runParams (const CommandLine& line);
 int runRender (const CommandLine& line);
 int runBench (const CommandLine& line);
+int runPresets (const CommandLine& line);
+
+// render's --preset (a factory preset by index or name) and --preset-file (a user
+// preset file); false, with a message in error, when the preset cannot be loaded.
+bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processor, juce::String& error);
 
 // Prints "quillhaven-host: message" to the error stream and returns the exit code.
 int reportFailure (const juce::String& message, int exitCode = 1);
