@@ -150,10 +150,11 @@ public:
 
     PresetBookkeeping getPresetBookkeeping() const;
 
-    // Held by every whole-state operation (host state calls, preset loads and saves,
-    // undo) and by the knob memory's writer, so that a host calling its state
-    // functions on another thread never sees the bookkeeping or the "MEMORY" child
-    // half written.
+    // Held around every replacement and copy of the whole tree (host state calls,
+    // preset file loads, undo), every change of the bookkeeping and every access to
+    // the "MEMORY" child, so that a host calling its state functions on another
+    // thread never sees them half written. Single parameter writes, which call back
+    // into the host, are made outside it.
     juce::CriticalSection presetStateLock;
 
 private:

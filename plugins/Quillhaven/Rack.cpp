@@ -179,22 +179,29 @@ void MoonforgeProcessor::setSlotModule (int slot, int module)
     if (incoming == outgoing)
         return;
 
-    const juce::ScopedLock lock (presetStateLock);
+    // The memory is read and written under the state lock, which a host's state calls
+    // on another thread also take; the parameter writes, which reach the host, are
+    // made outside it.
+    juce::StringArray remembered;
 
-    auto memory = parameters.state.getChildWithName (kMemoryType);
-
-    if (! memory.isValid())
     {
-        memory = juce::ValueTree (kMemoryType);
-        parameters.state.appendChild (memory, nullptr);
+        const juce::ScopedLock lock (presetStateLock);
+        auto memory = parameters.state.getChildWithName (kMemoryType);
+
+        if (! memory.isValid())
+        {
+            memory = juce::ValueTree (kMemoryType);
+            parameters.state.appendChild (memory, nullptr);
+        }
+
+        juce::StringArray stored;
+
+        for (int knob = 0; knob < kKnobsPerSlot; ++knob)
+            stored.add (juce::String ((double) rawParameters.knob[slot * kKnobsPerSlot + knob]->load(), kMemoryDecimals));
+
+        memory.setProperty (memoryKey (slot, outgoing), stored.joinIntoString (" "), nullptr);
+        remembered.addTokens (memory.getProperty (memoryKey (slot, incoming)).toString(), " ", {});
     }
-
-    juce::StringArray stored;
-
-    for (int knob = 0; knob < kKnobsPerSlot; ++knob)
-        stored.add (juce::String ((double) rawParameters.knob[slot * kKnobsPerSlot + knob]->load(), kMemoryDecimals));
-
-    memory.setProperty (memoryKey (slot, outgoing), stored.joinIntoString (" "), nullptr);
 
     setParameterValue (getTypeParameterId (slot), (float) incoming);
 
@@ -210,9 +217,6 @@ void MoonforgeProcessor::setSlotModule (int slot, int module)
 
     // Only a well-formed entry of exactly eight numbers brings the knobs back; any
     // other text is ignored and the defaults stay.
-    juce::StringArray remembered;
-    remembered.addTokens (memory.getProperty (memoryKey (slot, incoming)).toString(), " ", {});
-
     if (remembered.size() == kKnobsPerSlot)
         for (int knob = 0; knob < kKnobsPerSlot; ++knob)
             values[knob] = (float) juce::jlimit (0.0, 1.0, lenient::readFiniteReal (remembered[knob]));

@@ -45,11 +45,6 @@ namespace
         return file.getFileExtension().equalsIgnoreCase (extension);
     }
 
-    bool isDirectlyInside (const juce::File& file, const juce::File& folder)
-    {
-        return file.getParentDirectory() == folder && file.getFileName().isNotEmpty()
-               && file.getFileName() != "." && file.getFileName() != "..";
-    }
 
     // Pipes, sockets and devices are no presets: opening a pipe to copy it would wait
     // for a writer that never comes.
@@ -252,6 +247,12 @@ namespace
 }
 
 //==============================================================================
+bool isDirectlyInFolder (const juce::File& file, const juce::File& folder)
+{
+    const auto name = file.getFileName();
+    return file.getParentDirectory() == folder && name.isNotEmpty() && name != "." && name != "..";
+}
+
 void upgradeState (juce::ValueTree& state)
 {
     juce::StringArray ids;
@@ -327,7 +328,7 @@ bool migrateLegacyPresetFolder (const juce::File& applicationData)
 
         // A preset already saved under the new extension wins over its legacy twin,
         // which then keeps its old name.
-        if (renamed.exists() || renamed.isSymbolicLink() || ! isDirectlyInside (renamed, presets))
+        if (renamed.exists() || renamed.isSymbolicLink() || ! isDirectlyInFolder (renamed, presets))
             continue;
 
         file.moveFileTo (renamed);
@@ -404,7 +405,7 @@ bool MoonforgeProcessor::saveUserPreset (const juce::String& presetName)
 
     const auto file = folder.getChildFile (stem + kPresetExtension);
 
-    if (! isDirectlyInside (file, folder) || file.isDirectory())
+    if (! isDirectlyInFolder (file, folder) || file.isDirectory())
         return false;
 
     if (! xml->writeTo (file))

@@ -25,6 +25,11 @@ juce::File userApplicationDataFolder();
 // need not exist.
 juce::File packsFolder();
 
+// True when file is a plain entry directly inside folder. Every write, move and
+// delete of a preset file checks this against the preset folder first, so that no
+// name can reach outside it.
+bool isDirectlyInFolder (const juce::File& file, const juce::File& folder);
+
 // Copies the legacy product folder into the product folder when the product folder
 // does not exist yet, then renames the copied ".moonforge" presets to
 // ".quillhaven". Symbolic links are never followed and existing files are never

@@ -73,7 +73,14 @@ TEST (UserPresets, FileNamesAreMadeLegalAndStayInsideTheFolder)
     }
 
     TemporaryUserFolder home;
-    EXPECT_EQ (MoonforgeProcessor::getUserPresetFile ("../x"), home.presets().getChildFile ("x.quillhaven"));
+    const auto folder = home.presets();
+    EXPECT_EQ (MoonforgeProcessor::getUserPresetFile ("../x"), folder.getChildFile ("x.quillhaven"));
+
+    EXPECT_TRUE (isDirectlyInFolder (folder.getChildFile ("a.quillhaven"), folder));
+    EXPECT_FALSE (isDirectlyInFolder (folder.getChildFile ("../a.quillhaven"), folder));
+    EXPECT_FALSE (isDirectlyInFolder (folder.getChildFile ("sub/a.quillhaven"), folder));
+    EXPECT_FALSE (isDirectlyInFolder (folder.getChildFile ("/etc/passwd"), folder));
+    EXPECT_FALSE (isDirectlyInFolder (folder, folder));
 }
 
 TEST (UserPresets, SavingWritesTheTreeAndSetsTheName)

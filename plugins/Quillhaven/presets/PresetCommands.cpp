@@ -320,10 +320,13 @@ void MoonforgeProcessor::loadFactoryPreset (int index)
     if ((unsigned) index >= (unsigned) getFactoryLibrary().presets.size())
         return;
 
-    const juce::ScopedLock lock (presetStateLock);
-    currentFactoryIndex = index;
-    currentPresetName = {};
-    currentPackName = {};
+    {
+        const juce::ScopedLock lock (presetStateLock);
+        currentFactoryIndex = index;
+        currentPresetName = {};
+        currentPackName = {};
+    }
+
     applyFactoryPreset (index);
 }
 
