@@ -157,12 +157,6 @@ public:
     // into the host, are made outside it.
     juce::CriticalSection presetStateLock;
 
-private:
-    // Puts a prepared tree live, then tells the audio thread.
-    void replaceWholeState (const juce::ValueTree& state);
-
-public:
-
     //==============================================================================
     // Factory presets
     static juce::String getFactoryPresetName (int index);

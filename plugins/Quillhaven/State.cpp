@@ -221,6 +221,17 @@ namespace
         }
     }
 
+    // Puts a prepared tree live, then tells the audio thread.
+    void replaceWholeState (MoonforgeProcessor& processor, const juce::ValueTree& state)
+    {
+        const auto saved = savedValuesOf (state, processor.parameters);
+        processor.parameters.replaceState (state);
+        settleOnSavedValues (saved);
+
+        // Only now, with every value in place, may the audio thread re-latch.
+        processor.stateCounter.fetch_add (1);
+    }
+
     // Makes an incoming tree safe to go live: a parameter value that is not a finite
     // number (JUCE's reader turns "nan" and "inf" into such values) becomes that
     // parameter's default, and the tree is brought up to date.
@@ -439,7 +450,7 @@ bool MoonforgeProcessor::loadPresetFile (const juce::File& file)
     const bool inPack = packFolder.getParentDirectory().getFullPathName().equalsIgnoreCase (packsFolder().getFullPathName());
 
     const juce::ScopedLock lock (presetStateLock);
-    replaceWholeState (state);
+    replaceWholeState (*this, state);
     currentPresetName = file.getFileNameWithoutExtension();
     currentPackName = inPack ? packFolder.getFileName() : juce::String();
     return true;
@@ -451,20 +462,10 @@ void MoonforgeProcessor::restoreSnapshot (const PresetUndoSnapshot& snapshot)
         return;
 
     const juce::ScopedLock lock (presetStateLock);
-    replaceWholeState (snapshot.state.createCopy());
+    replaceWholeState (*this, snapshot.state.createCopy());
     currentFactoryIndex = snapshot.factoryIndex;
     currentPresetName = snapshot.presetName;
     currentPackName = snapshot.packName;
-}
-
-void MoonforgeProcessor::replaceWholeState (const juce::ValueTree& state)
-{
-    const auto saved = savedValuesOf (state, parameters);
-    parameters.replaceState (state);
-    settleOnSavedValues (saved);
-
-    // Only now, with every value in place, may the audio thread re-latch.
-    stateCounter.fetch_add (1);
 }
 
 MoonforgeProcessor::PresetBookkeeping MoonforgeProcessor::getPresetBookkeeping() const
@@ -517,7 +518,7 @@ void MoonforgeProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto numFactoryPresets = (unsigned) getFactoryLibrary().presets.size();
 
     const juce::ScopedLock lock (presetStateLock);
-    replaceWholeState (state);
+    replaceWholeState (*this, state);
 
     if ((unsigned) program < numFactoryPresets)
     {

@@ -296,7 +296,13 @@ void MoonforgeProcessor::setKnobRealValue (int slot, int knob, double value)
 
 void MoonforgeProcessor::applyFactoryPreset (int index)
 {
-    const auto& preset = getFactoryLibrary().presets.getReference (index);
+    const auto& presets = getFactoryLibrary().presets;
+    jassert ((unsigned) index < (unsigned) presets.size());
+
+    if ((unsigned) index >= (unsigned) presets.size())
+        return;
+
+    const auto& preset = presets.getReference (index);
 
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
