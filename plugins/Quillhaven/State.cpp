@@ -6,14 +6,14 @@
 #include "presets/FactoryLibrary.h"
 
 #include <cmath>
-
-#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <sys/stat.h>
-#endif
 #include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -44,7 +44,6 @@ namespace
     {
         return file.getFileExtension().equalsIgnoreCase (extension);
     }
-
 
     // Pipes, sockets and devices are no presets: opening a pipe to copy it would wait
     // for a writer that never comes.
