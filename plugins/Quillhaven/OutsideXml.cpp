@@ -227,12 +227,12 @@ namespace outsidexml
         }
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes)
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
-        if (! isAcceptable (utf8, numBytes))
+        if (! isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8()))
             return {};
 
-        return juce::parseXML (juce::String::fromUTF8 (utf8, (int) numBytes));
+        return juce::parseXML (text);
     }
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
@@ -245,7 +245,7 @@ namespace outsidexml
         if (! file.loadFileAsData (contents))
             return {};
 
-        return parse (static_cast<const char*> (contents.getData()), contents.getSize());
+        return parse (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
     }
 
     std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes)
@@ -263,6 +263,6 @@ namespace outsidexml
         if (stringLength <= 0)
             return {};
 
-        return parse (bytes + 8, (size_t) juce::jmin (sizeInBytes - 8, stringLength));
+        return parse (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, stringLength)));
     }
 }

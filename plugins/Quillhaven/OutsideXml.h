@@ -19,9 +19,10 @@ namespace outsidexml
     bool isAcceptable (const char* utf8, size_t numBytes);
 
     // The screened text parsed, or null when it was refused or does not parse.
-    std::unique_ptr<juce::XmlElement> parse (const char* utf8, size_t numBytes);
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
-    // A file's contents screened and parsed; files larger than the limit are never read.
+    // A file's contents screened and parsed; files larger than the limit are never
+    // read. The text may be UTF-8 or UTF-16 and may start with a byte order mark.
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
     // The framework's binary state block (magic number, text length, XML text) read

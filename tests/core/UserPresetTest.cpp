@@ -158,12 +158,23 @@ TEST (UserPresets, LoadingReplacesTheStateAndNamesThePresetAndPack)
         ASSERT_TRUE (plain.copyFileTo (copy));
     }
 
+    // Saved by a text editor that starts its files with a byte order mark.
+    const auto marked = home.configHome().getChildFile ("Marked.quillhaven");
+    {
+        juce::FileOutputStream out (marked);
+        out.writeByte ((char) 0xef);
+        out.writeByte ((char) 0xbb);
+        out.writeByte ((char) 0xbf);
+        out << plain.loadFileAsString();
+    }
+
     struct Case { juce::File file; const char* name; const char* pack; };
     const Case cases[] = {
         { plain, "Plain", "" },
         { inPack, "Packed", "Maker Pack" },
         { inPackOtherCase, "Odd", "Other" },
         { elsewhere, "Loose", "" },
+        { marked, "Marked", "" },
     };
 
     for (const auto& c : cases)
