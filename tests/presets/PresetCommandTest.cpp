@@ -309,3 +309,36 @@ TEST (FactoryPresets, LoadAndSelectCheckTheirIndex)
     EXPECT_EQ (processor.currentFactoryIndex, 1);
     EXPECT_EQ (processor.currentPresetName, "");
 }
+
+TEST (PresetCommands, ArbitraryTextNeverLeavesAValueOutsideItsRange)
+{
+    const char* const words[] = { "put", "knob", "route", "param", "pattern", "seq", "step", "blank", "sogbottom",
+                                  "mod1", "wheel", "pitch", "volume", "4.0", "11.7", "12.0", "-1", "0", "1e999",
+                                  "nan", "inf", "an.sb", "#", "category:", "\t", "99999999999", "output", "s1_k1" };
+    juce::Random random (77);
+    MoonforgeProcessor processor;
+
+    for (int round = 0; round < 200; ++round)
+    {
+        juce::String text;
+
+        for (int line = 0; line < 8; ++line)
+        {
+            for (int word = random.nextInt (8); word >= 0; --word)
+                text << words[random.nextInt ((int) std::size (words))] << " ";
+
+            text << (random.nextBool() ? "\r\n" : "\n");
+        }
+
+        FactoryPreset preset;
+        preset.text = text.toRawUTF8();
+        preset.textLength = (int) text.getNumBytesAsUTF8();
+        preset.runText (processor);
+    }
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const float v = parameter->getValue();
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << parameter->getName (50);
+    }
+}
