@@ -84,14 +84,19 @@ TEST (HostPresets, RenderStartsFromAFactoryPresetOrAPresetFile)
     // A saved state renders the same way.
     EXPECT_EQ (runHost ({ "render", "--out", out, "--seconds", "0.1", "--state", state.getFullPathName() }).exitCode, 0);
 
-    for (const juce::StringArray& bad : { juce::StringArray { "--preset", "2" }, juce::StringArray { "--preset", "Nope" },
-                                          juce::StringArray { "--preset-file", "/no/such.quillhaven" },
-                                          juce::StringArray { "--preset", "0", "--state", state.getFullPathName() } })
+    const std::pair<juce::StringArray, int> bad[] = {
+        { { "--preset", "2" }, 1 },
+        { { "--preset", "Nope" }, 1 },
+        { { "--preset-file", "/no/such.quillhaven" }, 1 },
+        { { "--preset", "0", "--state", state.getFullPathName() }, 2 },
+    };
+
+    for (const auto& [options, exitCode] : bad)
     {
         juce::StringArray arguments { "render", "--out", out, "--seconds", "0.1" };
-        arguments.addArray (bad);
+        arguments.addArray (options);
         const auto failed = runHost (arguments);
-        EXPECT_NE (failed.exitCode, 0) << bad.joinIntoString (" ");
+        EXPECT_EQ (failed.exitCode, exitCode) << options.joinIntoString (" ");
         EXPECT_TRUE (failed.output.contains ("quillhaven-host: ")) << failed.output;
     }
 }

@@ -12,7 +12,9 @@ int runBench (const CommandLine& line);
 int runPresets (const CommandLine& line);
 
 // render's --preset (a factory preset by index or name) and --preset-file (a user
-// preset file); false, with a message in error, when the preset cannot be loaded.
+// preset file). The check reports a misuse (more than one starting sound, counting
+// --state); the apply is false, with a message in error, when a preset cannot be loaded.
+int checkPresetOptions (const CommandLine& line);
 bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processor, juce::String& error);
 
 // Prints "quillhaven-host: message" to the error stream and returns the exit code.

@@ -57,17 +57,18 @@ int runPresets (const CommandLine& line)
     return 0;
 }
 
+int checkPresetOptions (const CommandLine& line)
+{
+    if ((int) line.has ("preset") + (int) line.has ("preset-file") + (int) line.has ("state") > 1)
+        return reportFailure ("give only one of --state, --preset and --preset-file", 2);
+
+    return 0;
+}
+
 bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processor, juce::String& error)
 {
     const bool factory = line.has ("preset");
     const bool file = line.has ("preset-file");
-
-    if ((int) factory + (int) file + (int) line.has ("state") > 1)
-    {
-        error = "give only one of --state, --preset and --preset-file";
-        return false;
-    }
-
     auto* instrument = instrumentOf (processor);
 
     if ((factory || file) && instrument == nullptr)

@@ -100,6 +100,9 @@ int runRender (const CommandLine& line)
                                                   "preset", "preset-file" }))
         return misuse;
 
+    if (const auto misuse = checkPresetOptions (line))
+        return misuse;
+
     RenderOptions options;
     juce::String error;
 
