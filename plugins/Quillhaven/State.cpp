@@ -155,6 +155,7 @@ namespace
     // saved. Such a parameter is moved to the neighbouring normalised position that
     // gives back the saved value exactly, so a state restores bit for bit.
     constexpr int kMaxSettleSteps = 16;
+    constexpr float kSettleTolerance = 1.0e-5f;
 
     struct SavedValue
     {
@@ -190,7 +191,11 @@ namespace
     {
         for (const auto& [parameter, raw, saved] : values)
         {
-            if (raw->load() == saved)
+            // Only a rounding difference is settled; a value the range clamped or
+            // snapped stays as the parameter made it.
+            const float reached = raw->load();
+
+            if (reached == saved || std::abs (reached - saved) > std::abs (saved) * kSettleTolerance)
                 continue;
 
             const float start = parameter->getValue();
