@@ -1,5 +1,6 @@
 // The headless host's preset options, run as a user runs the built program.
 
+#include "PluginProcessor.h"
 #include "ProcessorProbe.h"
 #include "TemporaryUserFolder.h"
 
@@ -85,7 +86,7 @@ TEST (HostPresets, RenderStartsFromAFactoryPresetOrAPresetFile)
     EXPECT_EQ (runHost ({ "render", "--out", out, "--seconds", "0.1", "--state", state.getFullPathName() }).exitCode, 0);
 
     const std::pair<juce::StringArray, int> bad[] = {
-        { { "--preset", "2" }, 1 },
+        { { "--preset", juce::String (MoonforgeProcessor::getNumFactoryPresets()) }, 1 },
         { { "--preset", "Nope" }, 1 },
         { { "--preset-file", "/no/such.quillhaven" }, 1 },
         { { "--preset", "0", "--state", state.getFullPathName() }, 2 },

@@ -1,19 +1,19 @@
 #include "CommandLint.h"
 
-#include "../presetgen/CommandVocabulary.h"
 #include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
+#include "Rack.h"
+#include "presets/PresetCommands.h"
 
 namespace
 {
-    using namespace presetwords;
-
     bool isDigits (const juce::String& token)
     {
         return token.isNotEmpty() && token.containsOnly ("0123456789");
     }
 
-    // A token that is a number and nothing else.
+    // A token that is a number and nothing else: the runner reads lenient numbers,
+    // but a library line should not lean on that.
     bool isNumber (const juce::String& token, double& value)
     {
         const auto text = token.toStdString();
@@ -24,27 +24,13 @@ namespace
 
     bool isInteger (const juce::String& token, int& value)
     {
-        const auto body = token.startsWithChar ('-') || token.startsWithChar ('+') ? token.substring (1) : token;
         value = token.getIntValue();
-        return isDigits (body);
+        return isDigits (token.startsWithChar ('-') ? token.substring (1) : token);
     }
 
     bool inRange (double v, double lo, double hi) { return v >= lo - 1e-9 && v <= hi + 1e-9; }
 
-    struct Rack
-    {
-        int modules[kNumSlots];
-
-        Rack() { std::copy (std::begin (kHomeModules), std::end (kHomeModules), modules); }
-
-        const KnobSpec* knob (int slot, int k) const
-        {
-            const auto* spec = findModule (kSlotFamilies[slot], modules[slot]);
-            return spec != nullptr && k >= 0 && k < spec->knobCount ? &spec->knobs[k] : nullptr;
-        }
-    };
-
-    juce::String checkLine (const MoonforgeProcessor& processor, Rack& rack, const juce::StringArray& t)
+    juce::String checkLine (MoonforgeProcessor& processor, const juce::StringArray& t)
     {
         const auto& word = t[0];
         int slot = -1, k = -1, index = -1;
@@ -59,54 +45,37 @@ namespace
         {
             if (t.size() != 3 || ! slotToken (t[1]))
                 return "a put line takes a slot 0..11 and a module key";
-            if (t[2] == "blank")
-            {
-                rack.modules[slot] = 0;
-                return {};
-            }
-            for (const auto& m : kModuleKeys)
-                if (m.family == kSlotFamilies[slot] && t[2] == m.key)
-                {
-                    rack.modules[slot] = m.index;
-                    return {};
-                }
-            return "no module \"" + t[2] + "\" for that slot";
+            if (moduleForKey (slot, t[2]) < 0)
+                return "no module \"" + t[2] + "\" for that slot";
+            return {};
         }
 
         if (word == "knob")
         {
-            if (t.size() != 4 || ! slotToken (t[1]) || ! isInteger (t[2], k) || k < 0 || k > 7 || ! isNumber (t[3], value))
+            if (t.size() != 4 || ! slotToken (t[1]) || ! isInteger (t[2], k) || k < 0 || k >= kKnobsPerSlot || ! isNumber (t[3], value))
                 return "a knob line takes a slot, a knob 0..7 and a number";
-            const auto* spec = rack.knob (slot, k);
-            if (spec == nullptr)
+            const auto* module = findSlotModule (slot, processor.getSlotModule (slot));
+            if (module == nullptr || k >= module->knobCount)
                 return "the slot's module has no such knob";
-            if (! inRange (value, spec->minimum, spec->maximum))
-                return "value outside the knob's range " + juce::String (spec->minimum) + ".." + juce::String (spec->maximum);
+            const auto& spec = module->knobs[k];
+            if (! inRange (value, spec.minimum, spec.maximum))
+                return "value outside the knob's range " + juce::String (spec.minimum) + ".." + juce::String (spec.maximum);
             return {};
         }
 
         if (word == "route")
         {
-            if (t.size() != 5 || ! isInteger (t[1], index) || index < 0 || index > 15 || ! isNumber (t[4], value))
+            if (t.size() != 5 || ! isInteger (t[1], index) || index < 0 || index >= kNumRoutes || ! isNumber (t[4], value))
                 return "a route line takes a route 0..15, a source, a destination and a depth";
-            int source = 0;
-            for (int i = 0; i < 9; ++i)
-                if (t[2] == kRouteSources[i])
-                    source = i + 1;
-            if (source == 0)
-                return "no route source \"" + t[2] + "\"";
+            const int source = routeSourceForKey (t[2]);
+            const int destination = routeDestinationFor (t[3]);
+            if (source == 0 || destination == 0)
+                return "no such route source or destination";
             if (! inRange (value, -1.0, 1.0))
                 return "depth outside -1..1";
-            if (t[3] == "pitch" || t[3] == "volume")
-                return {};
-            if (! slotToken (t[3].upToFirstOccurrenceOf (".", false, false)) || ! t[3].containsChar ('.')
-                || ! isInteger (t[3].fromFirstOccurrenceOf (".", false, false), k) || k < 0 || k > 7)
-                return "the destination is not pitch, volume or slot.knob";
-            if (rack.knob (slot, k) == nullptr)
-                return "the route points at a knob that is not there";
-            if (slot >= kFirstEffectSlot && source != kModWheelSource && source != kAftertouchSource)
-                return "effect knobs take only the mod wheel and aftertouch";
-            if (source <= 3 && rack.modules[6 + source - 1] == 0)
+            if (! processor.isRouteValid (source, destination))
+                return "the rack cannot carry this route";
+            if (source >= 1 && source <= 3 && processor.getSlotModule (kFirstModSlot + source - 1) == 0)
                 return "the route's modulator slot is empty";
             return {};
         }
@@ -131,7 +100,7 @@ namespace
                 return "a pattern line takes a gate, a swing, the steps and their pitches";
             if (! inRange (gate, 0.05, 1.0) || ! inRange (swing, 0.0, 1.0))
                 return "gate or swing out of range";
-            if (t[3].length() > 16 || t[3].length() != t.size() - 4 || ! t[3].containsOnly (".nasb"))
+            if (t[3].length() > kNumSteps || t[3].length() != t.size() - 4 || ! t[3].containsOnly (".nasb"))
                 return "the steps need one of . n a s b each and one pitch each, at most sixteen";
             for (int i = 4; i < t.size(); ++i)
                 if (! isInteger (t[i], k) || k < -24 || k > 24)
@@ -144,7 +113,7 @@ namespace
             int rate = 0, steps = 0, latch = 0;
             if (t.size() != 4 || ! isInteger (t[1], rate) || ! isInteger (t[2], steps) || ! isInteger (t[3], latch))
                 return "a seq line takes a rate, a step count and a latch";
-            if (rate < 0 || rate > 5 || steps < 1 || steps > 16 || latch < 0 || latch > 1)
+            if (rate < 0 || rate > 5 || steps < 1 || steps > kNumSteps || latch < 0 || latch > 1)
                 return "rate, steps or latch out of range";
             return {};
         }
@@ -155,7 +124,7 @@ namespace
             if (t.size() != 6 || ! isInteger (t[1], index) || ! isInteger (t[2], gate) || ! isInteger (t[3], pitch)
                 || ! isInteger (t[4], accent) || ! isInteger (t[5], slide))
                 return "a step line takes a step and four integers";
-            if (index < 0 || index > 15 || pitch < -24 || pitch > 24)
+            if (index < 0 || index >= kNumSteps || pitch < -24 || pitch > 24)
                 return "step or pitch out of range";
             return {};
         }
@@ -164,13 +133,11 @@ namespace
     }
 }
 
-juce::StringArray lintPresetText (const MoonforgeProcessor& processor, const char* text, int length)
+juce::StringArray lintPresetText (MoonforgeProcessor& processor, const char* text, int length)
 {
     juce::StringArray problems;
-    Rack rack;
-    const auto lines = juce::StringArray::fromLines (juce::String::fromUTF8 (text, length));
 
-    for (const auto& raw : lines)
+    for (const auto& raw : juce::StringArray::fromLines (juce::String (juce::CharPointer_UTF8 (text), (size_t) length)))
     {
         const auto line = raw.upToFirstOccurrenceOf ("#", false, false).trim();
         if (line.isEmpty())
@@ -183,9 +150,11 @@ juce::StringArray lintPresetText (const MoonforgeProcessor& processor, const cha
         if (tokens[0].endsWithChar (':'))
             continue;
 
-        const auto problem = checkLine (processor, rack, tokens);
+        const auto problem = checkLine (processor, tokens);
         if (problem.isNotEmpty())
             problems.add ("\"" + line + "\": " + problem);
+
+        runPresetCommand (processor, tokens);
     }
 
     return problems;

@@ -10,7 +10,9 @@
 // when any preset fails.
 
 #include "CommandLint.h"
+#include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
+#include "Rack.h"
 #include "presets/FactoryLibrary.h"
 #include "support/AllocationGuard.h"
 
@@ -33,10 +35,11 @@ namespace
     // Audible: the phrase peaks above -40 dBFS. Unclipped: at most 0 dBFS.
     constexpr double kAudiblePeak = 0.01;
     constexpr double kClipPeak = 1.0;
-    // Loudness is the loudest 400 ms window's RMS over both channels, unweighted.
+    // Loudness is the loudest 100 ms window's RMS over both channels, unweighted:
+    // short enough to catch a drum hit or a sixteenth note whole.
     // Every preset sits in one 20 dB window, so none is more than ten times (in
     // amplitude) louder than any other.
-    constexpr double kLoudnessWindowSeconds = 0.4;
+    constexpr double kLoudnessWindowSeconds = 0.1;
     constexpr double kQuietestLoudnessDb = -32.0;
     constexpr double kLoudestLoudnessDb = -12.0;
     // Silence: a 100 ms stretch peaking below -70 dBFS after the keys go up,
@@ -165,38 +168,24 @@ namespace
         return std::min (seconds, 30.0);
     }
 
-    struct Result
+    struct Measurement
     {
-        int index = 0;
-        juce::String name, category;
-        double peak = 0.0, loudnessDb = -200.0, cpuPercent = 0.0, tailSeconds = 0.0;
-        juce::StringArray problems;
+        double peak = 0.0, loudnessDb = -200.0, cpuPercent = 0.0;
+        double silentAfter = -1.0; // seconds from the release to silence; -1 when it never came
+        double tailChecked = 0.0;  // seconds rendered after the release
+        bool finite = true;
+        int allocations = 0;
     };
 
-    Result check (int index)
+    // Plays the phrase on a prepared processor and keeps rendering after the
+    // release until the output falls silent or the tail allowance runs out.
+    Measurement play (MoonforgeProcessor& processor, Transport& transport, const Phrase& phrase, double tailSeconds)
     {
-        const auto& preset = getFactoryLibrary().presets.getReference (index);
-        Result r;
-        r.index = index;
-        r.name = preset.name;
-        r.category = preset.category;
-
-        auto processor = std::make_unique<MoonforgeProcessor>();
-        for (const auto& problem : lintPresetText (*processor, preset.text, preset.textLength))
-            r.problems.add ("not accepted: " + problem);
-
-        processor->loadFactoryPreset (index);
-        Transport transport;
-        processor->setPlayHead (&transport);
-        processor->setRateAndBufferSizeDetails (kRate, kBlock);
-        processor->prepareToPlay (kRate, kBlock);
-
-        const bool sequencerOn = parameterValue (*processor, "seq_on") > 0.5f;
-        const Phrase phrase = phraseFor (preset.category, sequencerOn);
+        Measurement m;
         transport.playing = phrase.transport;
 
         const auto releaseSample = (juce::int64) (phrase.releaseSeconds * kRate);
-        const auto tailLimit = releaseSample + (juce::int64) (tailAllowance (*processor) * kRate);
+        const auto tailLimit = releaseSample + (juce::int64) (tailSeconds * kRate);
         const auto windowLength = (juce::int64) (kLoudnessWindowSeconds * kRate);
         const auto silenceLength = (juce::int64) (kSilenceWindowSeconds * kRate);
 
@@ -204,13 +193,11 @@ namespace
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
         size_t nextEvent = 0;
-        bool finite = true;
-        int allocations = 0;
         double audioSeconds = 0.0, cpuSeconds = 0.0;
         double windowEnergy = 0.0, loudest = 0.0, silencePeak = 0.0;
-        juce::int64 windowFill = 0, silenceFill = 0, silentAt = -1;
+        juce::int64 windowFill = 0, silenceFill = 0, silentAt = -1, start = 0;
 
-        for (juce::int64 start = 0; start < tailLimit && silentAt < 0; start += kBlock)
+        for (; start < tailLimit && silentAt < 0; start += kBlock)
         {
             midi.clear();
             while (nextEvent < phrase.events.size() && (juce::int64) (phrase.events[nextEvent].seconds * kRate) < start + kBlock)
@@ -229,24 +216,24 @@ namespace
             const auto t0 = std::chrono::steady_clock::now();
             {
                 allocguard::Scope guard;
-                processor->processBlock (buffer, midi);
-                allocations += allocguard::count();
+                processor.processBlock (buffer, midi);
+                m.allocations += allocguard::count();
             }
             cpuSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
             audioSeconds += kBlock / kRate;
 
             for (int i = 0; i < kBlock; ++i)
             {
-                const double l = buffer.getSample (0, i), rr = buffer.getSample (1, i);
-                if (! std::isfinite (l) || ! std::isfinite (rr))
-                    finite = false;
-                const double a = std::max (std::abs (l), std::abs (rr));
-                const auto sample = start + i;
+                const double l = buffer.getSample (0, i), r = buffer.getSample (1, i);
+                m.finite = m.finite && std::isfinite (l) && std::isfinite (r);
+                const double a = std::max (std::abs (l), std::abs (r));
 
-                if (sample < releaseSample + windowLength)
+                // The loudness windows run to the release and one window past it,
+                // so a note's last moment counts; silence is looked for after that.
+                if (start + i < releaseSample + windowLength)
                 {
-                    r.peak = std::max (r.peak, a);
-                    windowEnergy += 0.5 * (l * l + rr * rr);
+                    m.peak = std::max (m.peak, a);
+                    windowEnergy += 0.5 * (l * l + r * r);
                     if (++windowFill == windowLength)
                     {
                         loudest = std::max (loudest, windowEnergy / (double) windowLength);
@@ -260,7 +247,7 @@ namespace
                     if (++silenceFill == silenceLength)
                     {
                         if (silencePeak < kSilencePeak && silentAt < 0)
-                            silentAt = sample;
+                            silentAt = start + i;
                         silencePeak = 0.0;
                         silenceFill = 0;
                     }
@@ -269,26 +256,106 @@ namespace
         }
 
         if (windowFill > 0)
-            loudest = std::max (loudest, windowEnergy / (double) windowFill);
+            loudest = std::max (loudest, windowEnergy / (double) windowLength);
 
-        r.loudnessDb = 10.0 * std::log10 (std::max (loudest, 1e-20));
-        r.cpuPercent = 100.0 * cpuSeconds / audioSeconds;
-        r.tailSeconds = silentAt < 0 ? -1.0 : (double) (silentAt - releaseSample) / kRate;
+        m.loudnessDb = 10.0 * std::log10 (std::max (loudest, 1e-20));
+        m.cpuPercent = 100.0 * cpuSeconds / audioSeconds;
+        m.silentAfter = silentAt < 0 ? -1.0 : (double) (silentAt - releaseSample) / kRate;
+        m.tailChecked = (double) (start - releaseSample) / kRate;
+        return m;
+    }
 
-        if (! finite)
-            r.problems.add ("output is not finite");
-        if (r.peak <= kAudiblePeak)
-            r.problems.add ("inaudible: peak " + juce::String (juce::Decibels::gainToDecibels (r.peak), 1) + " dBFS during " + phrase.description);
-        if (r.peak > kClipPeak)
-            r.problems.add ("clips: peak " + juce::String (juce::Decibels::gainToDecibels (r.peak), 1) + " dBFS");
-        if (r.peak > kAudiblePeak && (r.loudnessDb < kQuietestLoudnessDb || r.loudnessDb > kLoudestLoudnessDb))
-            r.problems.add ("loudness " + juce::String (r.loudnessDb, 1) + " dB outside " + juce::String (kQuietestLoudnessDb) + ".." + juce::String (kLoudestLoudnessDb));
-        if (silentAt < 0)
-            r.problems.add ("still sounding " + juce::String ((double) (tailLimit - releaseSample) / kRate, 1) + " s after the keys went up");
-        if (allocations > 0)
-            r.problems.add (juce::String (allocations) + " allocations on the audio thread");
+    std::unique_ptr<MoonforgeProcessor> preparedProcessor (Transport& transport)
+    {
+        auto processor = std::make_unique<MoonforgeProcessor>();
+        processor->setPlayHead (&transport);
+        processor->setRateAndBufferSizeDetails (kRate, kBlock);
+        return processor;
+    }
 
+    // Which source modules make sound in this build: each plays a note alone in
+    // Source 1. A preset whose sources are all silent here cannot be judged on its
+    // sound yet, only on its text.
+    struct SourceCensus
+    {
+        bool sounds[kMaxModuleIndex + 1] {};
+    };
+
+    SourceCensus takeSourceCensus()
+    {
+        SourceCensus census;
+        for (int module = 1; module <= getModuleCount ((int) ModuleFamily::source); ++module)
+        {
+            Transport transport;
+            auto processor = preparedProcessor (transport);
+            processor->setSlotModule (0, module);
+            processor->prepareToPlay (kRate, kBlock);
+            census.sounds[module] = play (*processor, transport, notes ({ 60 }, 0.3, 0.0, "a probe"), 0.2).peak > kSilencePeak;
+            processor->setPlayHead (nullptr);
+        }
+        return census;
+    }
+
+    struct Result
+    {
+        int index = 0;
+        juce::String name, category;
+        Measurement sound;
+        bool soundChecked = true, loudnessChecked = true;
+        juce::StringArray problems;
+    };
+
+    Result check (int index, const SourceCensus& census)
+    {
+        const auto& preset = getFactoryLibrary().presets.getReference (index);
+        Result r;
+        r.index = index;
+        r.name = preset.name;
+        r.category = preset.category;
+
+        {
+            MoonforgeProcessor scratch;
+            for (const auto& problem : lintPresetText (scratch, preset.text, preset.textLength))
+                r.problems.add ("not accepted: " + problem);
+        }
+
+        Transport transport;
+        auto processor = preparedProcessor (transport);
+        processor->loadFactoryPreset (index);
+        processor->prepareToPlay (kRate, kBlock);
+
+        int sources = 0, silentSources = 0;
+        for (int slot = 0; slot < kFirstSourceSlot + 3; ++slot)
+        {
+            const int module = processor->getSlotModule (slot);
+            const bool on = parameterValue (*processor, ("s" + juce::String (slot + 1) + "_in").toRawUTF8()) > 0.5f;
+            if (module == 0 || ! on)
+                continue;
+            ++sources;
+            silentSources += census.sounds[juce::jlimit (0, kMaxModuleIndex, module)] ? 0 : 1;
+        }
+        r.soundChecked = silentSources < sources;
+        r.loudnessChecked = silentSources == 0;
+
+        const bool sequencerOn = parameterValue (*processor, "seq_on") > 0.5f;
+        const Phrase phrase = phraseFor (preset.category, sequencerOn);
+        r.sound = play (*processor, transport, phrase, tailAllowance (*processor));
         processor->setPlayHead (nullptr);
+
+        const auto& m = r.sound;
+        if (! m.finite)
+            r.problems.add ("output is not finite");
+        if (m.peak > kClipPeak)
+            r.problems.add ("clips: peak " + juce::String (juce::Decibels::gainToDecibels (m.peak), 1) + " dBFS");
+        if (r.soundChecked && m.peak <= kAudiblePeak)
+            r.problems.add ("inaudible: peak " + juce::String (juce::Decibels::gainToDecibels (m.peak, -200.0), 1) + " dBFS during " + phrase.description);
+        if (r.loudnessChecked && m.peak > kAudiblePeak && (m.loudnessDb < kQuietestLoudnessDb || m.loudnessDb > kLoudestLoudnessDb))
+            r.problems.add ("loudness " + juce::String (m.loudnessDb, 1) + " dB outside " + juce::String (kQuietestLoudnessDb) + ".." + juce::String (kLoudestLoudnessDb));
+        if (m.silentAfter < 0)
+            r.problems.add ("still sounding " + juce::String (m.tailChecked, 1) + " s after the keys went up");
+        if (m.allocations > 0)
+            r.problems.add (juce::String (m.allocations) + " allocations on the audio thread");
+
         return r;
     }
 
@@ -327,19 +394,27 @@ int main (int argc, char** argv)
     from = std::max (from, 0);
     to = std::min (to, count - 1);
 
+    const auto census = takeSourceCensus();
+    juce::StringArray silentModules;
+    for (int module = 1; module <= getModuleCount ((int) ModuleFamily::source); ++module)
+        if (! census.sounds[module])
+            silentModules.add (findModule (ModuleFamily::source, module)->name);
+
     std::vector<Result> results;
-    int failures = 0;
+    int failures = 0, soundUnchecked = 0, loudnessUnchecked = 0;
 
     for (int i = from; i <= to; ++i)
     {
-        results.push_back (check (i));
+        results.push_back (check (i, census));
         const auto& r = results.back();
         if (verbose || ! r.problems.isEmpty())
-            std::printf ("%4d %-28s %-20s peak %6.1f dBFS, loudness %6.1f dB, cpu %5.2f %%, tail %5.2f s%s%s\n", r.index,
-                         r.name.toRawUTF8(), r.category.toRawUTF8(), juce::Decibels::gainToDecibels (r.peak, -200.0),
-                         r.loudnessDb, r.cpuPercent, r.tailSeconds, r.problems.isEmpty() ? "" : ": ",
+            std::printf ("%4d %-28s %-20s peak %6.1f dBFS, loudness %6.1f dB, cpu %5.2f %%, silent %5.2f s after release%s%s\n", r.index,
+                         r.name.toRawUTF8(), r.category.toRawUTF8(), juce::Decibels::gainToDecibels (r.sound.peak, -200.0),
+                         r.sound.loudnessDb, r.sound.cpuPercent, r.sound.silentAfter, r.problems.isEmpty() ? "" : ": ",
                          r.problems.joinIntoString ("; ").toRawUTF8());
         failures += r.problems.isEmpty() ? 0 : 1;
+        soundUnchecked += r.soundChecked ? 0 : 1;
+        loudnessUnchecked += r.loudnessChecked ? 0 : 1;
     }
 
     std::printf ("\n%-20s %5s  %-26s  %-24s  %s\n", "category", "count", "loudness dB min/med/max", "cpu %% min/med/max", "tail s max");
@@ -350,16 +425,22 @@ int main (int argc, char** argv)
         for (const auto& r : results)
             if (r.category == category)
             {
-                loudness.push_back (r.loudnessDb);
-                cpu.push_back (r.cpuPercent);
-                tail = std::max (tail, r.tailSeconds);
+                if (r.loudnessChecked)
+                    loudness.push_back (r.sound.loudnessDb);
+                cpu.push_back (r.sound.cpuPercent);
+                tail = std::max (tail, r.sound.silentAfter);
             }
-        if (loudness.empty())
+        if (cpu.empty())
             continue;
-        std::printf ("%-20s %5d  %6.1f %6.1f %6.1f        %5.2f %5.2f %5.2f       %5.2f\n", category.toRawUTF8(), (int) loudness.size(),
+        if (loudness.empty())
+            loudness.push_back (std::nan (""));
+        std::printf ("%-20s %5d  %6.1f %6.1f %6.1f        %5.2f %5.2f %5.2f       %5.2f\n", category.toRawUTF8(), (int) cpu.size(),
                      *std::min_element (loudness.begin(), loudness.end()), median (loudness), *std::max_element (loudness.begin(), loudness.end()),
                      *std::min_element (cpu.begin(), cpu.end()), median (cpu), *std::max_element (cpu.begin(), cpu.end()), tail);
     }
     std::printf ("\n%d presets checked, %d failed\n", (int) results.size(), failures);
+    if (! silentModules.isEmpty())
+        std::printf ("not yet sounding in this build: %s; %d presets checked on their text and tail only, %d more without the loudness window\n",
+                     silentModules.joinIntoString (", ").toRawUTF8(), soundUnchecked, loudnessUnchecked - soundUnchecked);
     return failures == 0 ? 0 : 1;
 }

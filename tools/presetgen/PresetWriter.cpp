@@ -1,7 +1,8 @@
 #include "PresetWriter.h"
 
-#include "CommandVocabulary.h"
 #include "ModuleCatalogue.h"
+#include "Rack.h"
+#include "presets/PresetCommands.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +16,6 @@ namespace
         std::fprintf (stderr, "presetgen: %s: %s\n", preset.c_str(), what.c_str());
         std::exit (2);
     }
-
-    using namespace presetwords;
 
     struct GlobalRange
     {
@@ -51,7 +50,7 @@ namespace
     // The catalogue's knob spec, or nullptr.
     const KnobSpec* knobSpec (int slot, int module, int knob)
     {
-        const auto* spec = findModule (kSlotFamilies[slot], module);
+        const auto* spec = findSlotModule (slot, module);
         return spec != nullptr && knob >= 0 && knob < spec->knobCount ? &spec->knobs[knob] : nullptr;
     }
 }
@@ -104,7 +103,7 @@ PresetWriter::PresetWriter (std::string n, std::string c, std::string b)
 {
     for (int s = 0; s < kNumSlots; ++s)
     {
-        modules[s] = kHomeModules[s];
+        modules[s] = getHomeModule (s);
         for (int k = 0; k < 8; ++k)
         {
             const auto* spec = knobSpec (s, modules[s], k);
@@ -125,16 +124,9 @@ void PresetWriter::comment (const std::string& text) { line ("# " + text); }
 
 void PresetWriter::put (int slot, const char* key)
 {
-    int module = -1;
+    const int module = slot >= 0 && slot < kNumSlots ? moduleForKey (slot, key) : -1;
 
-    if (std::strcmp (key, "blank") == 0)
-        module = 0;
-    else
-        for (const auto& m : kModuleKeys)
-            if (m.family == kSlotFamilies[slot] && std::strcmp (m.key, key) == 0)
-                module = m.index;
-
-    if (slot < 0 || slot >= kNumSlots || module < 0)
+    if (module < 0)
         fail (name, "put " + std::to_string (slot) + " " + key + " names no module of the slot's family");
 
     modules[slot] = module;
@@ -176,10 +168,7 @@ void PresetWriter::knob (int slot, int k, double value, bool always)
 
 void PresetWriter::addRoute (const char* source, int destination, const std::string& token, double depth)
 {
-    int sourceIndex = 0;
-    for (int i = 0; i < 9; ++i)
-        if (std::strcmp (kRouteSources[i], source) == 0)
-            sourceIndex = i + 1;
+    const int sourceIndex = routeSourceForKey (source);
 
     if (sourceIndex == 0)
         fail (name, std::string ("route source ") + source);
@@ -188,7 +177,7 @@ void PresetWriter::addRoute (const char* source, int destination, const std::str
     if (depth < -1.0 || depth > 1.0)
         fail (name, "route depth out of range");
 
-    if (sourceIndex <= 3 && modules[6 + sourceIndex - 1] == 0)
+    if (sourceIndex <= 3 && modules[kFirstModSlot + sourceIndex - 1] == 0)
         fail (name, std::string ("route from an empty modulator slot: ") + source);
 
     if (destination <= 96)
@@ -198,7 +187,7 @@ void PresetWriter::addRoute (const char* source, int destination, const std::str
 
         if (knobSpec (slot, modules[slot], k) == nullptr)
             fail (name, "route to a knob that is not there: " + token);
-        if (slot >= kFirstEffectSlot && sourceIndex != kModWheelSource && sourceIndex != kAftertouchSource)
+        if (slot >= kFirstEffectSlot && sourceIndex != routeSourceForKey ("wheel") && sourceIndex != routeSourceForKey ("aftertouch"))
             fail (name, "effect knobs take only the mod wheel and aftertouch: " + token);
     }
 
@@ -255,11 +244,10 @@ double PresetWriter::knobValue (int slot, int k) const { return knobs[slot][k]; 
 
 bool PresetWriter::hasRouteFrom (const char* source) const
 {
-    for (int i = 0; i < 9; ++i)
-        if (std::strcmp (kRouteSources[i], source) == 0)
-            for (const auto& r : routes)
-                if (r.source == i + 1)
-                    return true;
+    const int index = routeSourceForKey (source);
+    for (const auto& r : routes)
+        if (r.source == index)
+            return true;
     return false;
 }
 
@@ -429,7 +417,7 @@ bool PresetWriter::isMoving() const
     if (sequencerOn())
         return true;
     for (const auto& r : routes)
-        if (r.source >= 1 && r.source <= 3 && modules[6 + r.source - 1] != 0
+        if (r.source >= 1 && r.source <= 3 && modules[kFirstModSlot + r.source - 1] != 0
             && std::abs (r.depth) >= (r.destination == 97 ? 0.008 : 0.1))
             return true;
     return false;

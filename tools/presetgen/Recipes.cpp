@@ -362,6 +362,19 @@ namespace
     // aftertouch wired to something that suits the sound, a slow random drift for
     // analogue life, a little warmth, a low cut or some space where the rack has
     // none; then the output level that sits the patch among its neighbours.
+    // Where each category sits in the library's loudness: short notes and
+    // sparse sequences need more level to read as loud as held chords.
+    double categoryLift (const std::string& category)
+    {
+        static const std::map<std::string, double> lifts = {
+            { "Bass", 3.0 }, { "Leads", 5.0 }, { "Keys", -2.0 }, { "Plucks", 5.0 }, { "Sequences", 4.0 },
+            { "Arps", 1.0 }, { "Pads", -2.0 }, { "Textures and drones", 3.0 }, { "FX", 2.0 },
+            { "Percussion", 3.0 }, { "Bells and metal", 0.0 }, { "Mad", 10.0 },
+        };
+        const auto found = lifts.find (category);
+        return found != lifts.end() ? found->second : 0.0;
+    }
+
     void finish (P& p, Rng& rng, double level)
     {
         const std::string& category = p.getCategory();
@@ -439,7 +452,7 @@ namespace
             p.param ("voices", rng.pick (std::vector<int> { 6, 8, 12, 16 }));
 
         p.comment ("level");
-        p.param ("output", r1 (std::clamp (level + headroom (p), -24.0, 6.0)));
+        p.param ("output", r1 (std::clamp (level + categoryLift (category) + headroom (p), -24.0, 6.0)));
     }
 
     //==========================================================================
@@ -555,7 +568,7 @@ namespace
                 p.comment ("rack: the cog gives the knock, the saw pit only its sub");
                 buildRack (p, rack);
                 sprockle (p, S1, rng.pick (std::vector<int> { kRatioOne, kRatioTwo, kRatioThree }), rng.uniform (45, 75), rng.uniform (0, 30), rng.uniform (150, 500), -1, 80.0);
-                grubwell (p, S2, 100.0, -2, 0.0, 1, 0.0, rng.uniform (40, 70));
+                grubwell (p, S2, 100.0, -2, rng.uniform (35, 55));
                 slurridge (p, F1, rng.uniform (1200, 3500), 10.0, 0, 60.0);
                 if (big)
                 {
@@ -611,7 +624,7 @@ namespace
                 p.comment ("rack: the wire pit plucks, the saw pit only adds its sub");
                 buildRack (p, rack);
                 twangery (p, S1, 0, rng.uniform (45, 75), rng.uniform (30, 60), rng.uniform (40, 70), rng.uniform (700, 1800), -1, 85.0);
-                grubwell (p, S2, 100.0, -2, 0.0, 1, 0.0, rng.uniform (30, 55));
+                grubwell (p, S2, 100.0, -2, rng.uniform (30, 50));
                 slurridge (p, F1, rng.uniform (900, 2500), 10.0, 0, 50.0);
                 if (big)
                 {
@@ -639,7 +652,7 @@ namespace
                 mothpane (p, S1, kTableGrowl, rng.uniform (30, 80), -1, 80.0, 0, rng.uniform (20, 50));
                 if (big)
                 {
-                    grubwell (p, S2, 100.0, -2, 0.0, 1, 0.0, 50.0);
+                    grubwell (p, S2, 100.0, -2, 40.0);
                     dicemold (p, M2, 0.0, 20.0, kSyncSixteenth);
                     p.route ("mod2", S1, 1, 0.25);
                     paddlewake (p, X1, 0.4, 40.0, 25.0);
@@ -752,7 +765,8 @@ namespace
         p.param ("bend", rng.chance (0.3) ? 12 : 2);
         p.audition ("play a melody around C4 with the mod wheel");
         amp (p, rng.uniform (2, 20), 600.0, rng.uniform (0.8, 1.0), rng.uniform (150, 400));
-        finish (p, rng, -1.0);
+        // The throat's formants ring well above the plain saw's level.
+        finish (p, rng, variant == 3 ? -10.0 : -1.0);
     }
 
     //==========================================================================
@@ -887,6 +901,8 @@ namespace
             crease (p, rng.uniform (15, 30), 0.0, 60.0, 35.0);
         }
         p.route ("velocity", S1, p.moduleIn (S1) == 5 ? 0 : 1, 0.2);
+        // The saw pluck's resonant snap peaks high above its body.
+        const double level = variant == 0 ? -3.0 : 1.0;
         if (rng.chance (0.25))
         {
             const Line line = makeLine (rng, rng.pick (std::vector<int> { 8, 16 }), rng.chance (0.5), 0.3, 0.0);
@@ -897,7 +913,7 @@ namespace
         else
             p.audition ("play short notes and chords around C4");
         amp (p, 0.5, rng.uniform (250, 700), 0.0, rng.uniform (200, 500));
-        finish (p, rng, 1.0);
+        finish (p, rng, level);
     }
 
     //==========================================================================

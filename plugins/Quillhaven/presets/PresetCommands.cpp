@@ -84,49 +84,52 @@ namespace
         index = lenient::readInt (token);
         return index >= 0 && index < count;
     }
+}
 
-    int moduleForKey (int slot, const juce::String& key)
-    {
-        if (key == kBlankKey)
-            return 0;
-
-        for (const auto& row : kModuleKeys)
-            if ((int) row.family == getSlotFamily (slot) && key == row.key)
-                return row.module;
-
-        return -1;
-    }
-
-    int routeSourceForKey (const juce::String& key)
-    {
-        for (int i = 0; i < (int) std::size (kRouteSourceKeys); ++i)
-            if (key == kRouteSourceKeys[i])
-                return i + 1;
-
+int moduleForKey (int slot, const juce::String& key)
+{
+    if (key == kBlankKey)
         return 0;
-    }
 
-    int routeDestinationFor (const juce::String& token)
-    {
-        if (token == "pitch")
-            return kDestinationPitch;
+    for (const auto& row : kModuleKeys)
+        if ((int) row.family == getSlotFamily (slot) && key == row.key)
+            return row.module;
 
-        if (token == "volume")
-            return kDestinationVolume;
+    return -1;
+}
 
-        if (! token.containsChar ('.'))
-            return 0;
+int routeSourceForKey (const juce::String& key)
+{
+    for (int i = 0; i < (int) std::size (kRouteSourceKeys); ++i)
+        if (key == kRouteSourceKeys[i])
+            return i + 1;
 
-        int slot = 0;
-        int knob = 0;
+    return 0;
+}
 
-        if (! readSlot (token.upToFirstOccurrenceOf (".", false, false), slot)
-            || ! readIndex (token.fromFirstOccurrenceOf (".", false, false), kKnobsPerSlot, knob))
-            return 0;
+int routeDestinationFor (const juce::String& token)
+{
+    if (token == "pitch")
+        return kDestinationPitch;
 
-        return slot * kKnobsPerSlot + knob + 1;
-    }
+    if (token == "volume")
+        return kDestinationVolume;
 
+    if (! token.containsChar ('.'))
+        return 0;
+
+    int slot = 0;
+    int knob = 0;
+
+    if (! readSlot (token.upToFirstOccurrenceOf (".", false, false), slot)
+        || ! readIndex (token.fromFirstOccurrenceOf (".", false, false), kKnobsPerSlot, knob))
+        return 0;
+
+    return slot * kKnobsPerSlot + knob + 1;
+}
+
+namespace
+{
     juce::String stepId (int step, const char* suffix) { return "q" + juce::String (step + 1) + suffix; }
 
     void writeStep (MoonforgeProcessor& processor, int step, bool gate, int pitch, bool accent, bool slide)
