@@ -219,3 +219,20 @@ TYPED_TEST (EffectFamily, ResetSoundsLikeAFreshInstance)
     EXPECT_EQ (a.left, b.left);
     EXPECT_EQ (a.right, b.right);
 }
+
+// A NaN knob (a host writing garbage) may spoil the sound, which the engine catches and
+// answers with a reset, but it must never send a read outside the lines; after the
+// reset the effect plays normally again.
+TYPED_TEST (EffectFamily, NaNKnobsNeverReadOutsideTheLines)
+{
+    Driver<TypeParam> driver;
+    driver.knobs.fill (std::numeric_limits<float>::quiet_NaN());
+    auto spoiled = noise (9600);
+    driver.render (spoiled);
+
+    driver.fx.reset();
+    driver.knobs = Setting<TypeParam>::knobs();
+    auto s = noise (9600);
+    driver.render (s);
+    EXPECT_TRUE (allFinite (s));
+}

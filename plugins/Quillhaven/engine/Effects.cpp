@@ -46,6 +46,23 @@ namespace
     // Echoes and reverb tails below this count as gone.
     constexpr double kSilenceThreshold = 1e-7;
 
+    // Every line is longer than its longest delay by this much: the cubic read's reach.
+    constexpr int kLinePadding = 4;
+
+    // A cubic read at a delay of d samples reaches samples written from d + 1 to d - 2
+    // samples ago, so 3 is the shortest delay that reads only what is already written;
+    // the longest keeps one cubic reach short of wrapping round the line.
+    constexpr double kShortestReadDelay = 3.0;
+
+    // A block's read delay held inside the line. Valid settings never reach either bound;
+    // a NaN from a NaN knob lands on the shortest, so a bad value can spoil the sound
+    // (the engine silences and resets on that) but never send a read outside the line.
+    double readableDelay (double delay, int lineLength) noexcept
+    {
+        const double longest = lineLength - kLinePadding;
+        return delay >= kShortestReadDelay ? (delay <= longest ? delay : longest) : kShortestReadDelay;
+    }
+
 }
 
 EqualPowerRamp equalPowerRamp (double& previousMix, double mix, double wetScale) noexcept
@@ -78,10 +95,8 @@ void LineHistory::passSilently (float* const* lines, int numLines, int& writePos
 //==============================================================================
 namespace
 {
-    // The chorus lines hold 40 ms, well past the deepest sweep (11 ms), plus the cubic
-    // read's reach.
+    // The chorus lines hold 40 ms, well past the deepest sweep (11 ms).
     constexpr double kChorusLineMs = 40.0;
-    constexpr int kChorusLinePadding = 4;
     constexpr double kChorusBaseDelayMs = 7.0;
     constexpr double kChorusDepthMs = 4.0;
     // After a reset the wet copy waits until the lines hold the deepest delay of fresh
@@ -94,7 +109,7 @@ namespace
 
 void PaddlewakeChorus::prepare (double sampleRate)
 {
-    lineLength = lineLengthFor (sampleRate, kChorusLineMs, kChorusLinePadding);
+    lineLength = lineLengthFor (sampleRate, kChorusLineMs, kLinePadding);
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     reset();
@@ -160,10 +175,9 @@ void PaddlewakeChorus::update (const float* knobs, double sampleRate, int n) noe
     endSine[1] = std::sin (endAngle + offsetAngle);
     lastWidth = width;
 
-    const double longestDelay = (double) (lineLength - kChorusLinePadding);
     auto delayFor = [&] (double sine)
     {
-        return std::min (((0.5 * sine + 0.5) * depth + kChorusBaseDelayMs) * sampleRate / 1000.0, longestDelay);
+        return readableDelay (((0.5 * sine + 0.5) * depth + kChorusBaseDelayMs) * sampleRate / 1000.0, lineLength);
     };
 
     for (int c = 0; c < 2; ++c)
@@ -265,18 +279,12 @@ void PaddlewakeChorus::process (float* left, float* right, int offset, int count
 namespace
 {
     constexpr double kDrippleMaxTimeMs = 2000.0;
-    // Room past the longest time for the deepest wobble (2.75 ms) and the cubic read.
+    // Room past the longest time for the deepest wobble (2.75 ms).
     constexpr double kDrippleLineMs = 2004.75;
-    constexpr int kDrippleLinePadding = 4;
     // Delay changes glide with this time constant (tape speed catching up)...
     constexpr double kDrippleGlideSeconds = 0.08;
     // ...but never faster than half a sample per sample, so repeats bend rather than jump.
     constexpr double kDrippleMaxGlidePerSample = 0.5;
-    // A cubic read at a delay of d samples reaches samples written up to d + 1 ago and as
-    // recently as d - 2 ago: 3 samples is the shortest delay that reads only the past,
-    // and one cubic reach short of the line the longest that does not wrap into it. A
-    // synced time shorter than the wobble depth is held inside these.
-    constexpr double kDrippleShortestReadDelay = 3.0;
     constexpr double kDrippleFeedbackScale = 0.95;
     constexpr double kDrippleToneLowest = 800.0;  // Hz at Tone 0
     constexpr double kDrippleToneRange = 22.5;    // 800 Hz .. 18 kHz
@@ -342,7 +350,7 @@ DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexce
 void DrippleDelay::prepare (double rate)
 {
     sampleRate = rate;
-    lineLength = lineLengthFor (rate, kDrippleLineMs, kDrippleLinePadding);
+    lineLength = lineLengthFor (rate, kDrippleLineMs, kLinePadding);
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     history.length = lineLength;
@@ -400,8 +408,6 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
 
     const double wowDepth = samplesFromMs (params.wowDepth, sampleRate);
     const double flutterDepth = samplesFromMs (params.flutterDepth, sampleRate);
-    const double longestDelay = (double) (lineLength - kDrippleLinePadding);
-    auto readDelay = [&] (double delay) { return std::clamp (delay, kDrippleShortestReadDelay, longestDelay); };
 
     for (int c = 0; c < 2; ++c)
     {
@@ -410,8 +416,10 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
                              + std::sin (kTwoPi * (flutterStart + o)) * flutterDepth;
         const double end = currentDelay + std::sin (kTwoPi * (wowStart + wowIncrement + o)) * wowDepth
                            + std::sin (kTwoPi * (flutterStart + flutterIncrement + o)) * flutterDepth;
-        blockStartDelay[c] = readDelay (start);
-        blockDelayStep[c] = (readDelay (end) - blockStartDelay[c]) / n;
+        // A synced time shorter than the wobble's depth would swing the read below zero
+        // delay, into the oldest samples of the line; it stops at the shortest instead.
+        blockStartDelay[c] = readableDelay (start, lineLength);
+        blockDelayStep[c] = (readableDelay (end, lineLength) - blockStartDelay[c]) / n;
     }
 
     feedbackStart = previousFeedback < 0.0 ? params.feedback : previousFeedback;
@@ -522,7 +530,6 @@ namespace
     constexpr double kReverbDiffuserMs[CavepuddingReverb::kNumDiffusers] { 4.77, 3.59, 5.31, 3.13 };
     // The longest line plus its modulation and a little room.
     constexpr double kReverbLineMs = 94.05;
-    constexpr int kReverbLinePadding = 4;
     constexpr double kReverbDiffusion = 0.62;
     constexpr double kReverbModulationMs = 0.35;
     // Line i's modulation rate is kSlowestHz x kRateSpread^(i / 7): 0.21 .. 0.83 Hz.
@@ -606,7 +613,7 @@ void CavepuddingReverb::prepare (double rate)
     const double matchAngle = kTwoPi * kReverbMatchHz / rate;
     interpolationRatio = interpolatorPower (kTwoPi * kReverbMatchHz / kReverbDesignRate) / interpolatorPower (matchAngle);
 
-    lineCapacity = lineLengthFor (rate, kReverbLineMs, kReverbLinePadding);
+    lineCapacity = lineLengthFor (rate, kReverbLineMs, kLinePadding);
 
     for (auto& line : lines)
         line.assign ((size_t) lineCapacity, 0.0f);
@@ -718,8 +725,9 @@ void CavepuddingReverb::update (const CavepuddingParams& params, int n) noexcept
         const double before = lineLengths[i];
         lineLengths[i] = before + std::clamp (target - before, -maxLengthStep, maxLengthStep);
 
-        const double start = before + modulationDepth * std::sin (kTwoPi * phase);
-        const double end = lineLengths[i] + modulationDepth * std::sin (kTwoPi * (phase + phaseIncrement));
+        const double start = readableDelay (before + modulationDepth * std::sin (kTwoPi * phase), lineCapacity);
+        const double end = readableDelay (lineLengths[i] + modulationDepth * std::sin (kTwoPi * (phase + phaseIncrement)),
+                                          lineCapacity);
         blockStartDelay[i] = start;
         blockDelayStep[i] = (end - start) / n;
 
