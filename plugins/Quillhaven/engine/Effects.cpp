@@ -28,9 +28,12 @@ namespace
 
     double samplesFromMs (double ms, double sampleRate) noexcept { return ms * 0.001 * sampleRate; }
 
-    int lineLengthFor (double sampleRate, double ms, int padding)
+    // Every line is longer than its longest delay by this much: the cubic read's reach.
+    constexpr int kLinePadding = 4;
+
+    int lineLengthFor (double sampleRate, double ms)
     {
-        return (int) std::ceil (sampleRate * ms / 1000.0) + padding;
+        return (int) std::ceil (sampleRate * ms / 1000.0) + kLinePadding;
     }
 
     bool isSilent (const float* left, const float* right, int count) noexcept
@@ -46,9 +49,6 @@ namespace
     // Echoes and reverb tails below this count as gone.
     constexpr double kSilenceThreshold = 1e-7;
 
-    // Every line is longer than its longest delay by this much: the cubic read's reach.
-    constexpr int kLinePadding = 4;
-
     // A cubic read at a delay of d samples reaches samples written from d + 1 to d - 2
     // samples ago, so 3 is the shortest delay that reads only what is already written;
     // the longest keeps one cubic reach short of wrapping round the line.
@@ -62,7 +62,6 @@ namespace
         const double longest = lineLength - kLinePadding;
         return delay >= kShortestReadDelay ? (delay <= longest ? delay : longest) : kShortestReadDelay;
     }
-
 }
 
 EqualPowerRamp equalPowerRamp (double& previousMix, double mix, double wetScale) noexcept
@@ -109,7 +108,7 @@ namespace
 
 void PaddlewakeChorus::prepare (double sampleRate)
 {
-    lineLength = lineLengthFor (sampleRate, kChorusLineMs, kLinePadding);
+    lineLength = lineLengthFor (sampleRate, kChorusLineMs);
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     reset();
@@ -350,7 +349,7 @@ DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexce
 void DrippleDelay::prepare (double rate)
 {
     sampleRate = rate;
-    lineLength = lineLengthFor (rate, kDrippleLineMs, kLinePadding);
+    lineLength = lineLengthFor (rate, kDrippleLineMs);
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     history.length = lineLength;
@@ -613,7 +612,7 @@ void CavepuddingReverb::prepare (double rate)
     const double matchAngle = kTwoPi * kReverbMatchHz / rate;
     interpolationRatio = interpolatorPower (kTwoPi * kReverbMatchHz / kReverbDesignRate) / interpolatorPower (matchAngle);
 
-    lineCapacity = lineLengthFor (rate, kReverbLineMs, kLinePadding);
+    lineCapacity = lineLengthFor (rate, kReverbLineMs);
 
     for (auto& line : lines)
         line.assign ((size_t) lineCapacity, 0.0f);
