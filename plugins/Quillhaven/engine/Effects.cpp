@@ -1,6 +1,7 @@
 #include "Effects.h"
 
 #include "ModuleCatalogue.h"
+#include "ModuleTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +9,6 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr double kTwoPi = 2.0 * kPi;
     constexpr double kHalfPi = 0.5 * kPi;
 
@@ -135,14 +135,14 @@ void PaddlewakeChorus::update (const float* knobs, double sampleRate, int n) noe
 
     if (differs (knobs[chorusRate], cachedRate))
     {
-        rate = mapKnob (effectKnob (kModule, chorusRate), knobs[chorusRate]);
+        rate = mapKnob (effectKnob (modules::kPaddlewake, chorusRate), knobs[chorusRate]);
         cachedRate = knobs[chorusRate];
     }
 
     if (differs (knobs[chorusTone], cachedTone) || differs (sampleRate, toneSampleRate))
     {
         const double tone = std::min (kToneCeiling * sampleRate,
-                                      mapKnob (effectKnob (kModule, chorusTone), knobs[chorusTone]));
+                                      mapKnob (effectKnob (modules::kPaddlewake, chorusTone), knobs[chorusTone]));
         toneCoefficient = 1.0 - std::exp (-kTwoPi * tone / sampleRate);
         cachedTone = knobs[chorusTone];
         toneSampleRate = sampleRate;
@@ -296,11 +296,6 @@ namespace
 
     enum DrippleKnob { drippleTime, drippleSync, drippleFeedback, drippleTone, drippleWobble, drippleMix };
 
-    // Beats per repeat for the Sync choices "4 bars" .. "1/16T"; 0 is Off.
-    constexpr int kNumSyncChoices = 12;
-    constexpr double kSyncBeats[kNumSyncChoices] { 0.0, 16.0, 8.0, 4.0, 2.0, 1.0, 0.5, 0.25, 0.125,
-                                                   2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0 };
-
     // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
     // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
     float limitFeedback (double v) noexcept
@@ -329,11 +324,11 @@ double DrippleDelay::syncedTime (int syncIndex, double tempo) noexcept
 DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexcept
 {
     DrippleParams params;
-    const int sync = std::clamp ((int) mapKnob (effectKnob (kModule, drippleSync), knobs[drippleSync]),
+    const int sync = std::clamp ((int) mapKnob (effectKnob (modules::kDripple, drippleSync), knobs[drippleSync]),
                                  0, kNumSyncChoices - 1);
 
     params.time = sync != 0 && tempo > 0.0 ? syncedTime (sync, tempo)
-                                           : mapKnob (effectKnob (kModule, drippleTime), knobs[drippleTime]);
+                                           : mapKnob (effectKnob (modules::kDripple, drippleTime), knobs[drippleTime]);
     params.feedback = knobs[drippleFeedback] * kDrippleFeedbackScale;
     params.tone = kDrippleToneLowest * std::pow (kDrippleToneRange, (double) knobs[drippleTone]);
     params.lowCut = kDrippleLowCutHz;
@@ -598,7 +593,7 @@ CavepuddingParams CavepuddingReverb::makeParams (const float* knobs) noexcept
 {
     if (differs (knobs[reverbDecay], cachedDecayKnob))
     {
-        decaySeconds = mapKnob (effectKnob (kModule, reverbDecay), knobs[reverbDecay]) / 1000.0;
+        decaySeconds = mapKnob (effectKnob (modules::kCavepudding, reverbDecay), knobs[reverbDecay]) / 1000.0;
         cachedDecayKnob = knobs[reverbDecay];
     }
 

@@ -103,8 +103,6 @@ EqualPowerRamp equalPowerRamp (double& previousMix, double mix, double wetScale)
 // copy and a dry/wet mix.
 struct PaddlewakeChorus
 {
-    static constexpr int kModule = 1;
-
     std::vector<float> leftLine, rightLine;
     int lineLength = 0;
     int writePosition = 0;
@@ -157,8 +155,6 @@ struct DrippleParams
 
 struct DrippleDelay
 {
-    static constexpr int kModule = 2;
-
     std::vector<float> leftLine, rightLine;
     int lineLength = 0;
     int writePosition = 0;
@@ -211,7 +207,6 @@ struct CavepuddingParams
 
 struct CavepuddingReverb
 {
-    static constexpr int kModule = 3;
     static constexpr int kNumLines = 8;
     static constexpr int kNumDiffusers = 4;
 
