@@ -243,7 +243,7 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     const auto list = runHost ({ "bench", "--list" });
     ASSERT_EQ (list.exitCode, 0);
 
-    for (const auto* name : { "held-1", "held-8", "held-16", "held-32" })
+    for (const auto* name : { "held-1", "held-8", "held-16", "held-32", "effect-swaps" })
         EXPECT_TRUE (list.output.contains (juce::String (name) + "\t")) << list.output;
 
     const auto run = runHost ({ "bench", "--scenario", "held-32", "--seconds", "0.2" });

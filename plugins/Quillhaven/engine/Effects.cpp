@@ -46,6 +46,18 @@ namespace
         return silent;
     }
 
+    // The longest delay any of the lines reads at in a run, their delays ramping from
+    // start + (u + 1) x step across the run's samples u.
+    double deepestRead (const double* start, const double* step, int numLines, int offset, int count) noexcept
+    {
+        double deepest = 0.0;
+
+        for (int l = 0; l < numLines; ++l)
+            deepest = std::max ({ deepest, start[l] + (offset + 1) * step[l], start[l] + (offset + count) * step[l] });
+
+        return deepest;
+    }
+
     // Echoes and reverb tails below this count as gone.
     constexpr double kSilenceThreshold = 1e-7;
 
@@ -448,7 +460,7 @@ void DrippleDelay::process (float* left, float* right, int offset, int count,
 
     clean = false;
 
-    if (history.isWhole())
+    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, 2, offset, count)))
         processSamples<false> (left, right, offset, count, gainStart, gainEnd);
     else
         processSamples<true> (left, right, offset, count, gainStart, gainEnd);
@@ -768,7 +780,7 @@ void CavepuddingReverb::process (float* left, float* right, int offset, int coun
 
     clean = false;
 
-    if (history.isWhole())
+    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, kNumLines, offset, count)))
         processSamples<false> (left, right, offset, count, gainStart, gainEnd);
     else
         processSamples<true> (left, right, offset, count, gainStart, gainEnd);

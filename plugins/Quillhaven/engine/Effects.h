@@ -45,26 +45,27 @@ inline float readCubicRecent (const float* line, int length, double position,
                               int writePosition, int recent) noexcept
 {
     int i = (int) position;
-    const double f = position - i;
 
     if (i >= length)
         i -= length;
 
-    auto tap = [&] (int index)
-    {
-        if (index < 0)
-            index += length;
-        else if (index >= length)
-            index -= length;
+    // The four taps are ages age + 1 down to age - 2 samples old.
+    int age = writePosition - i;
+    if (age <= 0)
+        age += length;
 
-        int age = writePosition - index;
-        if (age <= 0)
-            age += length;
+    if (age + 1 <= recent)
+        return readCubic (line, length, position);
 
-        return age <= recent ? (double) line[index] : 0.0;
-    };
+    if (age - 2 > recent)
+        return 0.0f;
 
-    return catmullRom (tap (i - 1), tap (i), tap (i + 1), tap (i + 2), f);
+    const int before = (i == 0 ? length : i) - 1;
+    const int next = i + 1 < length ? i + 1 : i + 1 - length;
+    const int afterNext = i + 2 < length ? i + 2 : i + 2 - length;
+    auto tap = [&] (int index, int tapAge) { return tapAge <= recent ? (double) line[index] : 0.0; };
+    return catmullRom (tap (before, age + 1), tap (i, age), tap (next, age - 1), tap (afterNext, age - 2),
+                       position - (int) position);
 }
 
 // Samples written into a set of equal circular lines since they were last cleared.
@@ -77,6 +78,9 @@ struct LineHistory
     int written = 0; // at most length
 
     bool isWhole() const noexcept { return written >= length; }
+    // Whether a read at up to this many samples of delay (before the write position)
+    // reaches only samples written since the last clear.
+    bool covers (double deepestDelay) const noexcept { return isWhole() || deepestDelay + 1.0 <= written; }
     void forget() noexcept { written = 0; }
     void wrote (int count) noexcept { written = written + count < length ? written + count : length; }
 
