@@ -23,19 +23,31 @@ inline float catmullRom (double a, double b, double c, double d, double f) noexc
                                     + f * (1.5 * (b - c) + (d - a) * 0.5))));
 }
 
-// A cubic read of a circular line at a position in 0 .. length (indices wrapped).
+// The four samples a cubic read at a position in 0 .. length of a circular line uses,
+// indices wrapped, and the fraction between the middle two.
+struct CubicTaps
+{
+    int before, at, next, afterNext;
+    double fraction;
+
+    CubicTaps (int length, double position) noexcept
+    {
+        at = (int) position;
+        fraction = position - at;
+
+        if (at >= length) // a position a rounding error below 0 that wrapped onto length
+            at -= length;
+
+        before = (at == 0 ? length : at) - 1;
+        next = at + 1 < length ? at + 1 : at + 1 - length;
+        afterNext = at + 2 < length ? at + 2 : at + 2 - length;
+    }
+};
+
 inline float readCubic (const float* line, int length, double position) noexcept
 {
-    int i = (int) position;
-    const double f = position - i;
-
-    if (i >= length) // a position a rounding error below 0 that wrapped onto length
-        i -= length;
-
-    const int before = (i == 0 ? length : i) - 1;
-    const int next = i + 1 < length ? i + 1 : i + 1 - length;
-    const int afterNext = i + 2 < length ? i + 2 : i + 2 - length;
-    return catmullRom (line[before], line[i], line[next], line[afterNext], f);
+    const CubicTaps t (length, position);
+    return catmullRom (line[t.before], line[t.at], line[t.next], line[t.afterNext], t.fraction);
 }
 
 // The same read of a line that has been cleared only lazily: of the samples before the
@@ -44,28 +56,19 @@ inline float readCubic (const float* line, int length, double position) noexcept
 inline float readCubicRecent (const float* line, int length, double position,
                               int writePosition, int recent) noexcept
 {
-    int i = (int) position;
+    const CubicTaps t (length, position);
 
-    if (i >= length)
-        i -= length;
-
-    // The four taps are ages age + 1 down to age - 2 samples old.
-    int age = writePosition - i;
+    // The four taps are age + 1 down to age - 2 samples old.
+    int age = writePosition - t.at;
     if (age <= 0)
         age += length;
-
-    if (age + 1 <= recent)
-        return readCubic (line, length, position);
 
     if (age - 2 > recent)
         return 0.0f;
 
-    const int before = (i == 0 ? length : i) - 1;
-    const int next = i + 1 < length ? i + 1 : i + 1 - length;
-    const int afterNext = i + 2 < length ? i + 2 : i + 2 - length;
     auto tap = [&] (int index, int tapAge) { return tapAge <= recent ? (double) line[index] : 0.0; };
-    return catmullRom (tap (before, age + 1), tap (i, age), tap (next, age - 1), tap (afterNext, age - 2),
-                       position - (int) position);
+    return catmullRom (tap (t.before, age + 1), tap (t.at, age), tap (t.next, age - 1), tap (t.afterNext, age - 2),
+                       t.fraction);
 }
 
 // Samples written into a set of equal circular lines since they were last cleared.
