@@ -1,0 +1,117 @@
+#include "PackLister.h"
+
+#include "PackDocuments.h"
+#include "PackInstaller.h"
+#include "PackStandIns.h"
+
+#include <algorithm>
+
+namespace
+{
+// The glyphs the status display can draw.
+const juce::String& lcdGlyphs()
+{
+    static const juce::String glyphs ("0123456789.:-+%/ ABCDEFGHIJKLMNOPQRSTUVWXYZ*^<>_()?,'!&");
+    return glyphs;
+}
+
+// The folder's manifest, read no further than the installer would accept one; a
+// void var when it is missing, too large or not JSON.
+juce::var readInstalledManifest (const juce::File& folder)
+{
+    juce::FileInputStream stream (folder.getChildFile ("pack.json"));
+    juce::MemoryBlock bytes;
+
+    if (! stream.openedOk() || ! readEntryCapped (stream, maxPackEntryBytes, bytes))
+        return {};
+
+    return parsePackManifest (bytes);
+}
+
+PackPresetMeta readPresetMeta (const juce::var& described, const juce::String& presetName)
+{
+    PackPresetMeta meta;
+    const auto* presets = described.getDynamicObject();
+
+    if (presets == nullptr || ! presets->hasProperty (presetName))
+        return meta;
+
+    const auto& member = presets->getProperty (presetName);
+    const auto& library = packstandins::getFactoryLibrary();
+
+    const auto category = member["category"].toString();
+    const auto& categories = library.vocabularyCategories;
+    const auto categoryForm = categories[categories.indexOf (category, true)];
+
+    if (! categoryForm.equalsIgnoreCase ("Init"))
+        meta.category = categoryForm;
+
+    if (const auto* tags = member["tags"].getArray())
+    {
+        for (const auto& tag : *tags)
+        {
+            const auto index = library.tags.indexOf (tag.toString(), true);
+
+            if (index >= 0)
+                meta.tags.addIfNotAlreadyThere (library.tags[index]);
+        }
+    }
+
+    return meta;
+}
+} // namespace
+
+int compareFilesByName (const juce::File& first, const juce::File& second)
+{
+    return first.getFileNameWithoutExtension().compareNatural (second.getFileNameWithoutExtension(), false);
+}
+
+juce::String toLcdText (const juce::String& text)
+{
+    const auto& glyphs = lcdGlyphs();
+    juce::String result;
+    const auto upper = text.toUpperCase();
+    result.preallocateBytes (upper.getNumBytesAsUTF8());
+
+    for (auto p = upper.getCharPointer(); ! p.isEmpty(); ++p)
+        result += glyphs.containsChar (*p) ? *p : juce::juce_wchar ('?');
+
+    return result;
+}
+
+juce::Array<InstalledPack> listInstalledPacks()
+{
+    juce::Array<InstalledPack> packs;
+
+    for (const auto& folder : packstandins::packsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        // The installer's ".incoming-" and ".old-" folders, and anything else hidden that way.
+        if (folder.getFileName().startsWithChar ('.'))
+            continue;
+
+        const auto manifest = readInstalledManifest (folder);
+
+        if (manifest.getDynamicObject() == nullptr)
+            continue;
+
+        InstalledPack pack;
+        pack.name = folder.getFileName();
+        pack.author = manifest["author"].toString();
+        pack.about = manifest["about"].toString();
+        pack.folder = folder;
+        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, "*.quillhaven");
+        std::sort (pack.presetFiles.begin(), pack.presetFiles.end(),
+                   [] (const juce::File& a, const juce::File& b) { return compareFilesByName (a, b) < 0; });
+
+        const auto& described = manifest["presets"];
+
+        for (const auto& file : pack.presetFiles)
+            pack.presetMeta.add (readPresetMeta (described, file.getFileNameWithoutExtension()));
+
+        packs.add (std::move (pack));
+    }
+
+    std::sort (packs.begin(), packs.end(),
+               [] (const InstalledPack& a, const InstalledPack& b) { return compareNames (a, b) < 0; });
+    return packs;
+}
