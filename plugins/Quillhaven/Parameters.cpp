@@ -1,58 +1,341 @@
+#include "Parameters.h"
+
+#include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
+#include "Rack.h"
 
-// Placeholder layout: ids, kinds, ranges and defaults only.
-juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createParameterLayout()
+#include <cmath>
+
+namespace
 {
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    auto pid = [] (const juce::String& id) { return juce::ParameterID { id, 1 }; };
-    auto addFloat = [&] (const juce::String& id, float lo, float hi, float def)
-    { layout.add (std::make_unique<juce::AudioParameterFloat> (pid (id), id, juce::NormalisableRange<float> (lo, hi), def)); };
-    auto addInt = [&] (const juce::String& id, int lo, int hi, int def)
-    { layout.add (std::make_unique<juce::AudioParameterInt> (pid (id), id, lo, hi, def)); };
-    auto addChoice = [&] (const juce::String& id, juce::StringArray choices, int def)
-    { layout.add (std::make_unique<juce::AudioParameterChoice> (pid (id), id, choices, def)); };
+    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-    for (int n = 1; n <= kNumSlots; ++n)
+    // Every id carries this version hint; raising it would tell hosts the parameter changed.
+    constexpr int kParameterVersion = 1;
+
+    constexpr int kMaxModuleIndex = 31;
+    constexpr int kKnobTextLength = 64;
+
+    // A knob with no module behind it in a fresh rack rests at the middle of its travel.
+    constexpr float kSpareKnobDefault = 0.5f;
+
+    // Below this magnitude a gain reads as exactly 0.0 dB, never "-0.0 dB".
+    constexpr float kZeroDecibelWindow = 0.05f;
+    constexpr float kSilentOutputDb = -60.0f;
+
+    const juce::StringArray kOnOff { "Off", "On" };
+
+    juce::ParameterID makeId (const juce::String& id)
     {
-        addInt ("s" + juce::String (n) + "_type", 0, 31, 0);
-        for (int k = 1; k <= 8; ++k)
-            addFloat ("s" + juce::String (n) + "_k" + juce::String (k), 0.0f, 1.0f, 0.5f);
+        return { id, kParameterVersion };
     }
-    for (int n = 1; n <= kNumRoutes; ++n)
+
+    juce::String slotPrefix (int slot) { return "s" + juce::String (slot + 1); }
+    juce::String routePrefix (int route) { return "r" + juce::String (route + 1); }
+    juce::String stepPrefix (int step) { return "q" + juce::String (step + 1); }
+
+    // The catalogue's default for a knob of the slot's home module; knobs past the
+    // module's count, and every knob of a blank slot, rest at the middle.
+    float knobDefault (int slot, int knob)
     {
-        addInt ("r" + juce::String (n) + "_src", 0, 9, 0);
-        addInt ("r" + juce::String (n) + "_dst", 0, 98, 0);
-        addFloat ("r" + juce::String (n) + "_amt", -1.0f, 1.0f, 0.0f);
+        if (const auto* module = findSlotModule (slot, getHomeModule (slot)))
+            if (knob < module->knobCount)
+                return (float) module->knobs[knob].defaultValue;
+
+        return kSpareKnobDefault;
     }
-    addFloat ("input", -24.0f, 12.0f, 0.0f);
-    addFloat ("output", -60.0f, 6.0f, 0.0f);
-    addChoice ("mode", { "Poly", "Mono", "Legato" }, 0);
-    addInt ("voices", 1, 16, 8);
-    addFloat ("glide", 0.0f, 2000.0f, 0.0f);
-    addInt ("bend", 0, 24, 2);
-    addChoice ("filter_routing", { "Serial", "Parallel" }, 0);
-    addFloat ("amp_a", 0.5f, 10000.0f, 5.0f);
-    addFloat ("amp_d", 1.0f, 20000.0f, 300.0f);
-    addFloat ("amp_s", 0.0f, 1.0f, 0.8f);
-    addFloat ("amp_r", 1.0f, 20000.0f, 250.0f);
-    addFloat ("amp_vel", 0.0f, 1.0f, 0.5f);
-    addChoice ("seq_on", { "Off", "On" }, 0);
-    addChoice ("seq_rate", { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" }, 3);
-    addInt ("seq_steps", 1, 16, 16);
-    addFloat ("seq_swing", 0.0f, 1.0f, 0.0f);
-    addFloat ("seq_gate", 0.05f, 1.0f, 0.5f);
-    addChoice ("seq_latch", { "Off", "On" }, 0);
-    for (int n = 1; n <= kNumSteps; ++n)
+
+    bool endsWithSecondsSuffix (const juce::String& text)
     {
-        addChoice ("q" + juce::String (n) + "_on", { "Off", "On" }, 1);
-        addInt ("q" + juce::String (n) + "_pitch", -24, 24, 0);
-        addChoice ("q" + juce::String (n) + "_acc", { "Off", "On" }, 0);
-        addChoice ("q" + juce::String (n) + "_slide", { "Off", "On" }, 0);
+        const auto lower = text.trim().toLowerCase();
+        return lower.endsWith ("s") && ! lower.endsWith ("ms");
     }
-    for (int n = 1; n <= kNumSlots; ++n)
-        addChoice ("s" + juce::String (n) + "_in", { "Off", "On" }, n <= 3 ? 1 : 0);
-    addChoice ("seq_arp", { "Off", "Played", "Up", "Down", "Up-Down", "Random" }, 0);
-    return layout;
+
+    const ModuleSpec* currentModule (const MoonforgeProcessor& processor, int slot)
+    {
+        return findSlotModule (slot, processor.getSlotModule (slot));
+    }
+
+    void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
+                   juce::NormalisableRange<float> range, float defaultValue,
+                   const juce::AudioParameterFloatAttributes& attributes = {})
+    {
+        layout.add (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, range, defaultValue, attributes));
+    }
+
+    void addInt (Layout& layout, const juce::String& id, const juce::String& name, int minimum, int maximum,
+                 int defaultValue, const juce::AudioParameterIntAttributes& attributes = {})
+    {
+        layout.add (std::make_unique<juce::AudioParameterInt> (makeId (id), name, minimum, maximum, defaultValue, attributes));
+    }
+
+    void addChoice (Layout& layout, const juce::String& id, const juce::String& name,
+                    const juce::StringArray& choices, int defaultIndex)
+    {
+        layout.add (std::make_unique<juce::AudioParameterChoice> (makeId (id), name, choices, defaultIndex));
+    }
+
+    juce::AudioParameterFloatAttributes floatTexts (std::function<juce::String (float)> toText,
+                                                    std::function<float (const juce::String&)> fromText = nullptr)
+    {
+        return juce::AudioParameterFloatAttributes()
+            .withStringFromValueFunction ([toText = std::move (toText)] (float value, int) { return toText (value); })
+            .withValueFromStringFunction (std::move (fromText));
+    }
+
+    juce::AudioParameterIntAttributes intText (std::function<juce::String (int)> toText)
+    {
+        return juce::AudioParameterIntAttributes()
+            .withStringFromValueFunction ([toText = std::move (toText)] (int value, int) { return toText (value); });
+    }
+
+    juce::AudioParameterFloatAttributes millisecondTexts()
+    {
+        return floatTexts (millisecondsToText, textToMilliseconds).withLabel ("ms");
+    }
+
+    juce::AudioParameterFloatAttributes percentTexts()
+    {
+        return floatTexts (fractionToPercentText, percentTextToFraction);
+    }
 }
 
-juce::String MoonforgeProcessor::getKnobValueText (int, int, float) const { return "-"; }
+//==============================================================================
+// Ids, ranges and switches
+
+juce::String getTypeParameterId (int slot)
+{
+    return slotPrefix (slot) + "_type";
+}
+
+juce::String getKnobParameterId (int slot, int knob)
+{
+    return slotPrefix (slot) + "_k" + juce::String (knob + 1);
+}
+
+juce::NormalisableRange<float> logRange (float minimum, float maximum)
+{
+    return { minimum, maximum,
+             [] (float start, float end, float proportion) { return start * std::pow (end / start, proportion); },
+             [] (float start, float end, float value) { return std::log (value / start) / std::log (end / start); } };
+}
+
+void addOnOffParameter (Layout& layout, const juce::String& id, const juce::String& name, int defaultIndex)
+{
+    addChoice (layout, id, name, kOnOff, defaultIndex);
+}
+
+//==============================================================================
+// Value texts
+
+juce::String millisecondsToText (float milliseconds)
+{
+    if (milliseconds >= 1000.0f)
+        return juce::String (milliseconds / 1000.0, 2) + " s";
+
+    // Short times keep a decimal: 5.0 ms and 5.4 ms are audibly different attacks.
+    if (milliseconds < 10.0f)
+        return juce::String (milliseconds, 1) + " ms";
+
+    return juce::String (juce::roundToInt (milliseconds)) + " ms";
+}
+
+juce::String decibelsToText (float decibels)
+{
+    if (std::abs (decibels) < kZeroDecibelWindow)
+        return "0.0 dB";
+
+    return (decibels > 0.0f ? "+" : "") + juce::String (decibels, 1) + " dB";
+}
+
+juce::String outputGainToText (float decibels)
+{
+    // The bottom of the output range is silence, not a very quiet level.
+    if (decibels <= kSilentOutputDb)
+        return "-inf dB";
+
+    return decibelsToText (decibels);
+}
+
+juce::String fractionToPercentText (float fraction)
+{
+    return juce::String (juce::roundToInt (fraction * 100.0f)) + "%";
+}
+
+juce::String routeDepthToText (float depth)
+{
+    const int percent = juce::roundToInt (depth * 100.0f);
+    return (percent > 0 ? "+" : "") + juce::String (percent) + "%";
+}
+
+juce::String routeSourceToText (int source)
+{
+    return MoonforgeProcessor::getSourceName (juce::jlimit (0, kNumRouteSources - 1, source));
+}
+
+juce::String bendRangeToText (int semitones)
+{
+    return juce::String (semitones) + " st";
+}
+
+juce::String stepPitchToText (int semitones)
+{
+    return (semitones > 0 ? "+" : "") + juce::String (semitones);
+}
+
+//==============================================================================
+// Typed texts
+
+float textToMilliseconds (const juce::String& text)
+{
+    const float value = text.getFloatValue();
+    return endsWithSecondsSuffix (text) ? value * 1000.0f : value;
+}
+
+float percentTextToFraction (const juce::String& text)
+{
+    return text.getFloatValue() / 100.0f;
+}
+
+float textToOutputGain (const juce::String& text)
+{
+    return text.containsIgnoreCase ("inf") ? kSilentOutputDb : text.getFloatValue();
+}
+
+int textToModuleIndex (int slot, const juce::String& text)
+{
+    const auto typed = text.trim();
+
+    for (int module = 0; module <= kMaxModuleIndex; ++module)
+        if (MoonforgeProcessor::getModuleDisplayName (slot, module).equalsIgnoreCase (typed))
+            return module;
+
+    return juce::jlimit (0, kMaxModuleIndex, text.getIntValue());
+}
+
+float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, const juce::String& text)
+{
+    const auto* module = currentModule (processor, slot);
+
+    // Nothing there to give the number a unit: it is taken as the stored position.
+    if (module == nullptr || knob < 0 || knob >= module->knobCount)
+        return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+
+    const auto& spec = module->knobs[knob];
+
+    if (spec.unit == KnobUnit::choice && spec.labels != nullptr)
+    {
+        const auto typed = text.trim();
+        const int last = juce::jmin ((int) spec.maximum, spec.numLabels - 1);
+
+        for (int i = 0; i <= last; ++i)
+            if (typed.equalsIgnoreCase (spec.labels[i]))
+                return (float) unmapKnob (spec, i);
+    }
+
+    double value = text.getDoubleValue();
+
+    if (spec.unit == KnobUnit::hertz && text.containsIgnoreCase ("k"))
+        value *= 1000.0;
+
+    if (spec.unit == KnobUnit::time && endsWithSecondsSuffix (text))
+        value *= 1000.0;
+
+    return (float) knobValueFromDisplay (*module, knob, value, processor.getSampleRate());
+}
+
+juce::String MoonforgeProcessor::getKnobValueText (int slot, int knob, float value) const
+{
+    const auto* module = currentModule (*this, slot);
+
+    if (module == nullptr || knob < 0 || knob >= module->knobCount)
+        return "-";
+
+    // Only the capped Tone knobs pass a real value; for the rest a negative one
+    // tells the formatter to map the position itself.
+    const double shown = isCappedToneKnob (*module, knob) ? knobDisplayValue (*module, knob, value, getSampleRate()) : -1.0;
+
+    char text[kKnobTextLength] = {};
+    formatKnobValue (module->knobs[knob], value, text, kKnobTextLength, shown);
+    return text;
+}
+
+//==============================================================================
+// The layout, in host order
+
+juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createParameterLayout()
+{
+    Layout layout;
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        const juce::String slotName = getSlotName (slot);
+
+        // The module in a slot changes what every other parameter of the slot means,
+        // so it is set by the rack (with its knob memory), never by automation.
+        addInt (layout, getTypeParameterId (slot), slotName + " Module", 0, kMaxModuleIndex, getHomeModule (slot),
+                juce::AudioParameterIntAttributes()
+                    .withAutomatable (false)
+                    .withStringFromValueFunction ([slot] (int value, int) { return getModuleDisplayName (slot, value); })
+                    .withValueFromStringFunction ([slot] (const juce::String& text) { return textToModuleIndex (slot, text); }));
+
+        for (int knob = 0; knob < kKnobsPerSlot; ++knob)
+            addFloat (layout, getKnobParameterId (slot, knob), slotName + " Knob " + juce::String (knob + 1),
+                      { 0.0f, 1.0f }, knobDefault (slot, knob),
+                      juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction ([this, slot, knob] (float value, int) { return getKnobValueText (slot, knob, value); })
+                          .withValueFromStringFunction ([this, slot, knob] (const juce::String& text) { return textToKnobValue (*this, slot, knob, text); }));
+    }
+
+    for (int route = 0; route < kNumRoutes; ++route)
+    {
+        const auto prefix = routePrefix (route);
+        const auto name = "Route " + juce::String (route + 1);
+
+        addInt (layout, prefix + "_src", name + " Source", 0, kNumRouteSources - 1, 0, intText (routeSourceToText));
+        addInt (layout, prefix + "_dst", name + " Destination", 0, kDestinationVolume, 0,
+                intText ([this] (int value) { return getDestinationName (value); }));
+        addFloat (layout, prefix + "_amt", name + " Depth", { -1.0f, 1.0f }, 0.0f,
+                  floatTexts (routeDepthToText, percentTextToFraction));
+    }
+
+    addFloat (layout, "input", "Input", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f, floatTexts (decibelsToText).withLabel ("dB"));
+    addFloat (layout, "output", "Output", { -60.0f, 6.0f, 0.1f, 2.5f }, 0.0f,
+              floatTexts (outputGainToText, textToOutputGain).withLabel ("dB"));
+    addChoice (layout, "mode", "Voice Mode", { "Poly", "Mono", "Legato" }, 0);
+    addInt (layout, "voices", "Voices", 1, kNumVoices, 8);
+    addFloat (layout, "glide", "Glide", { 0.0f, 2000.0f, 0.0f, 0.4f }, 0.0f, millisecondTexts());
+    addInt (layout, "bend", "Bend Range", 0, 24, 2, intText (bendRangeToText));
+    addChoice (layout, "filter_routing", "Filter Routing", { "Serial", "Parallel" }, 0);
+    addFloat (layout, "amp_a", "Amp Attack", logRange (0.5f, 10000.0f), 5.0f, millisecondTexts());
+    addFloat (layout, "amp_d", "Amp Decay", logRange (1.0f, 20000.0f), 300.0f, millisecondTexts());
+    addFloat (layout, "amp_s", "Amp Sustain", { 0.0f, 1.0f }, 0.8f, percentTexts());
+    addFloat (layout, "amp_r", "Amp Release", logRange (1.0f, 20000.0f), 250.0f, millisecondTexts());
+    addFloat (layout, "amp_vel", "Amp Velocity", { 0.0f, 1.0f }, 0.5f, percentTexts());
+    addOnOffParameter (layout, "seq_on", "Sequencer On", 0);
+    addChoice (layout, "seq_rate", "Sequencer Rate", { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" }, 3);
+    addInt (layout, "seq_steps", "Sequencer Steps", 1, kNumSteps, kNumSteps);
+    addFloat (layout, "seq_swing", "Sequencer Swing", { 0.0f, 1.0f }, 0.0f, percentTexts());
+    addFloat (layout, "seq_gate", "Sequencer Gate", { 0.05f, 1.0f }, 0.5f, percentTexts());
+    addOnOffParameter (layout, "seq_latch", "Sequencer Latch", 0);
+
+    for (int step = 0; step < kNumSteps; ++step)
+    {
+        const auto prefix = stepPrefix (step);
+        const auto name = "Step " + juce::String (step + 1);
+
+        addOnOffParameter (layout, prefix + "_on", name + " Gate", 1);
+        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0, intText (stepPitchToText));
+        addOnOffParameter (layout, prefix + "_acc", name + " Accent", 0);
+        addOnOffParameter (layout, prefix + "_slide", name + " Slide", 0);
+    }
+
+    // A fresh rack hears its sources; the other slots are switched in when a module
+    // is put into them.
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        addOnOffParameter (layout, slotPrefix (slot) + "_in", getSlotName (slot) + juce::String (" In"),
+                           isSourceSlot (slot) ? 1 : 0);
+
+    addChoice (layout, "seq_arp", "Sequencer Arp", { "Off", "Played", "Up", "Down", "Up-Down", "Random" }, 0);
+    return layout;
+}

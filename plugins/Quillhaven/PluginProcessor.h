@@ -41,7 +41,8 @@ public:
 
     // Rack queries used by the parameter texts.
     int getSlotModule (int slot) const;
-    juce::String getModuleDisplayName (int slot, int module) const;
+    static juce::String getModuleDisplayName (int slot, int module);
+    static juce::String getSourceName (int source);
     juce::String getDestinationName (int destination) const;
 
     // Per-block copies of the parameters for the audio thread.
@@ -57,13 +58,9 @@ public:
     std::atomic<int> noteCounter { 0 };
     std::atomic<float> outputPeak { 0.0f };
 
-    juce::AudioProcessorValueTreeState parameters;
-
-    std::atomic<int> stateCounter { 0 };
-    int lastSeenStateCounter = 0;
-
     // Every parameter's atomic raw value, fetched once by id in the constructor. Empty
-    // while the layout is being built, so anything reading it checks first.
+    // while the layout is being built, so anything reading it checks first; declared
+    // before the parameter tree so that it already exists (all null) by then.
     struct RawParameters
     {
         std::atomic<float>* slotType[kNumSlots] {};
@@ -100,6 +97,11 @@ public:
     };
 
     RawParameters rawParameters;
+
+    juce::AudioProcessorValueTreeState parameters;
+
+    std::atomic<int> stateCounter { 0 };
+    int lastSeenStateCounter = 0;
 
     SynthEngine engine;
     StepSequencer sequencer;

@@ -5,6 +5,38 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+    // Step length in beats for each "seq_rate" choice: 1/4, 1/8, 1/8T, 1/16, 1/16T, 1/32.
+    constexpr double kStepBeats[StepSequencer::kNumRates] { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
+
+    // Positions within this of a step start count as on it, so rounding in the
+    // beat arithmetic never skips or doubles a step.
+    constexpr double kBeatEpsilon = 1e-9;
+    constexpr double kSampleEpsilon = 1e-6;
+
+    constexpr float kAccentVelocity = 1.0f;
+    constexpr float kPlainVelocity = 0.7f;
+    constexpr double kSlideGlideMs = 60.0;
+    constexpr float kMinimumGate = 0.05f;
+
+    uint32_t nextRandom (uint32_t& state)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+
+    int64_t flooredMod (int64_t value, int64_t divisor)
+    {
+        const int64_t r = value % divisor;
+        return r < 0 ? r + divisor : r;
+    }
+
+    bool isPolyMode (const SynthEngine& engine) { return engine.snapshot.mode == 0; }
+}
+
 bool NoteList::contains (int note) const
 {
     return std::find (notes, notes + count, note) != notes + count;
@@ -22,6 +54,38 @@ bool NoteList::append (int note)
 
     notes[count++] = note;
     return true;
+}
+
+double StepSequencer::stepLength() const
+{
+    return kStepBeats[std::clamp (settings.rate, 0, kNumRates - 1)];
+}
+
+double StepSequencer::stepStart (int64_t step) const
+{
+    const double length = stepLength();
+    const bool odd = flooredMod (step, 2) == 1;
+    return (double) step * length + (odd ? (double) settings.swing * length / 3.0 : 0.0);
+}
+
+int64_t StepSequencer::stepAtPosition (double beats) const
+{
+    // A position that is not a number has no step; the processor never passes one,
+    // but the step arithmetic must not be sent into an endless search either.
+    if (! std::isfinite (beats))
+        return 0;
+
+    const double x = beats - kBeatEpsilon;
+    auto step = (int64_t) std::floor (beats / stepLength());
+
+    if (stepStart (step - 1) >= x)
+        --step;
+
+    // The swing offset is under a step, so at most one step forward is ever needed.
+    while (stepStart (step) < x)
+        ++step;
+
+    return step;
 }
 
 void StepSequencer::renderEngine (SynthEngine& engine, float* left, float* right, int count)
@@ -45,7 +109,249 @@ void StepSequencer::renderEngine (SynthEngine& engine, float* left, float* right
 
 void StepSequencer::process (SynthEngine& engine, float* left, float* right, int count)
 {
-    renderEngine (engine, left, right, count);
+    int done = 0;
+
+    auto render = [&] (int n)
+    {
+        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, n);
+        done += n;
+        position += (double) n * beatsPerSample;
+    };
+
+    while (done < count && settings.on && running)
+    {
+        const int remaining = count - done;
+        const double next = std::min (gateEnd, stepStart (stepCounter));
+        const double wait = std::ceil ((next - position) / beatsPerSample - kSampleEpsilon);
+
+        // Compared in double: an event far away must not overflow an int.
+        if (! (wait <= (double) remaining))
+        {
+            render (remaining);
+            return;
+        }
+
+        const int m = (int) wait;
+
+        if (m > 0)
+            render (m);
+
+        const double half = beatsPerSample * 0.5 + kBeatEpsilon;
+        bool released = false;
+
+        if (gateEnd <= position + half)
+        {
+            releaseNotes (engine);
+            released = true;
+        }
+
+        if (position + half >= stepStart (stepCounter))
+        {
+            playStep (engine, stepCounter);
+            ++stepCounter;
+            continue;
+        }
+
+        // Always make progress, whatever the arithmetic above concluded.
+        if (! released && m <= 0 && done < count)
+            render (1);
+    }
+
+    if (done < count)
+        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, count - done);
+}
+
+int StepSequencer::pickNotes (const NoteList& source, int mode, int* out)
+{
+    const int count = source.count;
+
+    if (settings.arp == arpOff)
+    {
+        if (mode == 0)
+        {
+            std::copy (source.notes, source.notes + count, out);
+            return count;
+        }
+
+        // Mono and Legato play one note: the newest held key, else the newest latched.
+        out[0] = held.count > 0 ? held.notes[held.count - 1] : source.notes[count - 1];
+        return 1;
+    }
+
+    int sorted[NoteList::kCapacity];
+    std::copy (source.notes, source.notes + count, sorted);
+    std::sort (sorted, sorted + count);
+
+    const uint64_t c = arpCounter;
+    const auto n = (uint64_t) count;
+
+    switch (settings.arp)
+    {
+        case arpPlayed:
+            out[0] = source.notes[c % n];
+            ++arpCounter;
+            break;
+
+        case arpUp:
+            out[0] = sorted[c % n];
+            ++arpCounter;
+            break;
+
+        case arpDown:
+            out[0] = sorted[count - 1 - (int) (c % n)];
+            ++arpCounter;
+            break;
+
+        case arpUpDown:
+        {
+            int index = 0;
+
+            if (count > 1)
+            {
+                const auto t = (int) (c % (2 * n - 2));
+                index = t < count ? t : 2 * count - 2 - t;
+            }
+
+            out[0] = sorted[index];
+            ++arpCounter;
+            break;
+        }
+
+        case arpRandom:
+        default:
+        {
+            const uint32_t value = nextRandom (arpRandomState);
+            int index = 0;
+
+            if (count >= 2)
+            {
+                if (lastPick >= 0 && lastPick < count)
+                {
+                    // Never the same index twice in a row.
+                    index = (int) (value % (uint32_t) (count - 1));
+                    if (index >= lastPick)
+                        ++index;
+                }
+                else
+                {
+                    index = (int) (value % (uint32_t) count);
+                }
+            }
+
+            lastPick = index;
+            out[0] = sorted[index];
+            ++arpCounter;
+            break;
+        }
+    }
+
+    return 1;
+}
+
+void StepSequencer::playStep (SynthEngine& engine, int64_t step)
+{
+    currentStep = (int) flooredMod (step, std::clamp (settings.steps, 1, kNumSteps));
+    const auto& record = settings.step[currentStep];
+    const NoteList& source = settings.latch && latched.count > 0 ? latched : held;
+
+    if (! record.on || source.count == 0)
+    {
+        releaseNotes (engine);
+        return;
+    }
+
+    int notes[NoteList::kCapacity];
+    const int count = pickNotes (source, engine.snapshot.mode, notes);
+    const int pitch = std::clamp (record.pitch, -24, 24);
+
+    for (int i = 0; i < count; ++i)
+        notes[i] = std::clamp (notes[i] + pitch, 0, 127);
+
+    const float velocity = record.accent ? kAccentVelocity : kPlainVelocity;
+
+    if (sounding.count == 0)
+    {
+        for (int i = 0; i < count; ++i)
+            engine.noteOn (notes[i], velocity);
+    }
+    else if (! slideHold)
+    {
+        for (int i = 0; i < sounding.count; ++i)
+            engine.noteOff (sounding.notes[i]);
+
+        for (int i = 0; i < count; ++i)
+            engine.noteOn (notes[i], velocity);
+    }
+    else
+    {
+        const int pairs = std::min (count, sounding.count);
+        int order[NoteList::kCapacity];
+
+        for (int i = 0; i < pairs; ++i)
+            order[i] = i;
+
+        const bool descending = notes[0] >= sounding.notes[0];
+        std::sort (order, order + pairs, [&] (int a, int b)
+                   { return descending ? sounding.notes[a] > sounding.notes[b] : sounding.notes[a] < sounding.notes[b]; });
+
+        for (int i = 0; i < pairs; ++i)
+        {
+            const int pair = order[i];
+            const int from = sounding.notes[pair];
+            const int to = notes[pair];
+            bool slid = false;
+
+            if (isPolyMode (engine))
+            {
+                for (auto& voice : engine.voices)
+                    if (voice.active && voice.gate && ! voice.stealPending && voice.note == from)
+                    {
+                        voice.note = to;
+                        voice.glideOverrideMs = kSlideGlideMs;
+                        voice.stamp = ++engine.noteStamp;
+                        engine.lastNote = to;
+                        slid = true;
+                        break;
+                    }
+            }
+            else
+            {
+                auto& voice = engine.voices[0];
+
+                if (voice.active && voice.gate && voice.note == from)
+                {
+                    voice.note = to;
+                    voice.glideOverrideMs = kSlideGlideMs;
+                    voice.stamp = ++engine.noteStamp;
+                    engine.lastNote = to;
+
+                    auto* stackEnd = std::remove (engine.monoStack, engine.monoStack + engine.monoCount, from);
+                    engine.monoCount = (int) (stackEnd - engine.monoStack);
+                    if (engine.monoCount < kNumVoices)
+                        engine.monoStack[engine.monoCount++] = to;
+
+                    slid = true;
+                }
+            }
+
+            if (! slid)
+                engine.noteOn (to, velocity);
+        }
+
+        for (int i = pairs; i < sounding.count; ++i)
+            engine.noteOff (sounding.notes[i]);
+
+        for (int i = pairs; i < count; ++i)
+            engine.noteOn (notes[i], velocity);
+    }
+
+    sounding.clear();
+    for (int i = 0; i < count; ++i)
+        sounding.append (notes[i]);
+
+    slideHold = record.slide;
+    gateEnd = record.slide ? kNoGate
+                           : stepStart (step) + stepLength() * (double) std::clamp (settings.gate, kMinimumGate, 1.0f);
 }
 
 void StepSequencer::releaseNotes (SynthEngine& engine)
@@ -58,21 +364,38 @@ void StepSequencer::releaseNotes (SynthEngine& engine)
     gateEnd = kNoGate;
 }
 
-int64_t StepSequencer::stepAtPosition (double beats) const
+void StepSequencer::applySettings (SynthEngine& engine, const SequencerSettings& next)
 {
-    static constexpr double kStepBeats[] { 1.0, 0.5, 1.0 / 3.0, 0.25, 1.0 / 6.0, 0.125 };
-    const double length = kStepBeats[std::clamp (settings.rate, 0, 5)];
+    if (next.on != settings.on)
+    {
+        if (next.on)
+            engine.releaseAllVoices();
 
-    if (! std::isfinite (beats))
-        return 0;
+        releaseNotes (engine);
+        held.clear();
+        latched.clear();
+        running = false;
+    }
 
-    return (int64_t) std::floor (beats / length + 1e-9);
-}
+    // A NaN on either side counts as a change.
+    const bool retimed = next.rate != settings.rate || ! (next.swing == settings.swing);
 
-void StepSequencer::applySettings (SynthEngine&, const SequencerSettings& next)
-{
+    if (! next.latch && settings.latch)
+    {
+        latched.clear();
+
+        if (held.count == 0)
+        {
+            releaseNotes (engine);
+            running = hostPlaying;
+        }
+    }
+
     settings = next;
     settings.steps = std::clamp (settings.steps, 1, kNumSteps);
-    settings.rate = std::clamp (settings.rate, 0, 5);
-    settings.arp = std::clamp (settings.arp, 0, 5);
+    settings.rate = std::clamp (settings.rate, 0, kNumRates - 1);
+    settings.arp = std::clamp (settings.arp, 0, kNumArpModes - 1);
+
+    if (retimed)
+        stepCounter = stepAtPosition (position);
 }

@@ -21,11 +21,16 @@ struct NoteList
 };
 
 // The step sequencer and arpeggiator between the processor's key handling and the
-// engine.
+// engine. It plays the pattern by starting and releasing engine notes on the exact
+// samples where steps begin and gates end.
 struct StepSequencer
 {
     static constexpr uint32_t kRandomSeed = 0x2545f491u;
     static constexpr double kNoGate = 1e300;
+    static constexpr int kNumRates = 6;
+    static constexpr int kNumArpModes = 6;
+
+    enum ArpMode { arpOff, arpPlayed, arpUp, arpDown, arpUpDown, arpRandom };
 
     double sampleRate = 48000.0;
     SequencerSettings settings;
@@ -45,10 +50,18 @@ struct StepSequencer
     int lastPick = -1;
 
     void process (SynthEngine& engine, float* left, float* right, int count);
+    void playStep (SynthEngine& engine, int64_t step);
     void releaseNotes (SynthEngine& engine);
     int64_t stepAtPosition (double beats) const;
     void applySettings (SynthEngine& engine, const SequencerSettings& next);
 
+    double stepLength() const;
+    double stepStart (int64_t step) const;
+
     // Renders a span of the engine on its 32-sample control grid.
     static void renderEngine (SynthEngine& engine, float* left, float* right, int count);
+
+private:
+    int pickNotes (const NoteList& source, int mode, int* out);
+    void handOver (SynthEngine& engine, const int* notes, int count);
 };

@@ -13,6 +13,9 @@ struct EngineVoice
     bool sustained = false;
     int note = -1;
     float velocity = 0.0f;
+    uint64_t stamp = 0;
+    double glideOverrideMs = 0.0;
+    bool stealPending = false;
     int pendingNote = -1;
     int ampStage = 0; // 0 off, 1 attack, 2 decay and sustain, 3 release
 };
@@ -33,13 +36,16 @@ struct SynthEngine
     EngineSnapshot snapshot;
     int activeType[kNumSlots] {};
     EngineVoice voices[kNumVoices];
+    int monoStack[kNumVoices] {};
     int monoCount = 0;
     bool sustain = false;
     bool snapshotPending = true;
     bool resetRequest[kNumSlots] {};
+    double lastNote = -1.0;
     float bend = 0.0f;
     float wheel = 0.0f;
     float aftertouch = 0.0f;
+    uint64_t noteStamp = 0;
     float liveSources[10] {};
     uint32_t lfoRandomState = 0x2545f491u;
     uint32_t noteRandomState = 0x2545f491u;

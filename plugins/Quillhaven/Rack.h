@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ModuleCatalogue.h"
+#include "engine/EngineSnapshot.h"
+
+// The rack's fixed vocabulary: what each of the twelve slots is called, which family
+// of modules it takes and which module it holds in a fresh instrument. Slots count
+// from 0 here and from 1 in parameter ids.
+
+// The ModuleFamily code of a slot's family; -1 for a slot outside 0..11, which
+// findModule then answers with no module.
+int getSlotFamily (int slot) noexcept;
+
+// "Source 1" .. "FX 3"; an empty text for a slot outside 0..11.
+const char* getSlotName (int slot) noexcept;
+
+// The module a slot holds by default (0 is the blank plate).
+int getHomeModule (int slot) noexcept;
+
+bool isSourceSlot (int slot) noexcept;
+
+// The catalogue record of a module as it would sit in this slot, or nullptr for the
+// blank plate and for a module number the slot's family does not have.
+const ModuleSpec* findSlotModule (int slot, int module) noexcept;
+
+// A route destination names a place in the rack: knob k of slot s is s * 8 + k + 1.
+constexpr int kFirstKnobDestination = 1;
+constexpr int kLastKnobDestination = kNumKnobs;
+constexpr int kNumRouteSources = 10; // 0 None .. 9 Random
