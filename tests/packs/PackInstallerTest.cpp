@@ -259,6 +259,8 @@ TEST_F (PackInstallerTest, InstallsAPackWithCleanedNamesAndARewrittenManifest)
     EXPECT_EQ (result.packName, "Night Shift");
     EXPECT_EQ (result.presetCount, 4);
     EXPECT_TRUE (result.error.isEmpty());
+    EXPECT_EQ (packInstallStatusText (result), "ADDED NIGHT SHIFT 4");
+    EXPECT_EQ (packInstallStatusText (makePackError ("NO PACK.JSON")), "PACK REFUSED: NO PACK.JSON");
 
     const auto folder = packs().getChildFile ("Night Shift");
     EXPECT_EQ (treeOf (packs()), juce::StringArray ({ "Night Shift",

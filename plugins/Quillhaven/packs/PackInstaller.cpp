@@ -206,6 +206,14 @@ PackInstallResult makePackError (const juce::String& message)
     return result;
 }
 
+juce::String packInstallStatusText (const PackInstallResult& result)
+{
+    if (result.ok)
+        return toLcdText ("ADDED " + result.packName + " " + juce::String (result.presetCount));
+
+    return "PACK REFUSED: " + result.error;
+}
+
 bool isUnsafeEntryName (const juce::String& name)
 {
     if (name.isEmpty() || name.containsAnyOf ("/\\:") || name.contains (".."))

@@ -49,6 +49,11 @@ PackInstallResult installPack (const juce::File& packFile, const juce::String& p
 PackInstallResult installPackWithWorkingName (const juce::File& packFile, const juce::String& presetRootTag,
                                               const juce::String& workingName);
 
+// What the status display shows for an installation's outcome: "ADDED " with the
+// pack's name and preset count in the display's glyphs, or "PACK REFUSED: " with
+// the reason.
+juce::String packInstallStatusText (const PackInstallResult& result);
+
 PackInstallResult makePackError (const juce::String& message);
 
 // The file-safe form of a pack or preset name, or an empty string when nothing
