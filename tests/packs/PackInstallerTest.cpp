@@ -466,3 +466,13 @@ TEST (PackReading, ReadEntryCappedStopsWithinOnePieceOfItsCap)
         EXPECT_EQ (out.getSize(), (size_t) 5);
     }
 }
+
+TEST_F (PackInstallerTest, CannotWriteWhereThePacksFolderShouldBe)
+{
+    const auto blocker = packs();
+    blocker.getParentDirectory().createDirectory();
+    blocker.replaceWithText ("not a folder");
+
+    EXPECT_EQ (install (basicPack()).error, "CANNOT WRITE");
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+}
