@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -27,9 +28,7 @@ const char* const packTooBig = "PACK TOO BIG";
 const char* const badPresetFile = "BAD PRESET FILE";
 const char* const cannotWrite = "CANNOT WRITE";
 
-const char* const manifestFileName = "pack.json";
-const char* const presetExtension = ".quillhaven";
-constexpr int presetExtensionLength = 11;
+const auto presetExtensionLength = (int) std::char_traits<char>::length (packPresetExtension);
 
 // Entries are read in pieces of this size, so a capped read overshoots its cap by
 // less than one piece before it stops.
@@ -168,10 +167,10 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
         return giveUp();
 
     for (const auto& preset : presets)
-        if (! incoming.getChildFile (preset.name + presetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
+        if (! incoming.getChildFile (preset.name + packPresetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
             return giveUp();
 
-    if (! incoming.getChildFile (manifestFileName).replaceWithText (juce::JSON::toString (manifest, false, 15), false, false, "\n"))
+    if (! incoming.getChildFile (packManifestFileName).replaceWithText (juce::JSON::toString (manifest, false, 15), false, false, "\n"))
         return giveUp();
 
     const auto target = packs.getChildFile (packName);
@@ -320,13 +319,13 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
         if (entry->uncompressedSize > maxPackEntryBytes)
             return makePackError (packFileTooBig);
 
-        if (entryName == manifestFileName)
+        if (entryName == packManifestFileName)
         {
             manifestIndex = i;
             continue;
         }
 
-        if (! entryName.endsWithIgnoreCase (presetExtension))
+        if (! entryName.endsWithIgnoreCase (packPresetExtension))
             return makePackError (unsafeFileName);
 
         const auto presetName = safePackName (entryName.dropLastCharacters (presetExtensionLength));

@@ -14,6 +14,11 @@ constexpr juce::int64 maxPackEntryBytes = 2 * 1024 * 1024;
 // Most presets in one pack.
 constexpr int maxPackPresets = 500;
 
+// The manifest's name inside a pack and an installed pack folder (matched with case),
+// and the extension of a preset file (matched without case, written in lower case).
+constexpr const char* packManifestFileName = "pack.json";
+constexpr const char* packPresetExtension = ".quillhaven";
+
 // How the installation ended; error is one short upper-case reason, shown on the
 // status display after "PACK REFUSED: ".
 struct PackInstallResult

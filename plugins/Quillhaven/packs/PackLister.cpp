@@ -19,7 +19,7 @@ const juce::String& lcdGlyphs()
 // void var when it is missing, too large or not JSON.
 juce::var readInstalledManifest (const juce::File& folder)
 {
-    juce::FileInputStream stream (folder.getChildFile ("pack.json"));
+    juce::FileInputStream stream (folder.getChildFile (packManifestFileName));
     juce::MemoryBlock bytes;
 
     if (! stream.openedOk() || ! readEntryCapped (stream, maxPackEntryBytes, bytes))
@@ -99,7 +99,7 @@ juce::Array<InstalledPack> listInstalledPacks()
         pack.author = manifest["author"].toString();
         pack.about = manifest["about"].toString();
         pack.folder = folder;
-        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, "*.quillhaven");
+        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + packPresetExtension);
         std::sort (pack.presetFiles.begin(), pack.presetFiles.end(),
                    [] (const juce::File& a, const juce::File& b) { return compareFilesByName (a, b) < 0; });
 
