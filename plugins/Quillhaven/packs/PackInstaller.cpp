@@ -97,7 +97,6 @@ EntryRead readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& bytes)
     return EntryRead::ok;
 }
 
-// The vocabulary's own spelling of text, matched ignoring case; empty on a miss.
 juce::String vocabularyForm (const juce::StringArray& vocabulary, const juce::String& text)
 {
     return vocabulary[vocabulary.indexOf (text, true)];
@@ -211,6 +210,17 @@ juce::String packInstallStatusText (const PackInstallResult& result)
         return toLcdText ("ADDED " + result.packName + " " + juce::String (result.presetCount));
 
     return "PACK REFUSED: " + result.error;
+}
+
+juce::String packCategoryForm (const juce::String& category)
+{
+    const auto form = vocabularyForm (packstandins::getFactoryLibrary().vocabularyCategories, category);
+    return form.equalsIgnoreCase (initCategory) ? juce::String() : form;
+}
+
+juce::String packTagForm (const juce::String& tag)
+{
+    return vocabularyForm (packstandins::getFactoryLibrary().tags, tag);
 }
 
 bool isUnsafeEntryName (const juce::String& name)
@@ -378,7 +388,6 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
         if (presetsObject == nullptr)
             return makePackError (badManifest);
 
-        const auto& library = packstandins::getFactoryLibrary();
         std::set<juce::String> describedKeys;
 
         for (const auto& member : presetsObject->getProperties())
@@ -402,9 +411,9 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
                 if (! category.isString())
                     return makePackError (badManifest);
 
-                entry.category = vocabularyForm (library.vocabularyCategories, category.toString().trim());
+                entry.category = packCategoryForm (category.toString().trim());
 
-                if (entry.category.isEmpty() || entry.category.equalsIgnoreCase (initCategory))
+                if (entry.category.isEmpty())
                     return makePackError (unknownCategory);
             }
 
@@ -422,7 +431,7 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
                     if (! tag.isString())
                         return makePackError (badManifest);
 
-                    const auto tagForm = vocabularyForm (library.tags, tag.toString().trim());
+                    const auto tagForm = packTagForm (tag.toString().trim());
 
                     if (tagForm.isEmpty())
                         return makePackError (unknownTag);

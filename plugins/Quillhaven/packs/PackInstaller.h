@@ -72,6 +72,12 @@ juce::String cleanPackText (const juce::String& text, int maxChars);
 // piece that crossed it, as soon as destination would grow past cap.
 bool readEntryCapped (juce::InputStream& stream, juce::int64 cap, juce::MemoryBlock& destination);
 
+// The factory vocabulary's own spelling of a pack preset's category or tag, matched
+// ignoring case; empty when the vocabulary has no such word. The category "Init"
+// belongs to the factory's blank preset and is never a pack preset's.
+juce::String packCategoryForm (const juce::String& category);
+juce::String packTagForm (const juce::String& tag);
+
 // True for an entry name that is empty, holds "/", "\", ":" or "..", or is an
 // absolute path: anything that could reach outside the pack's own folder.
 bool isUnsafeEntryName (const juce::String& name);

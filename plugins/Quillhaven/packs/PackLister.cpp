@@ -37,23 +37,16 @@ PackPresetMeta readPresetMeta (const juce::var& described, const juce::String& p
         return meta;
 
     const auto& member = presets->getProperty (presetName);
-    const auto& library = packstandins::getFactoryLibrary();
-
-    const auto category = member["category"].toString();
-    const auto& categories = library.vocabularyCategories;
-    const auto categoryForm = categories[categories.indexOf (category, true)];
-
-    if (! categoryForm.equalsIgnoreCase ("Init"))
-        meta.category = categoryForm;
+    meta.category = packCategoryForm (member["category"].toString());
 
     if (const auto* tags = member["tags"].getArray())
     {
         for (const auto& tag : *tags)
         {
-            const auto index = library.tags.indexOf (tag.toString(), true);
+            const auto form = packTagForm (tag.toString());
 
-            if (index >= 0)
-                meta.tags.addIfNotAlreadyThere (library.tags[index]);
+            if (form.isNotEmpty())
+                meta.tags.addIfNotAlreadyThere (form);
         }
     }
 
