@@ -52,15 +52,20 @@ namespace
 
     constexpr const char* kMothpaneTableLabels[] = { "Glass", "Throat", "Pulse", "Saw", "Organ", "Hollow", "Bell", "Growl" };
     constexpr const char* kMothpaneWarpLabels[] = { "Bend", "Mirror", "Sync" };
-    constexpr const char* kSprockleRatioLabels[] = { "0.5", "1", "1.41", "1.5", "2", "2.5", "2.76", "3", "3.5", "4", "5", "6", "7", "8", "9", "11" };
+    constexpr const char* kSprockleRatioLabels[] = { "0.5", "1", "1.41", "1.5", "2", "2.5", "2.76", "3",
+                                                     "3.5", "4", "5", "6", "7", "8", "9", "11" };
     constexpr const char* kTwangeryExciteLabels[] = { "Pluck", "Bow", "Blow" };
     constexpr const char* kSlurridgeModeLabels[] = { "LP", "BP", "HP", "Notch" };
     constexpr const char* kSogbottomSlopeLabels[] = { "12", "24" };
     constexpr const char* kTicklebackShapeLabels[] = { "Sine", "Triangle", "Saw", "Square", "Random" };
-    constexpr const char* kSyncLabels[] = { "Off", "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T" };
+    // Tempo sync: "Off", then the synced lengths from four bars down to a sixteenth triplet.
+    constexpr const char* kSyncLabels[] = { "Off", "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16",
+                                            "1/32", "1/4T", "1/8T", "1/16T" };
     constexpr const char* kTicklebackRetrigLabels[] = { "Free", "Note" };
-    constexpr const char* kStoophopRateLabels[] = { "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T" };
+    constexpr const char* kStoophopRateLabels[] = { "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16",
+                                                    "1/32", "1/4T", "1/8T", "1/16T" };
 
+    // One table per family; module index i is entry i - 1.
     constexpr ModuleSpec kSources[] = {
         { 1, "GRUBWELL", "Saw Pit",
           "Saws dug out of the ground by hand. Thick, warm, slightly unwell.",
@@ -408,12 +413,12 @@ namespace
     void formatVowel (double v, char* buffer, size_t size) noexcept
     {
         const int i = std::clamp (truncatedInt (std::floor (v + 0.005)), 0, kLastVowel);
-        const int cents = roundedInt ((v - i) * 100.0);
+        const int percent = roundedInt ((v - i) * 100.0);
 
-        if (i == kLastVowel || cents <= 0)
+        if (i == kLastVowel || percent <= 0)
             std::snprintf (buffer, size, "%s", kVowelLetters[i]);
         else
-            std::snprintf (buffer, size, "%s-%s %d%%", kVowelLetters[i], kVowelLetters[i + 1], cents);
+            std::snprintf (buffer, size, "%s-%s %d%%", kVowelLetters[i], kVowelLetters[i + 1], percent);
     }
 
     bool isNamed (const ModuleSpec& module, const char* name) noexcept

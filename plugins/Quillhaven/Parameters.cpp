@@ -13,7 +13,6 @@ namespace
     // Every id carries this version hint; raising it would tell hosts the parameter changed.
     constexpr int kParameterVersion = 1;
 
-    constexpr int kMaxModuleIndex = 31;
     constexpr int kKnobTextLength = 64;
 
     // A knob with no module behind it in a fresh rack rests at the middle of its travel.
@@ -22,8 +21,6 @@ namespace
     // Below this magnitude a gain reads as exactly 0.0 dB, never "-0.0 dB".
     constexpr float kZeroDecibelWindow = 0.05f;
     constexpr float kSilentOutputDb = -60.0f;
-
-    const juce::StringArray kOnOff { "Off", "On" };
 
     juce::ParameterID makeId (const juce::String& id)
     {
@@ -122,7 +119,7 @@ juce::NormalisableRange<float> logRange (float minimum, float maximum)
 
 void addOnOffParameter (Layout& layout, const juce::String& id, const juce::String& name, int defaultIndex)
 {
-    addChoice (layout, id, name, kOnOff, defaultIndex);
+    addChoice (layout, id, name, { "Off", "On" }, defaultIndex);
 }
 
 //==============================================================================
@@ -200,6 +197,14 @@ float percentTextToFraction (const juce::String& text)
 float textToOutputGain (const juce::String& text)
 {
     return text.containsIgnoreCase ("inf") ? kSilentOutputDb : text.getFloatValue();
+}
+
+int textToStepPitch (const juce::String& text)
+{
+    // The step texts sign their upward steps ("+5"), so a typed plus sign must read
+    // as one; the framework's integer reading stops at it and gives 0.
+    const auto typed = text.trimStart();
+    return typed.startsWithChar ('+') ? typed.substring (1).getIntValue() : typed.getIntValue();
 }
 
 int textToModuleIndex (int slot, const juce::String& text)
@@ -325,7 +330,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createPa
         const auto name = "Step " + juce::String (step + 1);
 
         addOnOffParameter (layout, prefix + "_on", name + " Gate", 1);
-        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0, intText (stepPitchToText));
+        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0,
+                intText (stepPitchToText).withValueFromStringFunction (textToStepPitch));
         addOnOffParameter (layout, prefix + "_acc", name + " Accent", 0);
         addOnOffParameter (layout, prefix + "_slide", name + " Slide", 0);
     }

@@ -32,5 +32,6 @@ juce::String stepPitchToText (int semitones);
 float textToMilliseconds (const juce::String& text);
 float percentTextToFraction (const juce::String& text);
 float textToOutputGain (const juce::String& text);
+int textToStepPitch (const juce::String& text);
 int textToModuleIndex (int slot, const juce::String& text);
 float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, const juce::String& text);

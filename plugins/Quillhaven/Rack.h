@@ -23,6 +23,10 @@ bool isSourceSlot (int slot) noexcept;
 // blank plate and for a module number the slot's family does not have.
 const ModuleSpec* findSlotModule (int slot, int module) noexcept;
 
+// A slot's type parameter holds 0..31, more than any family has modules; a number
+// the family does not know is an unknown part and sounds like a blank plate.
+constexpr int kMaxModuleIndex = 31;
+
 // A route destination names a place in the rack: knob k of slot s is s * 8 + k + 1.
 constexpr int kFirstKnobDestination = 1;
 constexpr int kLastKnobDestination = kNumKnobs;
