@@ -412,7 +412,7 @@ TEST (PackNames, SafePackNameCleansOrRefuses)
         // What is reported installed must also be listed: no hidden folders, no control characters.
         { ".hidden", "hidden" },
         { ". . .x", "x" },
-        { "Tab\tName\x01", "TabName" },
+        { "Tab\tName\x01", "Tab Name" },
     };
 
     for (const auto& [name, expected] : cases)

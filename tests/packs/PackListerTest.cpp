@@ -184,3 +184,23 @@ TEST (PackLcdText, ShowsOnlyTheDisplaysGlyphs)
         EXPECT_EQ (toLcdText (input).length(), input.length()) << text;
     }
 }
+
+TEST_F (PackListerTest, APackReportedAddedIsAlsoListed)
+{
+    // A name that would make a hidden folder, or one holding control characters.
+    for (const auto* name : { ".Night Shift", "..\\u0001Night\\tShift" })
+    {
+        const auto zip = PackArchive()
+                             .add ("pack.json", "{ \"format\": 1, \"name\": \"" + juce::String (name) + "\", \"author\": \"Ann\" }")
+                             .add ("Lead.quillhaven", presetXml())
+                             .bytes();
+        const auto result = installPack (writeFile (home.home.getChildFile ("p.quillpack"), zip), "STATE");
+        ASSERT_TRUE (result.ok) << name;
+
+        const auto list = listInstalledPacks();
+        ASSERT_EQ (list.size(), 1) << name;
+        EXPECT_EQ (list[0].name, result.packName) << name;
+        EXPECT_EQ (packInstallStatusText (result), "ADDED " + toLcdText (list[0].name) + " 1") << name;
+        packs().deleteRecursively();
+    }
+}

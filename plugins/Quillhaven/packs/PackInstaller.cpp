@@ -50,14 +50,15 @@ bool isControlCharacter (juce::juce_wchar c)
     return c < 0x20 || c == 0x7f;
 }
 
-juce::String withoutControlCharacters (const juce::String& text)
+// Line breaks, tabs and other control characters become plain spaces, so that a
+// text reads on one line and a name the same in a folder listing as on the display.
+juce::String controlCharactersAsSpaces (const juce::String& text)
 {
     juce::String result;
     result.preallocateBytes (text.getNumBytesAsUTF8());
 
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (! isControlCharacter (*p))
-            result += *p;
+        result += isControlCharacter (*p) ? juce::juce_wchar (' ') : *p;
 
     return result;
 }
@@ -235,9 +236,7 @@ bool isUnsafeEntryName (const juce::String& name)
 
 juce::String safePackName (const juce::String& name)
 {
-    // Control characters are dropped first: a name must read the same in a folder
-    // listing as on the status display.
-    auto result = packstandins::makePresetFileName (withoutControlCharacters (name));
+    auto result = packstandins::makePresetFileName (controlCharactersAsSpaces (name));
 
     // Leading dots would hide the folder (and the lister skips hidden folders);
     // trailing dots and blanks are dropped by Windows on its own. Strip both until
@@ -260,14 +259,7 @@ juce::String safePackName (const juce::String& name)
 
 juce::String cleanPackText (const juce::String& text, int maxChars)
 {
-    juce::String result;
-    const auto trimmed = text.trim();
-    result.preallocateBytes (trimmed.getNumBytesAsUTF8());
-
-    for (auto p = trimmed.getCharPointer(); ! p.isEmpty(); ++p)
-        result += isControlCharacter (*p) ? juce::juce_wchar (' ') : *p;
-
-    return result.substring (0, maxChars).trim();
+    return controlCharactersAsSpaces (text.trim()).substring (0, maxChars).trim();
 }
 
 bool readEntryCapped (juce::InputStream& stream, juce::int64 cap, juce::MemoryBlock& destination)
