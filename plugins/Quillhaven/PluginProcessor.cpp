@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "MidiWalk.h"
+#include "Parameters.h"
 #include "editor/PluginEditor.h"
 
 #include <cmath>
@@ -61,14 +62,14 @@ void MoonforgeProcessor::fetchRawParameters()
     auto& raw = rawParameters;
 
     for (int slot = 0; slot < kNumSlots; ++slot)
-        raw.slotType[slot] = fetch ("s" + juce::String (slot + 1) + "_type");
+        raw.slotType[slot] = fetch (getTypeParameterId (slot));
 
     for (int slot = 0; slot < kNumSlots; ++slot)
         raw.slotIn[slot] = fetch ("s" + juce::String (slot + 1) + "_in");
 
     for (int slot = 0; slot < kNumSlots; ++slot)
         for (int knob = 0; knob < kKnobsPerSlot; ++knob)
-            raw.knob[slot * kKnobsPerSlot + knob] = fetch ("s" + juce::String (slot + 1) + "_k" + juce::String (knob + 1));
+            raw.knob[slot * kKnobsPerSlot + knob] = fetch (getKnobParameterId (slot, knob));
 
     for (int route = 0; route < kNumRoutes; ++route)
     {

@@ -1,0 +1,268 @@
+// The headless host as a user runs it: the built program, its exit codes, what it
+// prints and the files it writes.
+
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+    struct Run
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    Run runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut)
+    {
+        juce::StringArray command { QUILLHAVEN_HOST_PROGRAM };
+        command.addArray (arguments);
+
+        juce::ChildProcess process;
+        Run run;
+
+        if (! process.start (command, streams))
+            return run;
+
+        run.output = process.readAllProcessOutput();
+
+        if (process.waitForProcessToFinish (60000))
+            run.exitCode = static_cast<int> (process.getExitCode());
+
+        return run;
+    }
+
+    struct TempFolder
+    {
+        TempFolder() { folder.getFile().createDirectory(); }
+        ~TempFolder() { folder.getFile().deleteRecursively(); }
+
+        juce::String path (const juce::String& name) const { return folder.getFile().getChildFile (name).getFullPathName(); }
+
+        juce::TemporaryFile folder;
+    };
+
+    struct WavFacts
+    {
+        double sampleRate = 0.0;
+        int numChannels = 0;
+        int bitsPerSample = 0;
+        bool floatingPoint = false;
+        juce::int64 lengthInSamples = -1;
+    };
+
+    std::optional<WavFacts> readWav (const juce::String& path)
+    {
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (juce::File (path)), true));
+
+        if (reader == nullptr)
+            return std::nullopt;
+
+        return WavFacts { reader->sampleRate, static_cast<int> (reader->numChannels), static_cast<int> (reader->bitsPerSample),
+                          reader->usesFloatingPointData, reader->lengthInSamples };
+    }
+}
+
+TEST (HeadlessHost, DescribePrintsTheHostDescription)
+{
+    const auto run = runHost ({ "describe" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    for (const auto* expected : { "manufacturer: Pebblewick Audio", "names: Quillhaven", "category: 2048",
+                                  "package version: 0.1.3", "page table: QuillhavenPageTables.xml",
+                                  "bypass parameter: Master Bypass", "components: 2",
+                                  "component 1: mono output", "component 2: stereo output",
+                                  "MIDI input node: \"Quillhaven\", channel mask 0xffff" })
+        EXPECT_TRUE (run.output.contains (expected)) << expected << "\n" << run.output;
+
+    EXPECT_FALSE (run.output.contains ("MIDI output node"));
+}
+
+TEST (HeadlessHost, ParamsListsEveryParameterInHostOrder)
+{
+    const auto run = runHost ({ "params" });
+    ASSERT_EQ (run.exitCode, 0);
+
+    auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_FALSE (lines.isEmpty());
+    EXPECT_EQ (lines[0], "index\tid\tname\tkind\trange\tdefault\tdefault text\tlabel\tautomatable");
+    lines.remove (0);
+
+    MoonforgeProcessor reference;
+    const auto& parameters = reference.getParameters();
+    ASSERT_EQ (lines.size(), parameters.size());
+
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const auto columns = juce::StringArray::fromTokens (lines[i], "\t", {});
+        const auto& parameter = *dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
+
+        ASSERT_EQ (columns.size(), 9) << lines[i];
+        EXPECT_EQ (columns[0], juce::String (i));
+        EXPECT_EQ (columns[1], parameter.getParameterID());
+        EXPECT_EQ (columns[2], parameter.getName (1024));
+        EXPECT_NEAR (columns[5].getDoubleValue(), parameter.getDefaultValue(), 1.0e-6) << lines[i];
+        EXPECT_EQ (columns[6], parameter.getText (parameter.getDefaultValue(), 1024));
+        EXPECT_EQ (columns[7], parameter.getLabel());
+        EXPECT_EQ (columns[8], parameter.isAutomatable() ? "yes" : "no");
+    }
+}
+
+TEST (HeadlessHost, RenderWritesTheRequestedFormatAndLength)
+{
+    struct Case
+    {
+        juce::StringArray options;
+        WavFacts expected;
+    };
+
+    const Case cases[] {
+        { { "--seconds", "0.5" },                                               { 48000.0, 2, 24, false, 24000 } },
+        { { "--seconds", "0.25", "--bits", "16", "--rate", "44100" },           { 44100.0, 2, 16, false, 11025 } },
+        { { "--seconds", "0.1", "--bits", "32", "--channels", "1", "--block", "37", "--rate", "96000" },
+          { 96000.0, 1, 32, true, 9600 } },
+    };
+
+    const TempFolder folder;
+
+    for (const auto& testCase : cases)
+    {
+        auto options = testCase.options;
+        SCOPED_TRACE (options.joinIntoString (" "));
+        const auto out = folder.path ("out.wav");
+        options.addArray ({ "--out", out });
+        options.insert (0, "render");
+
+        const auto run = runHost (options);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("peak ")) << run.output;
+        EXPECT_TRUE (run.output.contains ("RMS ")) << run.output;
+
+        const auto facts = readWav (out);
+        ASSERT_TRUE (facts.has_value());
+        EXPECT_EQ (facts->sampleRate, testCase.expected.sampleRate);
+        EXPECT_EQ (facts->numChannels, testCase.expected.numChannels);
+        EXPECT_EQ (facts->bitsPerSample, testCase.expected.bitsPerSample);
+        EXPECT_EQ (facts->floatingPoint, testCase.expected.floatingPoint);
+        EXPECT_EQ (facts->lengthInSamples, testCase.expected.lengthInSamples);
+    }
+}
+
+TEST (HeadlessHost, RenderPlaysAMidiFileForItsLengthPlusTheTail)
+{
+    const TempFolder folder;
+
+    // One note from beat 1 to beat 3 at the file's default 120 BPM: it ends at 1.5 s.
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 960.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, 60), 2880.0);
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (960);
+    file.addTrack (track);
+
+    const auto midiPath = folder.path ("phrase.mid");
+    {
+        juce::FileOutputStream stream { juce::File (midiPath) };
+        ASSERT_TRUE (stream.openedOk() && file.writeTo (stream));
+    }
+
+    const auto out = folder.path ("phrase.wav");
+    const auto run = runHost ({ "render", "--midi", midiPath, "--out", out });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto facts = readWav (out);
+    ASSERT_TRUE (facts.has_value());
+    const auto tailSamples = static_cast<juce::int64> (MoonforgeProcessor().getTailLengthSeconds() * 48000.0);
+    EXPECT_EQ (facts->lengthInSamples, 72000 + tailSamples);
+}
+
+TEST (HeadlessHost, RenderAppliesValuesAndStatesAndRefusesWhatItCannotUse)
+{
+    const TempFolder folder;
+    const auto state = folder.path ("voices.state");
+    const auto out = folder.path ("out.wav");
+
+    auto run = runHost ({ "render", "--seconds", "0.05", "--set", "voices=3", "--save-state", state, "--out", out });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    // The saved state carries the value, and loading it gives it back.
+    const auto restoredVoices = [] (const juce::String& path)
+    {
+        juce::MemoryBlock data;
+        juce::File (path).loadFileAsData (data);
+        MoonforgeProcessor processor;
+        processor.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+        auto* voices = dynamic_cast<juce::RangedAudioParameter*> (processor.parameters.getParameter ("voices"));
+        return voices != nullptr ? voices->convertFrom0to1 (voices->getValue()) : -1.0f;
+    };
+
+    EXPECT_EQ (restoredVoices (state), 3.0f);
+
+    const auto again = folder.path ("again.state");
+    run = runHost ({ "render", "--seconds", "0.05", "--state", state, "--save-state", again, "--out", out });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (restoredVoices (again), 3.0f);
+
+    // A failed render leaves the existing file as it was.
+    juce::File (out).replaceWithText ("keep me");
+
+    struct Refusal
+    {
+        juce::StringArray options;
+        int exitCode;
+    };
+
+    const Refusal refusals[] {
+        { { "--set", "no_such_parameter=1" }, 1 },
+        { { "--set", "voices" }, 1 },
+        { { "--state", folder.path ("missing.state") }, 1 },
+        { { "--midi", folder.path ("missing.mid") }, 1 },
+        { { "--bits", "20" }, 2 },
+        { { "--rate", "fast" }, 2 },
+        { { "--block", "0" }, 2 },
+        { { "--colour", "blue" }, 2 },
+    };
+
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.options.joinIntoString (" "));
+        juce::StringArray options { "render", "--seconds", "0.05", "--out", out };
+        options.addArray (refusal.options);
+
+        EXPECT_EQ (runHost (options).exitCode, refusal.exitCode);
+        EXPECT_EQ (juce::File (out).loadFileAsString(), "keep me");
+    }
+
+    EXPECT_EQ (runHost ({ "render" }).exitCode, 2) << "--out is required";
+}
+
+TEST (HeadlessHost, BenchMeasuresNamedScenarios)
+{
+    const auto list = runHost ({ "bench", "--list" });
+    ASSERT_EQ (list.exitCode, 0);
+
+    for (const auto* name : { "held-1", "held-8", "held-16", "held-32" })
+        EXPECT_TRUE (list.output.contains (juce::String (name) + "\t")) << list.output;
+
+    const auto run = runHost ({ "bench", "--scenario", "held-32", "--seconds", "0.2" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 3) << run.output;
+    const auto columns = juce::StringArray::fromTokens (lines[2], "\t", {});
+    ASSERT_EQ (columns.size(), 5) << lines[2];
+    EXPECT_EQ (columns[0], "held-32");
+    EXPECT_NEAR (columns[3].getDoubleValue(), 1.0e6 * 512.0 / 48000.0, 0.1) << "the block budget";
+
+    EXPECT_EQ (runHost ({ "bench", "--scenario", "no-such-scenario" }).exitCode, 2);
+}
+
+TEST (HeadlessHost, MisuseIsReportedWithExitCodeTwo)
+{
+    EXPECT_EQ (runHost ({}).exitCode, 2);
+    EXPECT_EQ (runHost ({ "play" }).exitCode, 2);
+    EXPECT_EQ (runHost ({ "describe", "--verbose", "yes" }).exitCode, 2);
+    EXPECT_EQ (runHost ({ "help" }).exitCode, 0);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+// A measured situation: parameter values to set on a fresh instance, then the MIDI it
+// plays (time stamps in samples). New situations are added to the list in
+// BenchScenarios.cpp and the bench command runs them by name.
+struct BenchScenario
+{
+    juce::String name;
+    juce::String description;
+    std::vector<std::pair<juce::String, juce::String>> parameterValues;
+    std::function<juce::MidiMessageSequence (double sampleRate)> midi;
+};
+
+const std::vector<BenchScenario>& benchScenarios();

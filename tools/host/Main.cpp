@@ -1,0 +1,79 @@
+// quillhaven-host: the instrument without a DAW. It makes the processor through the
+// plug-in entry point as a host does, then describes it, lists its parameters,
+// renders MIDI to a WAV file or measures its processing load.
+
+#include "Commands.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+    const char* const usage =
+        "usage: quillhaven-host COMMAND [OPTIONS]\n"
+        "\n"
+        "  describe    the host description: names, category, version, components, MIDI nodes\n"
+        "  params      every parameter in host order: index, id, name, kind, range, default, label,\n"
+        "              automatable (tab-separated)\n"
+        "  render      play MIDI into a WAV file and report its peak and RMS\n"
+        "                --out FILE.wav      the file to write (required)\n"
+        "                --midi FILE.mid     a standard MIDI file (default: a built-in demo phrase)\n"
+        "                --rate HZ           sample rate (default 48000)\n"
+        "                --block N           block size in samples (default 512)\n"
+        "                --bits 16|24|32     sample format; 32 is floating point (default 24)\n"
+        "                --channels 1|2      mono or stereo output (default 2)\n"
+        "                --tempo BPM         the transport's tempo (default 120)\n"
+        "                --seconds S         length (default: the phrase plus the instrument's tail)\n"
+        "                --state FILE        a saved state to load first\n"
+        "                --set id=value      a parameter value in its own units or as its text;\n"
+        "                                    repeatable, applied after --state\n"
+        "                --save-state FILE   also save the state with these values, for --state\n"
+        "  bench       render scenarios offline; report the mean CPU share of one core and the\n"
+        "              worst block time against the block's real-time budget\n"
+        "                --scenario NAME     repeatable (default: all); --list names them\n"
+        "                --rate HZ --block N --seconds S (default 48000, 512, 10)\n"
+        "  help        this text\n";
+}
+
+int reportFailure (const juce::String& message, int exitCode)
+{
+    std::cerr << "quillhaven-host: " << message << std::endl;
+    return exitCode;
+}
+
+int checkOptions (const CommandLine& line, const juce::StringArray& known)
+{
+    const auto unknown = line.firstUnknown (known);
+    return unknown.isEmpty() ? 0 : reportFailure ("\"" + line.command + "\" has no option --" + unknown, 2);
+}
+
+int main (int argc, char** argv)
+{
+    juce::StringArray words;
+
+    for (int i = 1; i < argc; ++i)
+        words.add (juce::String::fromUTF8 (argv[i]));
+
+    juce::String error;
+    const auto line = CommandLine::parse (words, { "list", "help" }, error);
+
+    if (! line.has_value())
+        return reportFailure (error + "\n" + usage, 2);
+
+    if (line->command.isEmpty() || line->command == "help" || line->has ("help"))
+    {
+        std::cout << usage;
+        return line->command.isEmpty() && ! line->has ("help") ? 2 : 0;
+    }
+
+    // Processors, their parameters and their editors expect JUCE's message thread.
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    if (line->command == "describe") return runDescribe (*line);
+    if (line->command == "params")   return runParams (*line);
+    if (line->command == "render")   return runRender (*line);
+    if (line->command == "bench")    return runBench (*line);
+
+    return reportFailure ("unknown command \"" + line->command + "\"\n" + usage, 2);
+}
