@@ -18,9 +18,26 @@ namespace
     constexpr double kDcBlockerHz = 5.0;
     constexpr uint32_t kNoteRandomSeed = 0x9e3779b9u;
 
-    float load (const std::atomic<float>* value) { return value->load (std::memory_order_relaxed); }
+    // Raw values come from the host: a value that is not a number (a host or state
+    // fault) reads as the fallback, so nothing non-finite reaches the engine.
+    float load (const std::atomic<float>* value, float fallback = 0.0f)
+    {
+        const float v = value->load (std::memory_order_relaxed);
+        return std::isfinite (v) ? v : fallback;
+    }
+
     bool isOn (const std::atomic<float>* value) { return load (value) > 0.5f; }
-    int rounded (const std::atomic<float>* value) { return juce::roundToInt (load (value)); }
+    int rounded (const std::atomic<float>* value, int fallback = 0) { return juce::roundToInt (load (value, (float) fallback)); }
+
+    // Reuses the pool when its size is unchanged, so a repeated prepare at the same
+    // rate only clears it.
+    void sizeAndClear (std::vector<float>& pool, size_t size)
+    {
+        if (pool.size() == size)
+            std::fill (pool.begin(), pool.end(), 0.0f);
+        else
+            pool.assign (size, 0.0f);
+    }
 
     // Raises the shared peak to value without ever lowering it: a peak stored by the
     // editor's exchange between our load and store is retried, so none is lost.
@@ -140,6 +157,7 @@ bool MoonforgeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
 EngineSnapshot MoonforgeProcessor::makeEngineSnapshot() const
 {
     EngineSnapshot snapshot;
+    const EngineSnapshot defaults;
     const auto& raw = rawParameters;
 
     for (int slot = 0; slot < kNumSlots; ++slot)
@@ -153,33 +171,34 @@ EngineSnapshot MoonforgeProcessor::makeEngineSnapshot() const
                                    rounded (raw.routeDestination[route]),
                                    load (raw.routeDepth[route]) };
 
-    snapshot.inputDb = load (raw.input);
-    snapshot.outputDb = load (raw.output);
-    snapshot.mode = rounded (raw.mode);
-    snapshot.voices = rounded (raw.voices);
-    snapshot.glideMs = load (raw.glide);
-    snapshot.bendRange = rounded (raw.bend);
-    snapshot.filterRouting = rounded (raw.filterRouting);
-    snapshot.ampAttack = load (raw.ampAttack);
-    snapshot.ampDecay = load (raw.ampDecay);
-    snapshot.ampSustain = load (raw.ampSustain);
-    snapshot.ampRelease = load (raw.ampRelease);
-    snapshot.ampVelocity = load (raw.ampVelocity);
+    snapshot.inputDb = load (raw.input, defaults.inputDb);
+    snapshot.outputDb = load (raw.output, defaults.outputDb);
+    snapshot.mode = rounded (raw.mode, defaults.mode);
+    snapshot.voices = rounded (raw.voices, defaults.voices);
+    snapshot.glideMs = load (raw.glide, defaults.glideMs);
+    snapshot.bendRange = rounded (raw.bend, defaults.bendRange);
+    snapshot.filterRouting = rounded (raw.filterRouting, defaults.filterRouting);
+    snapshot.ampAttack = load (raw.ampAttack, defaults.ampAttack);
+    snapshot.ampDecay = load (raw.ampDecay, defaults.ampDecay);
+    snapshot.ampSustain = load (raw.ampSustain, defaults.ampSustain);
+    snapshot.ampRelease = load (raw.ampRelease, defaults.ampRelease);
+    snapshot.ampVelocity = load (raw.ampVelocity, defaults.ampVelocity);
     return snapshot;
 }
 
 SequencerSettings MoonforgeProcessor::makeSequencerSettings() const
 {
     SequencerSettings settings;
+    const SequencerSettings defaults;
     const auto& raw = rawParameters;
 
     settings.on = isOn (raw.seqOn);
-    settings.rate = rounded (raw.seqRate);
-    settings.steps = rounded (raw.seqSteps);
-    settings.swing = load (raw.seqSwing);
-    settings.gate = load (raw.seqGate);
+    settings.rate = rounded (raw.seqRate, defaults.rate);
+    settings.steps = rounded (raw.seqSteps, defaults.steps);
+    settings.swing = load (raw.seqSwing, defaults.swing);
+    settings.gate = load (raw.seqGate, defaults.gate);
     settings.latch = isOn (raw.seqLatch);
-    settings.arp = rounded (raw.seqArp);
+    settings.arp = rounded (raw.seqArp, defaults.arp);
 
     for (int step = 0; step < kNumSteps; ++step)
         settings.step[step] = { isOn (raw.stepOn[step]), rounded (raw.stepPitch[step]),
@@ -197,9 +216,9 @@ void MoonforgeProcessor::prepareToPlay (double sampleRate, int)
 
     const int lineLength = (int) std::ceil (sampleRate / 20.0) + 8;
     engine.stringLineLength = lineLength;
-    engine.stringPool.assign ((size_t) lineLength * 48, 0.0f);
+    sizeAndClear (engine.stringPool, (size_t) lineLength * 48);
     engine.combLineLength = lineLength;
-    engine.combPool.assign ((size_t) lineLength * 64, 0.0f);
+    sizeAndClear (engine.combPool, (size_t) lineLength * 64);
     engine.prepareSootbin (sampleRate);
 
     engine.lfoRandomState = StepSequencer::kRandomSeed;

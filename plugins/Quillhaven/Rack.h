@@ -30,4 +30,3 @@ constexpr int kMaxModuleIndex = 31;
 // A route destination names a place in the rack: knob k of slot s is s * 8 + k + 1.
 constexpr int kFirstKnobDestination = 1;
 constexpr int kLastKnobDestination = kNumKnobs;
-constexpr int kNumRouteSources = 10; // 0 None .. 9 Random

@@ -24,6 +24,7 @@ constexpr int kFirstFilterSlot = 4;
 constexpr int kFirstModSlot = 6;
 constexpr int kFirstEffectSlot = 9;
 
+constexpr int kNumRouteSources = 10; // 0 None, Mod 1..3, Amp Env, Velocity, Key, Mod Wheel, Aftertouch, 9 Random
 constexpr int kDestinationPitch = 97;
 constexpr int kDestinationVolume = 98;
 

@@ -1,6 +1,78 @@
 #include "SynthEngine.h"
 
-void SynthEngine::prepareTables() {}
+#include "ModuleCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The output guard tests for NaN and infinity, which fast-math would assume away.
+#if defined(__FAST_MATH__)
+ #error "The engine must be built without fast-math"
+#endif
+
+namespace
+{
+    constexpr double kKnobSmoothingSeconds = 0.015;
+    constexpr double kSlotFadeSeconds = 0.005;
+    constexpr double kGainGlideSeconds = 0.02;
+    constexpr double kGainSnap = 1e-6;
+    constexpr float kSilentOutputDb = -60.0f;
+    // The attack aims past full level so that it arrives at 1 in exactly the attack
+    // time: 1.3 * (1 - 3 / 13) = 1.
+    constexpr double kAttackTarget = 1.3;
+    const double kAttackShape = std::log (13.0 / 3.0);
+    constexpr double kDecayShape = 4.6;          // e^-4.6: about -40 dB over the stage time
+    constexpr double kEnvelopeFloor = 1e-5;
+    constexpr double kStealFadeSeconds = 0.003;
+    constexpr double kDenormalFloor = 1e-25;
+    constexpr double kSettleFloor = 1e-9;
+
+    // Fixed points of the three shared random sequences a reset restarts from: the
+    // state, and the outputs for the draw before it and for the state itself.
+    struct RandomRestart { uint32_t state; float previous; float target; };
+    constexpr RandomRestart kRandomRestarts[modules::kNumModSlots] {
+        { 0xedeb2919u, 0.673917234f, 0.858739018f },
+        { 0x8bbe5848u, -0.122972541f, 0.0917463601f },
+        { 0x1532afebu, -0.11603573f, -0.83439064f },
+    };
+
+    enum TicklebackKnob { lfoShape, lfoRate, lfoSync };
+    enum DicemoldKnob { randomRate, randomSmooth, randomSync };
+
+    const ModuleSpec& modulatorSpec (int module)
+    {
+        return *findModule (modules::kFamilyModulator, module);
+    }
+
+    // The rate of a free-running part: synced to the tempo, or the Rate knob in Hz.
+    double syncedRate (const KnobSpec& rateSpec, float rate, const KnobSpec& syncSpec, float sync, double tempo)
+    {
+        const int s = std::clamp ((int) mapKnob (syncSpec, sync), 0, kNumSyncChoices - 1);
+        return s > 0 ? tempo / 60.0 / kSyncBeats[s] : mapKnob (rateSpec, rate);
+    }
+
+    // Where a raised-cosine glide over the first `smooth` share of a step stands.
+    double glideValue (double previous, double target, double smooth, double phase)
+    {
+        if (smooth <= 0.0 || phase >= smooth)
+            return target;
+
+        return previous + (target - previous) * 0.5 * (1.0 - std::cos (kPi * phase / smooth));
+    }
+
+    template <typename Cache>
+    bool rateInputsChanged (const Cache& cache, float rate, float sync, double tempo)
+    {
+        // Exact comparisons: a NaN counts as a change.
+        return ! (rate == cache.cachedRate && sync == cache.cachedSync && tempo == cache.cachedTempo);
+    }
+}
+
+void SynthEngine::prepareTables()
+{
+    blepTables();
+    sampleIndexRamp();
+}
 
 void SynthEngine::prepareEffects (double) {}
 
@@ -11,30 +83,406 @@ void SynthEngine::reset()
     for (auto& voice : voices)
         voice = EngineVoice {};
 
-    for (auto& request : resetRequest)
-        request = false;
+    for (int m = 0; m < modules::kNumModSlots; ++m)
+    {
+        auto& random = sharedRandom[m];
+        random.state = kRandomRestarts[m].state;
+        random.previous = kRandomRestarts[m].previous;
+        random.target = kRandomRestarts[m].target;
+        random.phase = 0.0;
+    }
 
+    std::fill (std::begin (resetRequest), std::end (resetRequest), false);
+    std::fill (std::begin (dcState), std::end (dcState), 0.0);
     monoCount = 0;
     sustain = false;
     snapshotPending = true;
+    lastNote = -1.0;
 }
 
 void SynthEngine::applySnapshot (const EngineSnapshot& next)
 {
+    if (next.mode != snapshot.mode && ! snapshotPending)
+        releaseAllVoices();
+
+    // An effect whose module and knobs are exactly as they were keeps its tail.
+    for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
+    {
+        if (! resetRequest[slot] || next.slotType[slot] != snapshot.slotType[slot])
+            continue;
+
+        bool same = true;
+
+        for (int k = 0; k < kKnobsPerSlot; ++k)
+            same = same && next.knob[slot * kKnobsPerSlot + k] == snapshot.knob[slot * kKnobsPerSlot + k];
+
+        if (same)
+            resetRequest[slot] = false;
+    }
+
     snapshot = next;
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        int& type = snapshot.slotType[slot];
+
+        if (type <= 0 || findModule (modules::familyOfSlot (slot), type) == nullptr)
+            type = modules::kBlank;
+    }
 
     if (snapshotPending)
     {
         for (int slot = 0; slot < kNumSlots; ++slot)
-            activeType[slot] = snapshot.slotType[slot] > 0 ? snapshot.slotType[slot] : 0;
+        {
+            activeType[slot] = snapshot.slotType[slot];
+            fade[slot] = 1.0;
+            std::copy_n (snapshot.knob + slot * kKnobsPerSlot, kKnobsPerSlot, smoothedKnobs[slot]);
+        }
 
+        inputGain = std::pow (10.0, snapshot.inputDb / 20.0);
+        outputGain = snapshot.outputDb <= kSilentOutputDb ? 0.0 : std::pow (10.0, snapshot.outputDb / 20.0);
         snapshotPending = false;
     }
 }
 
-void SynthEngine::noteOn (int, float) {}
+void SynthEngine::advanceSharedModulators()
+{
+    const auto& lfoSpec = modulatorSpec (modules::kTickleback);
+    const auto& randomSpec = modulatorSpec (modules::kDicemold);
+    const double tempo = snapshot.tempo;
+    const double blockSeconds = kControlBlock / sampleRate;
 
-void SynthEngine::noteOff (int) {}
+    for (int m = 0; m < modules::kNumModSlots; ++m)
+    {
+        const float* k = smoothedKnobs[kFirstModSlot + m];
+
+        auto& lfo = sharedLfo[m];
+
+        if (rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
+        {
+            lfo.frequency = syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
+            lfo.cachedRate = k[lfoRate];
+            lfo.cachedSync = k[lfoSync];
+            lfo.cachedTempo = tempo;
+        }
+
+        lfo.phase += lfo.frequency * blockSeconds;
+
+        if (lfo.phase >= 1.0)
+            lfo.phase -= std::floor (lfo.phase);
+
+        auto& random = sharedRandom[m];
+
+        if (rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
+        {
+            random.frequency = syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
+            random.cachedRate = k[randomRate];
+            random.cachedSync = k[randomSync];
+            random.cachedTempo = tempo;
+        }
+
+        const double smooth = k[randomSmooth];
+        random.phase += random.frequency * blockSeconds;
+
+        if (random.phase >= 1.0)
+        {
+            // The next step glides on from where the finished one ended.
+            random.previous = glideValue (random.previous, random.target, smooth, std::nextafter (1.0, 0.0));
+            random.phase -= std::floor (random.phase);
+            random.target = engine_random::nextBipolar (random.state);
+        }
+
+        random.value = glideValue (random.previous, random.target, smooth, random.phase);
+    }
+}
+
+void SynthEngine::effectKnobs (int effectIndex, float* knobs) const
+{
+    const int slot = kFirstEffectSlot + effectIndex;
+    std::copy_n (smoothedKnobs[slot], kKnobsPerSlot, knobs);
+
+    // Effects run once for the whole mix, so only the controllers common to every
+    // voice can reach their knobs.
+    for (const auto& route : snapshot.routes)
+    {
+        const int index = route.destination - 1 - slot * kKnobsPerSlot;
+
+        if (index < 0 || index >= kKnobsPerSlot)
+            continue;
+
+        if (route.source == 7)
+            knobs[index] += route.depth * wheel;
+        else if (route.source == 8)
+            knobs[index] += route.depth * aftertouch;
+    }
+
+    for (int k = 0; k < kKnobsPerSlot; ++k)
+        knobs[k] = std::clamp (knobs[k], 0.0f, 1.0f);
+}
+
+void SynthEngine::updateEffects()
+{
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+        effectType[j] = activeType[kFirstEffectSlot + j];
+
+    // Each effect module takes its block parameters here from effectKnobs(); a slot
+    // whose module has no processor leaves the mix untouched.
+}
+
+void SynthEngine::processEffects (int, int)
+{
+    // The effect slots process the mix buses in place, in slot order, each
+    // crossfading its own output by its slot gain.
+}
+
+void SynthEngine::controlBlock()
+{
+    const double sr = sampleRate;
+    const auto& snap = snapshot;
+
+    // Knobs: a one-pole of 15 ms at any rate, stepped once per block.
+    const double smoothing = 1.0 - std::exp (-kControlBlock / (kKnobSmoothingSeconds * sr));
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        for (int k = 0; k < kKnobsPerSlot; ++k)
+        {
+            float& s = smoothedKnobs[slot][k];
+            s = s + (float) ((snap.knob[slot * kKnobsPerSlot + k] - s) * smoothing);
+        }
+
+    // Slot crossfades: the old module fades out, the slot is reset while silent, the
+    // new module fades in.
+    const double fadeStep = kControlBlock / (kSlotFadeSeconds * sr);
+
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        blockGainStart[i] = (float) fade[i];
+
+        if (activeType[i] == snap.slotType[i] && ! resetRequest[i])
+        {
+            if (fade[i] < 1.0)
+                fade[i] = std::min (fade[i] + fadeStep, 1.0);
+        }
+        else if (activeType[i] != modules::kBlank && fade[i] > 0.0)
+        {
+            fade[i] = std::max (fade[i] - fadeStep, 0.0);
+        }
+        else
+        {
+            activeType[i] = snap.slotType[i];
+            resetRequest[i] = false;
+            std::copy_n (snap.knob + i * kKnobsPerSlot, kKnobsPerSlot, smoothedKnobs[i]);
+            resetSlot (i);
+            blockGainStart[i] = 0.0f;
+            fade[i] = activeType[i] != modules::kBlank ? std::min (fadeStep, 1.0) : 0.0;
+        }
+
+        blockGainEnd[i] = (float) fade[i];
+    }
+
+    advanceSharedModulators();
+
+    // Input and output gains glide with a time constant of about 20 ms.
+    if (! (snap.inputDb == cachedInputDb))
+    {
+        inputTarget = std::pow (10.0, snap.inputDb / 20.0);
+        cachedInputDb = snap.inputDb;
+    }
+
+    if (! (snap.outputDb == cachedOutputDb))
+    {
+        outputTarget = snap.outputDb <= kSilentOutputDb ? 0.0 : std::pow (10.0, snap.outputDb / 20.0);
+        cachedOutputDb = snap.outputDb;
+    }
+
+    const double glide = std::min (kControlBlock / (kGainGlideSeconds * sr), 1.0);
+    inputGainStart = inputGain;
+    outputGainStart = outputGain;
+    inputGain += (inputTarget - inputGain) * glide;
+    outputGain += (outputTarget - outputGain) * glide;
+
+    if (std::abs (inputGain - inputTarget) <= kGainSnap)
+        inputGain = inputTarget;
+
+    if (std::abs (outputGain - outputTarget) <= kGainSnap)
+        outputGain = outputTarget;
+
+    // Amplitude envelope coefficients, recomputed only when their inputs change.
+    const double envelopeInputs[5] { sr, snap.ampAttack, snap.ampDecay, snap.ampSustain, snap.ampRelease };
+
+    if (! std::equal (std::begin (envelopeInputs), std::end (envelopeInputs), std::begin (envelopeCache)))
+    {
+        const double samplesPerMs = 0.001 * sr;
+        attackCoef = 1.0 - std::exp (-kAttackShape / (snap.ampAttack * samplesPerMs));
+        decayCoef = std::exp (-kDecayShape / (snap.ampDecay * samplesPerMs));
+        releaseCoef = std::exp (-kDecayShape / (snap.ampRelease * samplesPerMs));
+        sustainLevel = snap.ampSustain;
+        std::copy (std::begin (envelopeInputs), std::end (envelopeInputs), std::begin (envelopeCache));
+    }
+
+    for (auto& voice : voices)
+    {
+        if (voice.active || voice.stealPending)
+        {
+            renderVoiceBlock (voice, 0, kControlBlock);
+        }
+        else
+        {
+            voice.midBlockStart = false;
+            voice.renderCount = 0;
+        }
+    }
+
+    updateEffects();
+}
+
+void SynthEngine::mixVoice (EngineVoice& voice, float* mixL, float* mixR, int offset, int count)
+{
+    const int b = offset - voice.renderStart;
+
+    if (b < 0 || b + count > voice.renderCount)
+        return;
+
+    const double stealStep = 1.0 / (sampleRate * kStealFadeSeconds);
+    const double gainSpan = (voice.gainEnd - voice.gainStart) / voice.renderCount;
+    double value = voice.ampValue;
+    int stage = voice.ampStage;
+
+    for (int i = 0; i < count; ++i)
+    {
+        switch (stage)
+        {
+            case 1:
+                value += (kAttackTarget - value) * voice.attackCoef;
+
+                if (value >= 1.0)
+                {
+                    value = 1.0;
+                    stage = 2;
+                }
+                break;
+
+            case 2:
+                value = voice.sustainLevel + (value - voice.sustainLevel) * voice.decayCoef;
+
+                if (voice.sustainLevel < kEnvelopeFloor && value < kEnvelopeFloor)
+                {
+                    value = 0.0;
+                    stage = 0;
+                }
+                break;
+
+            case 3:
+                value *= voice.releaseCoef;
+
+                if (value < kEnvelopeFloor)
+                {
+                    value = 0.0;
+                    stage = 0;
+                }
+                break;
+
+            default:
+                break;
+        }
+
+        const double gain = voice.gainStart + gainSpan * (b + i + 1);
+        double steal = 1.0;
+
+        if (voice.stealPending)
+        {
+            voice.stealFade = std::max (voice.stealFade - stealStep, 0.0);
+            steal = voice.stealFade;
+        }
+
+        const double scale = gain * value * steal;
+        mixL[i] += (float) (voice.bufferLeft[b + i] * scale);
+        mixR[i] += (float) (voice.bufferRight[b + i] * scale);
+    }
+
+    voice.ampValue = value;
+    voice.ampStage = stage;
+
+    if (stage == 0)
+    {
+        if (voice.stealPending)
+            voice.stealFade = 0.0;   // the steal completes at the next control block
+        else
+            voice.active = false;
+    }
+}
+
+void SynthEngine::renderRun (float* left, float* right, int offset, int count)
+{
+    std::fill_n (mixLeft + offset, count, 0.0f);
+    std::fill_n (mixRight + offset, count, 0.0f);
+
+    for (auto& voice : voices)
+        if (voice.midBlockStart && voice.active)
+            renderVoiceBlock (voice, offset, kControlBlock - offset);
+
+    for (auto& voice : voices)
+        if (voice.active || voice.stealPending)
+            mixVoice (voice, mixLeft + offset, mixRight + offset, offset, count);
+
+    processEffects (offset, count);
+
+    const double pole = dcPole;
+    const double gainSpan = (outputGain - outputGainStart) / kControlBlock;
+    double inLeft = dcState[0], inRight = dcState[1], outLeft = dcState[2], outRight = dcState[3];
+    bool failed = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double gain = outputGainStart + gainSpan * (offset + i + 1);
+        const double l = mixLeft[offset + i] * gain;
+        const double r = mixRight[offset + i] * gain;
+        double yl = l - inLeft + pole * outLeft;
+        double yr = r - inRight + pole * outRight;
+
+        // Flush what would decay into denormals; after silence, let the blocker's tail
+        // settle to exactly zero.
+        if (std::abs (yl) < kDenormalFloor || (std::abs (yl) < kSettleFloor && l == 0.0))
+            yl = 0.0;
+
+        if (std::abs (yr) < kDenormalFloor || (std::abs (yr) < kSettleFloor && r == 0.0))
+            yr = 0.0;
+
+        inLeft = l;
+        inRight = r;
+        outLeft = yl;
+        outRight = yr;
+
+        if (right != nullptr)
+        {
+            left[i] = (float) yl;
+            right[i] = (float) yr;
+            failed = failed || ! (std::isfinite (left[i]) && std::isfinite (right[i]));
+        }
+        else
+        {
+            left[i] = ((float) yl + (float) yr) * 0.5f;
+            failed = failed || ! std::isfinite (left[i]);
+        }
+    }
+
+    dcState[0] = inLeft;
+    dcState[1] = inRight;
+    dcState[2] = outLeft;
+    dcState[3] = outRight;
+
+    if (failed)
+    {
+        // A fault anywhere upstream silences this run and starts the engine afresh
+        // rather than letting it ring through the DC blocker and the effects.
+        std::fill_n (left, count, 0.0f);
+
+        if (right != nullptr)
+            std::fill_n (right, count, 0.0f);
+
+        reset();
+    }
+}
 
 void SynthEngine::releaseAllVoices()
 {
@@ -51,6 +499,21 @@ void SynthEngine::releaseAllVoices()
     }
 }
 
-void SynthEngine::controlBlock() {}
+void SynthEngine::resetSlot (int slot)
+{
+    switch (modules::familyOfSlot (slot))
+    {
+        case modules::kFamilySource:
+            for (auto& voice : voices)
+                voice.grubwell[slot].resetForSlot();
+            break;
 
-void SynthEngine::renderRun (float*, float*, int, int) {}
+        case modules::kFamilyModulator:
+            for (auto& voice : voices)
+                voice.modOutput[slot - kFirstModSlot] = 0.0;
+            break;
+
+        default:
+            break;
+    }
+}

@@ -1,11 +1,50 @@
 #pragma once
 
+#include "EngineRandom.h"
 #include "EngineSnapshot.h"
+#include "ModuleTypes.h"
+#include "Sources.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
-// One voice of the synthesiser.
+// A float shared with the editor: the audio thread stores it whole and the editor
+// loads it whole, with no ordering against anything else.
+struct RelaxedFloat
+{
+    std::atomic<float> value { 0.0f };
+
+    RelaxedFloat& operator= (float v) { value.store (v, std::memory_order_relaxed); return *this; }
+    operator float() const { return value.load (std::memory_order_relaxed); }
+};
+
+// The free-running LFO phase of one modulator slot.
+struct SharedLfo
+{
+    double phase = 0.0;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    double cachedTempo = -1.0;
+    double frequency = 0.0;
+};
+
+// The free-running random steps of one modulator slot, common to every voice.
+struct SharedRandom
+{
+    uint32_t state = engine_random::kDefaultSeed;
+    double phase = 0.0;
+    double previous = 0.0;
+    double target = 0.0;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    double cachedTempo = -1.0;
+    double frequency = 0.0;
+    double value = 0.0;
+};
+
+// One voice: its note, envelope, the samples of the current control block and a state
+// for every module any slot could hold, so a module change never allocates.
 struct EngineVoice
 {
     bool active = false;
@@ -13,11 +52,35 @@ struct EngineVoice
     bool sustained = false;
     int note = -1;
     float velocity = 0.0f;
+    float noteRandom = 0.0f;
+    double drift = 0.0;
+    double glidePitch = 60.0;
     uint64_t stamp = 0;
     double glideOverrideMs = 0.0;
     bool stealPending = false;
     int pendingNote = -1;
+    float pendingVelocity = 0.0f;
+    bool hasPlayed = false;
+    double stealFade = 1.0;
+    double lastGain = -1.0;
+    float cachedVelocity = -1.0f;
+    double velocitySquared = 0.0;
+    alignas (16) float bufferLeft[kMaxRenderSamples] {};
+    alignas (16) float bufferRight[kMaxRenderSamples] {};
+    int renderStart = 0;
+    int renderCount = 0;
+    double gainStart = 0.0;
+    double gainEnd = 0.0;
+    bool midBlockStart = false;
     int ampStage = 0; // 0 off, 1 attack, 2 decay and sustain, 3 release
+    double ampValue = 0.0;
+    double attackCoef = 1.0;
+    double decayCoef = 0.0;
+    double releaseCoef = 0.0;
+    double sustainLevel = 1.0;
+
+    GrubwellOsc grubwell[modules::kNumSourceSlots];
+    double modOutput[modules::kNumModSlots] {};
 };
 
 // The whole synthesiser below the processor. It belongs to the audio thread (and to
@@ -25,16 +88,25 @@ struct EngineVoice
 // editor.
 struct SynthEngine
 {
-    static constexpr int kControlBlock = 32;
+    static constexpr int kControlBlock = kMaxRenderSamples;
 
     std::vector<float> stringPool;
     std::vector<float> combPool;
     int stringLineLength = 0;
     int combLineLength = 0;
+    SharedRandom sharedRandom[modules::kNumModSlots];
     double sampleRate = 48000.0;
     int controlCounter = kControlBlock;
+    double inputGainStart = 1.0;
+    double outputGainStart = 1.0;
+    int effectType[modules::kNumEffectSlots] {};
     EngineSnapshot snapshot;
     int activeType[kNumSlots] {};
+    double fade[kNumSlots] {};
+    float blockGainStart[kNumSlots] {};
+    float blockGainEnd[kNumSlots] {};
+    float smoothedKnobs[kNumSlots][kKnobsPerSlot] {};
+    SharedLfo sharedLfo[modules::kNumModSlots];
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
@@ -42,26 +114,83 @@ struct SynthEngine
     bool snapshotPending = true;
     bool resetRequest[kNumSlots] {};
     double lastNote = -1.0;
+    double inputGain = 1.0;
+    double outputGain = 1.0;
     float bend = 0.0f;
     float wheel = 0.0f;
     float aftertouch = 0.0f;
     uint64_t noteStamp = 0;
-    float liveSources[10] {};
-    uint32_t lfoRandomState = 0x2545f491u;
-    uint32_t noteRandomState = 0x2545f491u;
+    RelaxedFloat liveSources[kNumRouteSources];
+    uint32_t lfoRandomState = engine_random::kDefaultSeed;
+    uint32_t noteRandomState = engine_random::kDefaultSeed;
+    double attackCoef = 1.0;
+    double decayCoef = 0.0;
+    double releaseCoef = 0.0;
+    double sustainLevel = 1.0;
     double envelopeCache[5] {};
+    float cachedInputDb = 1e9f;
+    float cachedOutputDb = 1e9f;
+    double inputTarget = 1.0;
+    double outputTarget = 1.0;
+    alignas (16) float mixLeft[kControlBlock] {};
+    alignas (16) float mixRight[kControlBlock] {};
     double dcPole = 0.0;
+    double dcState[4] {};
 
-    // Process-wide tables (built once) and the per-rate parts prepareToPlay sets up.
+    // Process-wide tables, built once before the first block so the audio thread
+    // only reads them.
     static void prepareTables();
+    // The effect instances' delay lines for a sample rate.
     void prepareEffects (double rate);
+    // Noise shaping tables for a sample rate.
     void prepareSootbin (double rate);
 
     void reset();
     void applySnapshot (const EngineSnapshot& next);
-    void noteOn (int note, float velocity);
-    void noteOff (int note);
-    void releaseAllVoices();
+
+    // Control step and output.
     void controlBlock();
     void renderRun (float* left, float* right, int offset, int count);
+    void mixVoice (EngineVoice& voice, float* mixL, float* mixR, int offset, int count);
+    void releaseAllVoices();
+    void resetSlot (int slot);
+    // The effect slot's knobs for this block: smoothed, plus the mod wheel and
+    // aftertouch routes, clamped.
+    void effectKnobs (int effectIndex, float* knobs) const;
+
+    // Voices.
+    void noteOn (int note, float velocity);
+    void noteOff (int note);
+    void pushMonoNote (int note);
+    void startVoice (EngineVoice& voice, int note, float velocity, bool wasSounding, bool poly);
+    void retuneVoiceFilters (EngineVoice& voice);
+    void renderVoiceBlock (EngineVoice& voice, int offset, int n);
+    void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
+    bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                           float* left, float* right, int n, float gainStart, float gainEnd,
+                           bool parallel, int channels, double level);
+
+private:
+    // The module dispatch of the voice render, one call per slot family: each module
+    // adds its case here with its state in EngineVoice.
+    double runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
+    bool renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
+    void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
+                            int channels, double level);
+    void resetVoiceModules (EngineVoice& voice);
+
+    void advanceSharedModulators();
+    void updateEffects();
+    void processEffects (int offset, int count);
+};
+
+// The working set of one voice's control block: the route source values and the
+// twelve slots' knobs after the routes.
+struct VoiceModulation
+{
+    float knobs[kNumSlots][kKnobsPerSlot];
+    const SynthEngine& engine;
+    double sources[kNumRouteSources];
+
+    void applyRoutes (int firstSlot, int lastSlot);
 };

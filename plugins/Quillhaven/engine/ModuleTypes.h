@@ -1,0 +1,51 @@
+#pragma once
+
+#include "EngineSnapshot.h"
+
+// The families of the rack's slots and the module numbers within each family, as the
+// slot type parameters hold them (0 is the blank plate).
+namespace modules
+{
+    constexpr int kFamilySource = 0;
+    constexpr int kFamilyShaper = 1;
+    constexpr int kFamilyFilter = 2;
+    constexpr int kFamilyModulator = 3;
+    constexpr int kFamilyEffect = 4;
+
+    constexpr int kBlank = 0;
+
+    // Sources
+    constexpr int kGrubwell = 1;
+    constexpr int kMothpane = 2;
+    constexpr int kSprockle = 3;
+    constexpr int kTwangery = 4;
+    constexpr int kSootbin = 5;
+
+    // Modulators
+    constexpr int kTickleback = 1;
+    constexpr int kEidersag = 2;
+    constexpr int kDicemold = 3;
+    constexpr int kStoophop = 4;
+
+    constexpr int kNumSourceSlots = 3;
+    constexpr int kNumFilterSlots = 2;
+    constexpr int kNumModSlots = 3;
+    constexpr int kNumEffectSlots = 3;
+
+    constexpr int familyOfSlot (int slot)
+    {
+        return slot < kShaperSlot        ? kFamilySource
+             : slot < kFirstFilterSlot   ? kFamilyShaper
+             : slot < kFirstModSlot      ? kFamilyFilter
+             : slot < kFirstEffectSlot   ? kFamilyModulator
+                                         : kFamilyEffect;
+    }
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Beats per cycle of a tempo-synced rate, by the Sync knob's index (0 is Off):
+// 4 bars, 2 bars, 1 bar, 1/2, 1/4, 1/8, 1/16, 1/32, 1/4T, 1/8T, 1/16T.
+constexpr int kNumSyncChoices = 12;
+constexpr double kSyncBeats[kNumSyncChoices] { 0.0, 16.0, 8.0, 4.0, 2.0, 1.0, 0.5, 0.25, 0.125,
+                                               2.0 / 3.0, 1.0 / 3.0, 1.0 / 6.0 };

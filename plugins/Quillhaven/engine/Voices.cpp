@@ -1,0 +1,488 @@
+#include "SynthEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr int kPolyMode = 0;
+    constexpr int kLegatoMode = 2;
+    constexpr double kDriftSemitones = 3.0 / 100.0;
+    constexpr double kGlideShape = 4.6;          // about 99 % of the interval in the glide time
+    constexpr double kVoiceHeadroom = 0.3;
+    constexpr double kMaxVolumeScale = 2.0;
+    constexpr int kUnisonKnob = 4;
+
+    enum RouteSource { sourceNone, sourceMod1, sourceMod2, sourceMod3, sourceAmpEnv, sourceVelocity,
+                       sourceKey, sourceModWheel, sourceAftertouch, sourceRandom };
+
+    bool routeActs (const Route& route)
+    {
+        return route.source > sourceNone && route.source < kNumRouteSources && route.depth != 0.0f;
+    }
+
+    // The slot and knob a route aims at, or false when it aims at no slot knob.
+    bool routeKnob (const Route& route, int& slot, int& knob)
+    {
+        if (route.destination < 1 || route.destination > kNumKnobs)
+            return false;
+
+        slot = (route.destination - 1) / kKnobsPerSlot;
+        knob = (route.destination - 1) % kKnobsPerSlot;
+        return true;
+    }
+
+    // Adds the routes into the knobs of slots first..last, then clamps every knob a
+    // route touched, so several routes into one knob sum before the clamp.
+    void addRoutes (const Route* routes, const double* sources, float (*knobs)[kKnobsPerSlot], int first, int last)
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int r = 0; r < kNumRoutes; ++r)
+            {
+                const Route& route = routes[r];
+                int slot = 0, knob = 0;
+
+                if (! routeActs (route) || ! routeKnob (route, slot, knob) || slot < first || slot > last)
+                    continue;
+
+                float& value = knobs[slot][knob];
+
+                if (pass == 0)
+                    value += (float) (route.depth * sources[route.source]);
+                else
+                    value = std::clamp (value, 0.0f, 1.0f);
+            }
+    }
+
+    void storedSources (const SynthEngine& engine, const EngineVoice& voice, double* sources)
+    {
+        sources[sourceNone] = 0.0;
+
+        for (int m = 0; m < modules::kNumModSlots; ++m)
+            sources[sourceMod1 + m] = voice.modOutput[m];
+
+        sources[sourceAmpEnv] = voice.ampValue;
+        sources[sourceVelocity] = voice.velocity;
+        sources[sourceKey] = (voice.note - 60) / 60.0;
+        sources[sourceModWheel] = engine.wheel;
+        sources[sourceAftertouch] = engine.aftertouch;
+        sources[sourceRandom] = voice.noteRandom;
+    }
+
+    void releaseVoice (EngineVoice& voice, bool pedalDown)
+    {
+        if (pedalDown)
+        {
+            voice.sustained = true;
+            return;
+        }
+
+        voice.gate = false;
+
+        if (voice.ampStage != 0)
+            voice.ampStage = 3;
+    }
+}
+
+void VoiceModulation::applyRoutes (int firstSlot, int lastSlot)
+{
+    for (int slot = firstSlot; slot <= lastSlot; ++slot)
+        std::copy_n (engine.smoothedKnobs[slot], kKnobsPerSlot, knobs[slot]);
+
+    addRoutes (engine.snapshot.routes, sources, knobs, firstSlot, lastSlot);
+}
+
+void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const
+{
+    double sources[kNumRouteSources];
+    storedSources (*this, voice, sources);
+
+    float slotKnobs[kNumSlots][kKnobsPerSlot];
+    std::copy_n (smoothedKnobs[slot], kKnobsPerSlot, slotKnobs[slot]);
+    addRoutes (snapshot.routes, sources, slotKnobs, slot, slot);
+    std::copy_n (slotKnobs[slot], kKnobsPerSlot, knobs);
+}
+
+void SynthEngine::pushMonoNote (int note)
+{
+    monoCount = (int) (std::remove (monoStack, monoStack + monoCount, note) - monoStack);
+
+    if (monoCount == kNumVoices)
+    {
+        std::copy (monoStack + 1, monoStack + monoCount, monoStack);
+        --monoCount;
+    }
+
+    monoStack[monoCount++] = note;
+}
+
+void SynthEngine::noteOn (int note, float velocity)
+{
+    if (snapshot.mode == kPolyMode)
+    {
+        const int n = std::clamp (snapshot.voices, 1, kNumVoices);
+
+        for (int i = 0; i < n; ++i)
+            if (voices[i].active && ! voices[i].stealPending && voices[i].note == note)
+                return startVoice (voices[i], note, velocity, true, true);
+
+        for (int i = 0; i < n; ++i)
+            if (! voices[i].active)
+                return startVoice (voices[i], note, velocity, false, true);
+
+        // All busy: steal the oldest released voice, else the oldest of all.
+        EngineVoice* victim = nullptr;
+
+        for (int pass = 0; pass < 2 && victim == nullptr; ++pass)
+            for (int i = 0; i < n; ++i)
+            {
+                auto& voice = voices[i];
+
+                if (voice.stealPending || (pass == 0 && voice.gate))
+                    continue;
+
+                if (victim == nullptr || voice.stamp < victim->stamp)
+                    victim = &voice;
+            }
+
+        if (victim == nullptr)
+            victim = &voices[0];
+
+        victim->stealPending = true;
+        victim->pendingNote = note;
+        victim->pendingVelocity = velocity;
+        return;
+    }
+
+    pushMonoNote (note);
+    auto& voice = voices[0];
+    const bool wasGated = voice.active && voice.gate;
+
+    if (snapshot.mode == kLegatoMode && wasGated)
+    {
+        voice.note = note;
+        voice.gate = true;
+        voice.sustained = false;
+        retuneVoiceFilters (voice);
+    }
+    else
+    {
+        voice.velocity = velocity;
+        voice.note = note;
+        voice.gate = true;
+        voice.sustained = false;
+        startVoice (voice, note, velocity, voice.active, false);
+    }
+
+    lastNote = note;
+}
+
+void SynthEngine::noteOff (int note)
+{
+    if (snapshot.mode == kPolyMode)
+    {
+        for (auto& voice : voices)
+        {
+            if (voice.stealPending && voice.pendingNote == note)
+                voice.pendingNote = -1;
+
+            if (voice.active && voice.gate && voice.note == note)
+                releaseVoice (voice, sustain);
+        }
+
+        return;
+    }
+
+    monoCount = (int) (std::remove (monoStack, monoStack + monoCount, note) - monoStack);
+    auto& voice = voices[0];
+
+    if (! voice.active || voice.note != note)
+        return;
+
+    if (monoCount > 0)
+    {
+        // Back to the newest key still held, without a new attack.
+        const int newest = monoStack[monoCount - 1];
+        voice.note = newest;
+
+        if (newest != note)
+            retuneVoiceFilters (voice);
+
+        lastNote = voice.note;
+    }
+    else if (voice.gate)
+    {
+        releaseVoice (voice, sustain);
+    }
+}
+
+void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool wasSounding, bool poly)
+{
+    const bool hasOrigin = poly ? voice.hasPlayed : lastNote >= 0.0;
+    const double origin = poly ? voice.glidePitch : lastNote;
+
+    voice.hasPlayed = true;
+    const bool keepStates = voice.active && wasSounding;
+
+    voice.velocity = velocity;
+    voice.note = note;
+    voice.glideOverrideMs = 0.0;
+    voice.stealFade = 1.0;
+    voice.gate = true;
+    voice.sustained = false;
+    voice.active = true;
+    voice.stealPending = false;
+    voice.pendingNote = -1;
+
+    voice.stamp = ++noteStamp;
+    voice.noteRandom = engine_random::nextBipolar (noteRandomState);
+    voice.drift = (double) engine_random::nextBipolar (noteRandomState) * kDriftSemitones;
+
+    voice.glidePitch = snapshot.glideMs > 0.0f && hasOrigin ? origin : (double) note;
+    lastNote = note;
+
+    if (! keepStates)
+        resetVoiceModules (voice);
+
+    voice.midBlockStart = ! keepStates;
+    std::fill (std::begin (voice.modOutput), std::end (voice.modOutput), 0.0);
+
+    // Every modulator slot's LFO takes a fresh random value at a note start, whatever
+    // the slot holds, so the note sequence's draws do not depend on the rack.
+    for (int m = 0; m < modules::kNumModSlots; ++m)
+        engine_random::step (noteRandomState);
+
+    voice.ampStage = 1;
+}
+
+// A voice starting from silence: its envelope and every module state start clean.
+void SynthEngine::resetVoiceModules (EngineVoice& voice)
+{
+    voice.ampValue = 0.0;
+    voice.lastGain = -1.0;
+
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+    {
+        switch (activeType[slot])
+        {
+            case modules::kMothpane:
+            case modules::kSprockle:
+                break;   // these two set up their own phases at a voice start
+
+            default:
+            {
+                // Every other slot, an empty one included, takes GRUBWELL's start
+                // phases, so the note's random draws are the same for all of them.
+                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][kUnisonKnob]) > 1;
+                voice.grubwell[slot].resetPhases (noteRandomState, spread);
+                break;
+            }
+        }
+    }
+}
+
+void SynthEngine::retuneVoiceFilters (EngineVoice&)
+{
+    // Only filters that match their level to the note restart on a retune; the
+    // filters built so far follow the pitch by themselves.
+}
+
+double SynthEngine::runModulatorSlot (EngineVoice&, int modIndex, const float*, int)
+{
+    switch (activeType[kFirstModSlot + modIndex])
+    {
+        default:
+            return 0.0;   // an empty slot, or a module with no generator, gives 0
+    }
+}
+
+bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
+{
+    switch (activeType[slot])
+    {
+        case modules::kGrubwell:
+        {
+            auto& osc = voice.grubwell[slot];
+            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
+                                            blockGainStart[slot], blockGainEnd[slot]);
+            levelSum += osc.meanSquare;
+            return stereo;
+        }
+
+        default:
+            return false;   // an empty slot, or a module with no renderer, adds nothing
+    }
+}
+
+void SynthEngine::processShaperSlot (EngineVoice&, const float*, float*, float*, int, int, double)
+{
+    switch (activeType[kShaperSlot])
+    {
+        default:
+            break;   // an empty shaper passes the signal
+    }
+}
+
+bool SynthEngine::renderFilterSlot (EngineVoice&, int filterIndex, const float*, double,
+                                    float*, float*, int, float, float, bool, int, double)
+{
+    switch (activeType[kFirstFilterSlot + filterIndex])
+    {
+        default:
+            return false;   // an empty slot, or a module with no processor, passes the signal
+    }
+}
+
+void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
+{
+    voice.midBlockStart = false;
+    voice.renderStart = offset;
+    voice.renderCount = 0;
+
+    if (voice.stealPending && voice.stealFade <= 0.0)
+    {
+        voice.active = false;
+        voice.stealPending = false;
+        voice.ampStage = 0;
+        voice.ampValue = 0.0;
+
+        if (voice.pendingNote == -1)
+            return;
+
+        startVoice (voice, voice.pendingNote, voice.pendingVelocity, false, true);
+        voice.midBlockStart = false;
+    }
+
+    VoiceModulation mod { {}, *this, {} };
+    storedSources (*this, voice, mod.sources);
+
+    mod.applyRoutes (kFirstModSlot, kFirstEffectSlot - 1);
+
+    for (int m = 0; m < modules::kNumModSlots; ++m)
+    {
+        const int slot = kFirstModSlot + m;
+        const double value = runModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
+        voice.modOutput[m] = value;
+        mod.sources[sourceMod1 + m] = value;
+    }
+
+    for (int i = 1; i < kNumRouteSources; ++i)
+        liveSources[i] = (float) mod.sources[i];
+
+    mod.applyRoutes (0, kFirstModSlot - 1);
+
+    double pitchSum = 0.0, volumeSum = 0.0;
+
+    for (const auto& route : snapshot.routes)
+    {
+        if (route.source <= sourceNone || route.source >= kNumRouteSources)
+            continue;
+
+        if (route.destination == kDestinationPitch)
+            pitchSum += route.depth * mod.sources[route.source];
+        else if (route.destination == kDestinationVolume)
+            volumeSum += route.depth * mod.sources[route.source];
+    }
+
+    const double glideMs = std::max (voice.glideOverrideMs, (double) snapshot.glideMs);
+
+    if (glideMs > 0.0)
+        voice.glidePitch += (1.0 - std::exp (-kGlideShape * n / (glideMs * 0.001 * sampleRate))) * (voice.note - voice.glidePitch);
+    else
+        voice.glidePitch = voice.note;
+
+    const float bendSemitones = (float) snapshot.bendRange * bend;
+    const double sourcePitch = bendSemitones + voice.glidePitch + voice.drift + 12.0 * pitchSum;
+    const double filterPitch = bendSemitones + voice.glidePitch;
+
+    float* left = voice.bufferLeft;
+    float* right = voice.bufferRight;
+    std::fill_n (left, n, 0.0f);
+    std::fill_n (right, n, 0.0f);
+
+    bool stereo = false;
+    double levelSum = 0.0;
+
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+        stereo = renderSourceSlot (voice, slot, mod.knobs[slot], sourcePitch, n, levelSum) || stereo;
+
+    const double level = std::sqrt (levelSum) * inputGain;
+
+    if (! (inputGainStart == 1.0 && inputGain == 1.0))
+    {
+        const double span = (inputGain - inputGainStart) / n;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = (float) (inputGainStart + (i + 1) * span);
+            left[i] *= g;
+            right[i] *= g;
+        }
+    }
+
+    const int channels = stereo ? 2 : 1;
+
+    processShaperSlot (voice, mod.knobs[kShaperSlot], left, right, n, channels, level);
+
+    if (snapshot.filterRouting == 0)
+    {
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
+        {
+            const int slot = kFirstFilterSlot + f;
+            renderFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
+                              blockGainStart[slot], blockGainEnd[slot], false, channels, level);
+        }
+    }
+    else
+    {
+        alignas (16) float copies[modules::kNumFilterSlots][2][kMaxRenderSamples];
+        bool ran[modules::kNumFilterSlots];
+
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
+        {
+            std::copy_n (left, n, copies[f][0]);
+            std::copy_n (right, n, copies[f][1]);
+            ran[f] = renderFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
+                                       copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
+        }
+
+        // Two running filters are averaged, one replaces the signal, and the dry signal
+        // fills in while the slots fade.
+        const auto weight = [&] (int f, int i)
+        {
+            const int slot = kFirstFilterSlot + f;
+            return ran[f] ? blockGainStart[slot] + (blockGainEnd[slot] - blockGainStart[slot]) * (float) i / (float) n : 0.0f;
+        };
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float w1 = weight (0, i), w2 = weight (1, i);
+            const float dry = std::max (1.0f - (w1 + w2), 0.0f);
+            const float norm = std::max (1.0f, w1 + w2);
+            left[i] = (copies[0][0][i] * w1 + copies[1][0][i] * w2 + left[i] * dry) / norm;
+            right[i] = (copies[0][1][i] * w1 + copies[1][1][i] * w2 + right[i] * dry) / norm;
+        }
+    }
+
+    if (! stereo)
+        std::copy_n (left, n, right);
+
+    voice.attackCoef = attackCoef;
+    voice.decayCoef = decayCoef;
+    voice.releaseCoef = releaseCoef;
+    voice.sustainLevel = sustainLevel;
+
+    if (voice.velocity != voice.cachedVelocity)
+    {
+        voice.velocitySquared = (double) voice.velocity * voice.velocity;
+        voice.cachedVelocity = voice.velocity;
+    }
+
+    const double velocityWeight = snapshot.ampVelocity;
+    const double volume = std::clamp (1.0 + volumeSum, 0.0, kMaxVolumeScale);
+    const double gain = kVoiceHeadroom * (velocityWeight * voice.velocitySquared + 1.0 - velocityWeight) * volume;
+    voice.gainStart = voice.lastGain < 0.0 ? gain : voice.lastGain;
+    voice.gainEnd = gain;
+    voice.lastGain = gain;
+    voice.renderCount = n;
+}
