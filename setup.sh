@@ -9,7 +9,7 @@ cd "$here"
 
 packages=(build-essential cmake ninja-build pkg-config ccache
           juce-modules-source juce-tools lv2-dev lilv-utils
-          libgtest-dev libbenchmark-dev xvfb xauth)
+          libgtest-dev libbenchmark-dev xvfb xauth x11-utils)
 
 install_packages()
 {

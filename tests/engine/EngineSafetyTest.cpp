@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,46 +9,6 @@
 #include <new>
 
 using namespace enginetest;
-
-// Counts every heap allocation made on a thread while its guard is armed: operator
-// new in all its forms and the C allocator underneath it.
-namespace allocguard
-{
-    thread_local bool armed = false;
-    std::atomic<int> count { 0 };
-
-    void note() { if (armed) count.fetch_add (1, std::memory_order_relaxed); }
-
-    struct Scope
-    {
-        Scope() { count = 0; armed = true; }
-        ~Scope() { armed = false; }
-    };
-}
-
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-
-extern "C" void* malloc (size_t size) { allocguard::note(); return __libc_malloc (size); }
-extern "C" void* calloc (size_t n, size_t size) { allocguard::note(); return __libc_calloc (n, size); }
-extern "C" void* realloc (void* p, size_t size) { allocguard::note(); return __libc_realloc (p, size); }
-
-void* operator new (size_t size)
-{
-    allocguard::note();
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size) { return operator new (size); }
-void* operator new (size_t size, const std::nothrow_t&) noexcept { allocguard::note(); return __libc_malloc (size == 0 ? 1 : size); }
-void* operator new[] (size_t size, const std::nothrow_t&) noexcept { allocguard::note(); return __libc_malloc (size == 0 ? 1 : size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, size_t) noexcept { std::free (p); }
 
 // The whole audio callback, MIDI walk included, must not touch the heap: blocks with
 // notes starting, stealing, bending and releasing across many voices.
@@ -79,7 +40,7 @@ TEST (EngineSafety, AudioCallbackNeverAllocates)
         delete object;
         void* volatile block = std::malloc (16);
         std::free (block);
-        EXPECT_EQ (allocguard::count.load(), 2);
+        EXPECT_EQ (allocguard::count(), 2);
     }
 
     int allocations = 0;
@@ -88,7 +49,7 @@ TEST (EngineSafety, AudioCallbackNeverAllocates)
     {
         allocguard::Scope guard;
         processor->processBlock (buffer, midi);
-        allocations += allocguard::count.load();
+        allocations += allocguard::count();
     }
 
     EXPECT_EQ (allocations, 0);

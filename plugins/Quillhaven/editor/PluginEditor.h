@@ -1,28 +1,31 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "qk/EditorBase.h"
 
 class MoonforgeProcessor;
 
-// The processor's editor. Until the full face exists this is a plain panel that keeps
-// the editor's contract with the processor: it polls the read-outs from a 30 Hz timer
-// on the message thread and never holds the audio thread up.
-class MoonforgeEditor : public juce::AudioProcessorEditor, private juce::Timer
+// The processor's editor: the face panel drawn by the toolkit, letterboxed into whatever
+// size the host gives, with the logo badge opening the About panel. It follows the
+// processor by polling its read-outs from a 30 Hz timer on the message thread.
+class MoonforgeEditor : public qk::EditorBase
 {
 public:
     explicit MoonforgeEditor (MoonforgeProcessor& processor);
     ~MoonforgeEditor() override;
 
-    void paint (juce::Graphics& g) override;
+    // The generated art table handed to the toolkit.
+    static qk::ArtSource artSource();
 
 private:
-    void timerCallback() override;
+    void tick();
 
     MoonforgeProcessor& processor;
+    juce::var artJson;
     int stepPitches[16] {};
     int seenNoteCounter = 0;
     int litStep = -1;
     float meterPeak = 0.0f;
+    qk::TimedCallback timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeEditor)
 };

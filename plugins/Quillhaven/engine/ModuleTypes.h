@@ -21,6 +21,16 @@ namespace modules
     constexpr int kTwangery = 4;
     constexpr int kSootbin = 5;
 
+    // Shapers
+    constexpr int kMallardent = 1;
+    constexpr int kCreasemonger = 2;
+
+    // Filters
+    constexpr int kSlurridge = 1;
+    constexpr int kSogbottom = 2;
+    constexpr int kGobmouth = 3;
+    constexpr int kCombwallop = 4;
+
     // Modulators
     constexpr int kTickleback = 1;
     constexpr int kEidersag = 2;

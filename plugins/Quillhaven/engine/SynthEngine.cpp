@@ -1,5 +1,6 @@
 #include "SynthEngine.h"
 
+#include "DspTables.h"
 #include "ModuleCatalogue.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ void SynthEngine::prepareTables()
 {
     blepTables();
     sampleIndexRamp();
+    dsp::prepareCurveTables();
 }
 
 void SynthEngine::prepareEffects (double) {}
@@ -506,6 +508,16 @@ void SynthEngine::resetSlot (int slot)
         case modules::kFamilySource:
             for (auto& voice : voices)
                 voice.grubwell[slot].resetForSlot();
+            break;
+
+        case modules::kFamilyShaper:
+            for (auto& voice : voices)
+                resetShaperStates (voice);
+            break;
+
+        case modules::kFamilyFilter:
+            for (auto& voice : voices)
+                resetFilterStates (voice, slot - kFirstFilterSlot);
             break;
 
         case modules::kFamilyModulator:

@@ -2,7 +2,9 @@
 
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
+#include "Filters.h"
 #include "ModuleTypes.h"
+#include "Shapers.h"
 #include "Sources.h"
 
 #include <atomic>
@@ -80,7 +82,13 @@ struct EngineVoice
     double sustainLevel = 1.0;
 
     GrubwellOsc grubwell[modules::kNumSourceSlots];
+    MallardentShaper mallardent;
+    SlurridgeFilter slurridge[modules::kNumFilterSlots];
+    SogbottomLadder sogbottom[modules::kNumFilterSlots];
     double modOutput[modules::kNumModSlots] {};
+    CreasemongerFolder creasemonger;
+    GobmouthFormant gobmouth[modules::kNumFilterSlots];
+    CombwallopComb combwallop[modules::kNumFilterSlots];
 };
 
 // The whole synthesiser below the processor. It belongs to the audio thread (and to
@@ -166,6 +174,8 @@ struct SynthEngine
     void retuneVoiceFilters (EngineVoice& voice);
     void renderVoiceBlock (EngineVoice& voice, int offset, int n);
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
+    // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
+    float* combBuffer (int voiceIndex, int filterIndex, int channel);
     bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
                            float* left, float* right, int n, float gainStart, float gainEnd,
                            bool parallel, int channels, double level);
@@ -178,6 +188,9 @@ private:
     void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
                             int channels, double level);
     void resetVoiceModules (EngineVoice& voice);
+    // The shaper or one filter slot's module states of a voice back to silence.
+    static void resetShaperStates (EngineVoice& voice);
+    void resetFilterStates (EngineVoice& voice, int filterIndex);
 
     void advanceSharedModulators();
     void updateEffects();

@@ -279,12 +279,53 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
             }
         }
     }
+
+    resetShaperStates (voice);
+    for (int f = 0; f < modules::kNumFilterSlots; ++f)
+        resetFilterStates (voice, f);
 }
 
-void SynthEngine::retuneVoiceFilters (EngineVoice&)
+void SynthEngine::resetShaperStates (EngineVoice& voice)
 {
-    // Only filters that match their level to the note restart on a retune; the
-    // filters built so far follow the pitch by themselves.
+    voice.mallardent.reset();
+    voice.creasemonger.reset();
+}
+
+void SynthEngine::resetFilterStates (EngineVoice& voice, int filterIndex)
+{
+    voice.slurridge[filterIndex].reset();
+    voice.sogbottom[filterIndex].reset();
+    voice.gobmouth[filterIndex].reset();
+    // The comb's lines are cleared only when it is the slot's module: that is the one
+    // case in which they will be read.
+    if (activeType[kFirstFilterSlot + filterIndex] == modules::kCombwallop)
+    {
+        const int v = (int) (&voice - voices);
+        voice.combwallop[filterIndex].reset (combBuffer (v, filterIndex, 0), combBuffer (v, filterIndex, 1), combLineLength);
+    }
+}
+
+float* SynthEngine::combBuffer (int voiceIndex, int filterIndex, int channel)
+{
+    if (combPool.empty())
+        return nullptr;
+    const int line = (voiceIndex * modules::kNumFilterSlots + filterIndex) * 2 + channel;
+    return combPool.data() + (size_t) line * (size_t) combLineLength;
+}
+
+void SynthEngine::retuneVoiceFilters (EngineVoice& voice)
+{
+    // The filters that match their level to the input measure afresh for the new note;
+    // the others follow the pitch by themselves.
+    for (int f = 0; f < modules::kNumFilterSlots; ++f)
+    {
+        switch (activeType[kFirstFilterSlot + f])
+        {
+            case modules::kGobmouth:   voice.gobmouth[f].levelMatch.restartMeasurement(); break;
+            case modules::kCombwallop: voice.combwallop[f].levelMatch.restartMeasurement(); break;
+            default: break;
+        }
+    }
 }
 
 double SynthEngine::runModulatorSlot (EngineVoice&, int modIndex, const float*, int)
@@ -314,20 +355,54 @@ bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* k
     }
 }
 
-void SynthEngine::processShaperSlot (EngineVoice&, const float*, float*, float*, int, int, double)
+void SynthEngine::processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
+                                     int channels, double level)
 {
+    const float gainStart = blockGainStart[kShaperSlot], gainEnd = blockGainEnd[kShaperSlot];
     switch (activeType[kShaperSlot])
     {
+        case modules::kMallardent:
+            voice.mallardent.process (knobs, sampleRate, left, right, n, gainStart, gainEnd, channels, level);
+            break;
+
+        case modules::kCreasemonger:
+            voice.creasemonger.process (knobs, sampleRate, left, right, n, gainStart, gainEnd, channels, level);
+            break;
+
         default:
             break;   // an empty shaper passes the signal
     }
 }
 
-bool SynthEngine::renderFilterSlot (EngineVoice&, int filterIndex, const float*, double,
-                                    float*, float*, int, float, float, bool, int, double)
+bool SynthEngine::renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                                    float* left, float* right, int n, float gainStart, float gainEnd,
+                                    bool parallel, int channels, double level)
 {
-    switch (activeType[kFirstFilterSlot + filterIndex])
+    const int f = filterIndex;
+    switch (activeType[kFirstFilterSlot + f])
     {
+        case modules::kSlurridge:
+            voice.slurridge[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels, level);
+            return true;
+
+        case modules::kSogbottom:
+            voice.sogbottom[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels, level);
+            return true;
+
+        case modules::kGobmouth:
+            voice.gobmouth[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels);
+            return true;
+
+        case modules::kCombwallop:
+        {
+            if (combPool.empty())
+                return false;   // before the first prepare there are no lines: the slot passes
+            const int v = (int) (&voice - voices);
+            voice.combwallop[f].process (knobs, pitch, sampleRate, combBuffer (v, f, 0), combBuffer (v, f, 1),
+                                         combLineLength, left, right, n, gainStart, gainEnd, parallel, channels);
+            return true;
+        }
+
         default:
             return false;   // an empty slot, or a module with no processor, passes the signal
     }

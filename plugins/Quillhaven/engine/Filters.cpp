@@ -1,0 +1,831 @@
+#include "Filters.h"
+
+#include "DspTables.h"
+#include "ModuleTypes.h"
+#include "Loudness.h"
+#include "../ModuleCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace
+{
+    using modules::kSlurridge;
+    using modules::kSogbottom;
+    using modules::kGobmouth;
+    using modules::kCombwallop;
+
+    using dsp::slotGain;
+    constexpr double kMiddleC = 261.6255653005986;
+    constexpr double kLowestCutoff = 16.0;
+    constexpr double kCornerCeiling = 0.45;     // of the sample rate: keeps every tangent finite
+    constexpr double kSlopeFallback = 1e-6;     // closer curve arguments use the midpoint value
+
+    const KnobSpec& filterKnob (int module, int knob) { return findModule (modules::kFamilyFilter, module)->knobs[knob]; }
+    double knobValue (int module, int knob, float normalised) { return mapKnob (filterKnob (module, knob), normalised); }
+
+    inline float seriesOrParallel (bool parallel, double x, double y, float gainStart, float gainEnd, int i, int count)
+    {
+        return (float) (parallel ? y : x + slotGain (gainStart, gainEnd, i, count) * (y - x));
+    }
+
+    // One trapezoidal state-variable step; returns the band output and leaves the low output.
+    inline double svfStep (double input, double a1, double a2, double a3, double& ic1, double& ic2, double& low)
+    {
+        const double e = input - ic2;
+        const double band = a1 * ic1 + a2 * e;
+        low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        return band;
+    }
+}
+
+//==============================================================================
+// SLURRIDGE
+namespace
+{
+    constexpr double kSlurridgeMaxCutoff = 21600.0;      // 0.45 x 48000
+    constexpr double kDesignRate = 48000.0;              // the response above 10 kHz is voiced at this rate
+    constexpr double kPrewarpReference = 10000.0;
+    constexpr double kMaxCoefficient = 6.313751514675041; // tan(0.45 pi)
+    constexpr double kDriveFadeDb = 6.0;                  // the drive fades in over the first 6 dB
+
+    using SvfLoop = void (*) (const SvfRamp&, float*, int, double&, double&, double&, double&);
+
+    const SvfLoop svfLoops[4][2][2] = {
+        { { &SlurridgeFilter::runLoop<0, false, false>, &SlurridgeFilter::runLoop<0, false, true> },
+          { &SlurridgeFilter::runLoop<0, true, false>, &SlurridgeFilter::runLoop<0, true, true> } },
+        { { &SlurridgeFilter::runLoop<1, false, false>, &SlurridgeFilter::runLoop<1, false, true> },
+          { &SlurridgeFilter::runLoop<1, true, false>, &SlurridgeFilter::runLoop<1, true, true> } },
+        { { &SlurridgeFilter::runLoop<2, false, false>, &SlurridgeFilter::runLoop<2, false, true> },
+          { &SlurridgeFilter::runLoop<2, true, false>, &SlurridgeFilter::runLoop<2, true, true> } },
+        { { &SlurridgeFilter::runLoop<3, false, false>, &SlurridgeFilter::runLoop<3, false, true> },
+          { &SlurridgeFilter::runLoop<3, true, false>, &SlurridgeFilter::runLoop<3, true, true> } },
+    };
+}
+
+void SlurridgeFilter::reset()
+{
+    for (int c = 0; c < 2; ++c)
+        ic1[c] = ic2[c] = xPrev[c] = antiPrev[c] = lastInput[c] = 0.0;
+    prevG = prevDriveGain = prevMakeup = prevBlend = -1.0;
+    driveWasOn = false;
+}
+
+double SlurridgeFilter::cutoffCoefficient (double fc, double sampleRate)
+{
+    // Up to the reference frequency this is the exact prewarp tan(pi fc / rate); above it the
+    // 48 kHz response is kept, scaled by the ratio that holds at the reference. The reference
+    // stays below 0.45 x rate so that its tangent never passes pi / 2 at low rates.
+    const double reference = std::min ({ fc, kPrewarpReference, kCornerCeiling * sampleRate });
+    const double g = std::tan (kPi * fc / kDesignRate) * std::tan (kPi * reference / sampleRate)
+                   / std::tan (kPi * reference / kDesignRate);
+    return std::min (g, kMaxCoefficient);
+}
+
+template <int response, bool drive, bool parallel>
+void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, double& ic1, double& ic2,
+                               double& xPrev, double& antiPrev)
+{
+    const double* table = dsp::logCoshTable();
+    double s1 = ic1, s2 = ic2, xp = xPrev, ap = antiPrev;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        const double a1 = r.a1 + p * r.da1, a2 = r.a2 + p * r.da2, a3 = r.a3 + p * r.da3;
+        const double x = buffer[i];
+        double u = x;
+
+        if constexpr (drive)
+        {
+            const double v = (r.drive + p * r.dDrive) * x;
+            const double F = dsp::lnCosh (table, v);
+            const double dv = v - xp;
+            const double q = std::fabs (dv) > kSlopeFallback ? (F - ap) / dv : std::tanh ((v + xp) * 0.5);
+            u = x + (r.blend + p * r.dBlend) * ((r.makeup + p * r.dMakeup) * q - x);
+            xp = v;
+            ap = F;
+        }
+
+        double low;
+        const double band = svfStep (u, a1, a2, a3, s1, s2, low);
+
+        double y;
+        if constexpr (response == bandPass)
+            y = r.k * band;
+        else if constexpr (response == highPass)
+            y = u - r.k * band - low;
+        else if constexpr (response == notch)
+            y = u - r.k * band;
+        else
+            y = low;
+
+        if constexpr (parallel)
+            buffer[i] = (float) y;
+        else
+            buffer[i] = (float) (x + slotGain (r.gainStart, r.gainEnd, i, count) * (y - x));
+    }
+
+    ic1 = s1;
+    ic2 = s2;
+    xPrev = xp;
+    antiPrev = ap;
+}
+
+void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
+                               int count, float gainStart, float gainEnd, bool parallel, int channels,
+                               double inputLevel)
+{
+    const double fc0 = knobValue (kSlurridge, 0, knobs[0]);
+    const double resonance = knobs[1];
+    const int mode = (int) knobValue (kSlurridge, 2, knobs[2]);
+    const double key = knobs[3];
+
+    if (dsp::differs (cachedDrive, knobs[4]) || dsp::differs (cachedRate, sampleRate)
+        || dsp::differs (cachedLevel, inputLevel))
+    {
+        const double db = knobValue (kSlurridge, 4, knobs[4]);
+        driveGain = std::pow (10.0, db / 20.0);
+        makeup = dsp::driveMakeupGain (driveGain, inputLevel);
+        blend = std::clamp (db / kDriveFadeDb, 0.0, 1.0);
+        cachedDrive = knobs[4];
+        cachedRate = sampleRate;
+        cachedLevel = inputLevel;
+    }
+
+    const double driveStart = dsp::rampStart (prevDriveGain, driveGain);
+    const double makeupStart = dsp::rampStart (prevMakeup, makeup);
+    const double blendStart = dsp::rampStart (prevBlend, blend);
+
+    const double fc = std::clamp (fc0 * std::pow (2.0, (keyPitch - 60.0) / 12.0 * key), kLowestCutoff, kSlurridgeMaxCutoff);
+    const double g = cutoffCoefficient (fc, sampleRate);
+    const double g0 = dsp::rampStart (prevG, g);
+
+    // The damping changes at the block start; only g moves across the block.
+    const double k = 2.0 - 1.96 * resonance;
+    const double a1Start = 1.0 / (1.0 + g0 * (g0 + k)), a2Start = g0 * a1Start, a3Start = g0 * a2Start;
+    const double a1End = 1.0 / (1.0 + g * (g + k)), a2End = g * a1End, a3End = g * a2End;
+
+    SvfRamp ramp;
+    ramp.a1 = a1Start;
+    ramp.a2 = a2Start;
+    ramp.a3 = a3Start;
+    ramp.da1 = (a1End - a1Start) / count;
+    ramp.da2 = (a2End - a2Start) / count;
+    ramp.da3 = (a3End - a3Start) / count;
+    ramp.k = k;
+    ramp.drive = driveStart;
+    ramp.dDrive = (driveGain - driveStart) / count;
+    ramp.makeup = makeupStart;
+    ramp.dMakeup = (makeup - makeupStart) / count;
+    ramp.blend = blendStart;
+    ramp.dBlend = (blend - blendStart) / count;
+    ramp.gainStart = gainStart;
+    ramp.gainEnd = gainEnd;
+
+    const bool driveOn = blendStart > 0.0 || blend > 0.0;
+    const int response = mode >= 1 && mode <= 3 ? mode : (int) lowPass;
+    const SvfLoop loop = svfLoops[response][driveOn ? 1 : 0][parallel ? 1 : 0];
+
+    float* buffers[2] = { left, right };
+    for (int c = 0; c < channels; ++c)
+    {
+        if (driveOn && ! driveWasOn)
+        {
+            // The first driven sample continues from the previous block's signal.
+            xPrev[c] = driveStart * lastInput[c];
+            antiPrev[c] = dsp::lnCosh (dsp::logCoshTable(), xPrev[c]);
+        }
+        const double last = buffers[c][count - 1];
+        loop (ramp, buffers[c], count, ic1[c], ic2[c], xPrev[c], antiPrev[c]);
+        lastInput[c] = last;
+    }
+    driveWasOn = driveOn;
+
+    if (channels == 1)
+    {
+        ic1[1] = ic1[0];
+        ic2[1] = ic2[0];
+        xPrev[1] = xPrev[0];
+        antiPrev[1] = antiPrev[0];
+        lastInput[1] = lastInput[0];
+    }
+}
+
+//==============================================================================
+// SOGBOTTOM
+namespace
+{
+    constexpr double kMaxFeedback = 4.6;     // the linear ladder oscillates from 4
+    constexpr double kDriveFloor = 0.3;      // the curve sees 0.3 x the loop signal at 0 dB
+
+    // One sample of the ladder for one channel; returns the output before the slot gain.
+    inline double ladderStep (double (&s)[4], const LadderRamp& r, int p, const double* table, double x, bool slope24)
+    {
+        const double G = r.g + p * r.dG, G2 = r.g2 + p * r.dG2, G3 = r.g3 + p * r.dG3, G4 = r.g4 + p * r.dG4;
+        const double P = r.p + p * r.dP, c = r.inputFactor + p * r.dInputFactor, k = r.k + p * r.dK;
+        const double D = r.drive + p * r.dDrive, R = r.recipDrive + p * r.dRecipDrive, O = r.output + p * r.dOutput;
+        const double h = 1.0 - G;
+
+        // The feedback loop solved linearly around the curve at the first stage's input.
+        const double S = h * (G3 * s[0] + G2 * s[1] + G * s[2] + s[3]);
+        const double a = D * P * (c * x - k * S);
+        const double m = std::min (std::fabs (a) * dsp::kTanhSteps, (double) dsp::kTanhLastPoint);
+        const int j = (int) m;
+        const double t = m - j;
+        const double T = table[j] + t * (table[j + 1] - table[j]);
+        const double u = (a < 0.0 ? -T : T) * R;
+
+        const double y1 = G * u + h * s[0];
+        const double y2 = G2 * u + h * (G * s[0] + s[1]);
+        const double y3 = G3 * u + h * (G2 * s[0] + G * s[1] + s[2]);
+        const double y4 = G4 * u + S;
+        s[0] = 2.0 * y1 - s[0];
+        s[1] = 2.0 * y2 - s[1];
+        s[2] = 2.0 * y3 - s[2];
+        s[3] = 2.0 * y4 - s[3];
+        return (slope24 ? y4 : y2) * O;
+    }
+}
+
+void SogbottomLadder::reset()
+{
+    for (auto& channel : stageState)
+        for (auto& s : channel)
+            s = 0.0;
+    prevStageGain = prevFeedback = prevDriveGain = prevOutputGain = -1.0;
+}
+
+void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
+                               int count, float gainStart, float gainEnd, bool parallel, bool slope24)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double x = left[i];
+        const double y = ladderStep (state[0], ramp, i + 1, table, x, slope24);
+        left[i] = seriesOrParallel (parallel, x, y, gainStart, gainEnd, i, count);
+    }
+}
+
+void SogbottomLadder::runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
+                                 float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const double xl = left[i], xr = right[i];
+        const double yl = ladderStep (state[0], ramp, i + 1, table, xl, slope24);
+        const double yr = ladderStep (state[1], ramp, i + 1, table, xr, slope24);
+        left[i] = seriesOrParallel (parallel, xl, yl, gainStart, gainEnd, i, count);
+        right[i] = seriesOrParallel (parallel, xr, yr, gainStart, gainEnd, i, count);
+    }
+}
+
+void SogbottomLadder::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
+                               int count, float gainStart, float gainEnd, bool parallel, int channels,
+                               double inputLevel)
+{
+    const bool slope24 = knobValue (kSogbottom, 4, knobs[4]) > 0.5;
+
+    if (dsp::differs (cachedResonance, knobs[1]) || dsp::differs (cachedDrive, knobs[2])
+        || dsp::differs (cachedRate, sampleRate) || dsp::differs (cachedLevel, inputLevel))
+    {
+        driveGain = kDriveFloor * std::pow (10.0, knobValue (kSogbottom, 2, knobs[2]) / 20.0);
+        // The feedback lifts the level the curve sees by (1 + k/2) / (1 + k).
+        const double kEstimate = kMaxFeedback * knobs[1];
+        const double curveLevel = inputLevel * (1.0 + kEstimate / 2.0) / (1.0 + kEstimate);
+        outputGain = dsp::driveMakeupGain (driveGain, curveLevel) * driveGain;
+        cachedResonance = knobs[1];
+        cachedDrive = knobs[2];
+        cachedRate = sampleRate;
+        cachedLevel = inputLevel;
+    }
+
+    if (dsp::differs (cachedCutoff, knobs[0]) || dsp::differs (cachedKey, knobs[3])
+        || dsp::differs (cachedPitch, keyPitch) || dsp::differs (cachedCutoffRate, sampleRate))
+    {
+        const double fc = std::clamp (knobValue (kSogbottom, 0, knobs[0]) * std::pow (2.0, (keyPitch - 60.0) / 12.0 * knobs[3]),
+                                      kLowestCutoff, kCornerCeiling * sampleRate);
+        const double g = std::tan (kPi * fc / sampleRate);
+        stageGain = g / (1.0 + g);
+        cachedCutoff = knobs[0];
+        cachedKey = knobs[3];
+        cachedPitch = keyPitch;
+        cachedCutoffRate = sampleRate;
+    }
+
+    const double k = kMaxFeedback * knobs[1];
+    const double G0 = dsp::rampStart (prevStageGain, stageGain);
+    const double k0 = dsp::rampStart (prevFeedback, k);
+    const double D0 = dsp::rampStart (prevDriveGain, driveGain);
+    const double O0 = dsp::rampStart (prevOutputGain, outputGain);
+
+    const double G = stageGain;
+    const auto line = [count] (double from, double to, double& start, double& step)
+    {
+        start = from;
+        step = (to - from) / count;
+    };
+    LadderRamp ramp;
+    line (G0, G, ramp.g, ramp.dG);
+    line (G0 * G0, G * G, ramp.g2, ramp.dG2);
+    line (G0 * G0 * G0, G * G * G, ramp.g3, ramp.dG3);
+    line (G0 * G0 * G0 * G0, G * G * G * G, ramp.g4, ramp.dG4);
+    line (1.0 / (1.0 + k0 * G0 * G0 * G0 * G0), 1.0 / (1.0 + k * G * G * G * G), ramp.p, ramp.dP);
+    line (1.0 + k0 / 2.0, 1.0 + k / 2.0, ramp.inputFactor, ramp.dInputFactor);
+    line (k0, k, ramp.k, ramp.dK);
+    line (D0, driveGain, ramp.drive, ramp.dDrive);
+    line (1.0 / D0, 1.0 / driveGain, ramp.recipDrive, ramp.dRecipDrive);
+    line (O0, outputGain, ramp.output, ramp.dOutput);
+
+    const double* table = dsp::tanhTable();
+    if (channels == 2)
+    {
+        runStereo (stageState, ramp, table, left, right, count, gainStart, gainEnd, parallel, slope24);
+    }
+    else
+    {
+        runMono (stageState, ramp, table, left, count, gainStart, gainEnd, parallel, slope24);
+        for (int n = 0; n < 4; ++n)
+            stageState[1][n] = stageState[0][n];
+    }
+}
+
+//==============================================================================
+// LevelMatch
+namespace
+{
+    constexpr double kMatchSeconds = 0.05;
+    constexpr double kFastSeconds = 0.008;
+    constexpr double kFastPhaseSeconds = 0.08;
+    constexpr double kDetectorCornerHz = 1500.0;
+    constexpr double kMatchMin = 0.25, kMatchMax = 4.0;
+}
+
+void LevelMatch::reset()
+{
+    msDry = msWet = 0.0;
+    gain = -1.0;
+    dryLow[0] = dryLow[1] = wetLow[0] = wetLow[1] = 0.0;
+    holdBlocks = 0;
+}
+
+void LevelMatch::restartMeasurement()
+{
+    msDry = msWet = 0.0;
+    holdBlocks = -1;
+}
+
+void LevelMatch::update (double sampleRate, int channels, int count)
+{
+    if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels || cachedCount != count)
+    {
+        const double T = kMatchSeconds * sampleRate;
+        slowCoef = 1.0 - std::exp (-count / T);
+        // Built on channels x T, the mean squares keep 50 ms of signal in mono and stereo.
+        msCoef = 1.0 - std::exp (-1.0 / (channels * T));
+        lowCoef = 1.0 - std::exp (-2.0 * kPi * kDetectorCornerHz / sampleRate);
+        shelf = std::pow (10.0, 0.2) - 1.0;
+        fastCoef = 1.0 - std::exp (-count / (kFastSeconds * sampleRate));
+        cachedRate = sampleRate;
+        cachedChannels = channels;
+        cachedCount = count;
+    }
+
+    if (holdBlocks < 0)
+        holdBlocks = (int32_t) std::ceil (kFastPhaseSeconds * sampleRate / count);
+
+    // The mean squares gathered up to the end of the previous block: the match lags a block.
+    const double ratio = std::clamp (std::sqrt ((msDry + 1e-12) / (msWet + 1e-12)), kMatchMin, kMatchMax);
+    gainBlockStart = gain < 0.0 ? 1.0 : gain;
+    gainBlockEnd = gainBlockStart + (ratio - gainBlockStart) * (holdBlocks > 0 ? fastCoef : slowCoef);
+    gain = gainBlockEnd;
+    if (holdBlocks > 0)
+        --holdBlocks;
+}
+
+//==============================================================================
+// GOBMOUTH
+namespace
+{
+    // Rows A, E, I, O, U; one column per formant.
+    constexpr double kVowelFrequency[5][3] = {
+        { 600, 1040, 2250 }, { 400, 1620, 2400 }, { 250, 1750, 2600 }, { 400, 750, 2400 }, { 350, 600, 2400 } };
+    constexpr double kVowelLevelDb[5][3] = {
+        { 0, -7, -9 }, { 0, -12, -9 }, { 0, -30, -16 }, { 0, -11, -21 }, { 0, -20, -32 } };
+    constexpr double kVowelBandwidth[5][3] = {
+        { 60, 70, 110 }, { 40, 80, 100 }, { 60, 90, 100 }, { 40, 80, 100 }, { 40, 80, 100 } };
+
+    // pi / 2 x the frequency of C3: the weighted power of a unit band-pass bank is measured
+    // against that of a band at C3.
+    constexpr double kNormReference = 205.48023848490934;
+    constexpr double kHighRateThreshold = 60000.0;
+    constexpr double kHighRateCornerAt96k = 15500.0;
+    constexpr double kHighRateDamping = 40.0 / 27.0;
+
+    inline double lerpLog (double a, double b, double t) { return std::exp (std::log (a) + t * (std::log (b) - std::log (a))); }
+}
+
+GobmouthFormant::Formant GobmouthFormant::formantAt (double vowel, int j)
+{
+    const double v = std::clamp (vowel, 0.0, 4.0);
+    const int i0 = std::min ((int) v, 3);
+    const double t = v - i0;
+    return { lerpLog (kVowelFrequency[i0][j], kVowelFrequency[i0 + 1][j], t),
+             kVowelLevelDb[i0][j] + t * (kVowelLevelDb[i0 + 1][j] - kVowelLevelDb[i0][j]),
+             lerpLog (kVowelBandwidth[i0][j], kVowelBandwidth[i0 + 1][j], t) };
+}
+
+void GobmouthFormant::reset()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int j = 0; j < kFormants; ++j)
+            ic1[c][j] = ic2[c][j] = 0.0;
+        lowIc1[c] = lowIc2[c] = 0.0;
+    }
+    havePrev = false;
+    levelMatch.reset();
+}
+
+void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKnob, double sampleRate)
+{
+    const double vowel = knobValue (kGobmouth, 0, vowelKnob);
+    const double size = knobValue (kGobmouth, 1, sizeKnob) / 100.0;
+    const double widthFactor = std::pow (2.0, (0.5 - resonanceKnob) * 4.0); // 4 at Resonance 0, 1/4 at 100 %
+
+    double sum = 0.0;
+    for (int j = 0; j < kFormants; ++j)
+    {
+        const auto formant = formantAt (vowel, j);
+        formantGain[j] = std::pow (10.0, formant.levelDb / 20.0);
+        const double fc = std::clamp (formant.frequency * size, kLowestCutoff, kCornerCeiling * sampleRate);
+        const double k = std::min (2.0, std::max (1.0, formant.bandwidth * size * widthFactor) / fc);
+        const double g = std::tan (kPi * fc / sampleRate);
+        a1[j] = 1.0 / (1.0 + g * (g + k));
+        a2[j] = g * a1[j];
+        a3[j] = g * a2[j];
+        damping[j] = k;
+        sum += dsp::kWeightingPower (fc, sampleRate) * k * formantGain[j] * formantGain[j] / fc;
+    }
+    norm = 1.0 / std::sqrt (kNormReference * std::max (1e-30, sum));
+
+    highRate = sampleRate > kHighRateThreshold;
+    if (highRate)
+    {
+        const double corner = kHighRateCornerAt96k - 1000.0 * std::log2 (sampleRate / 96000.0);
+        const double w = std::tan (kPi * corner / sampleRate);
+        lowA1 = 1.0 / (1.0 + w * (w + kHighRateDamping));
+        lowA2 = w * lowA1;
+        lowA3 = w * lowA2;
+    }
+
+    cachedVowel = vowelKnob;
+    cachedSize = sizeKnob;
+    cachedResonance = resonanceKnob;
+    cachedRate = sampleRate;
+}
+
+void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double sampleRate, float* left, float* right,
+                               int count, float gainStart, float gainEnd, bool parallel, int channels)
+{
+    if (dsp::differs (cachedVowel, knobs[0]) || dsp::differs (cachedSize, knobs[1])
+        || dsp::differs (cachedResonance, knobs[2]) || dsp::differs (cachedRate, sampleRate))
+        design (knobs[0], knobs[1], knobs[2], sampleRate);
+
+    const double mix = knobs[3];
+    if (! havePrev)
+    {
+        holdDesign (mix); // the first block after a reset has no ramp
+        havePrev = true;
+    }
+
+    dsp::Ramp rA1[kFormants], rA2[kFormants], rA3[kFormants], rK[kFormants], rLevel[kFormants];
+    for (int j = 0; j < kFormants; ++j)
+    {
+        rA1[j] = dsp::Ramp::between (prevA1[j], a1[j], count);
+        rA2[j] = dsp::Ramp::between (prevA2[j], a2[j], count);
+        rA3[j] = dsp::Ramp::between (prevA3[j], a3[j], count);
+        rK[j] = dsp::Ramp::between (prevDamping[j], damping[j], count);
+        rLevel[j] = dsp::Ramp::between (prevFormantGain[j], formantGain[j], count);
+    }
+    const auto rNorm = dsp::Ramp::between (prevNorm, norm, count);
+    const auto rMix = dsp::Ramp::between (prevMix, mix, count);
+
+    levelMatch.update (sampleRate, channels, count);
+
+    float* buffers[2] = { left, right };
+    for (int c = 0; c < channels; ++c)
+    {
+        float* buffer = buffers[c];
+        for (int i = 0; i < count; ++i)
+        {
+            const int p = i + 1;
+            const double x = buffer[i];
+            double y = 0.0;
+            for (int j = 0; j < kFormants; ++j)
+            {
+                double low;
+                const double band = svfStep (x, rA1[j].at (p), rA2[j].at (p), rA3[j].at (p), ic1[c][j], ic2[c][j], low);
+                y += rLevel[j].at (p) * rK[j].at (p) * band; // unity gain at the centre, times the level
+            }
+            if (highRate)
+                svfStep (y, lowA1, lowA2, lowA3, lowIc1[c], lowIc2[c], y);
+
+            const double s = x + rMix.at (p) * (rNorm.at (p) * y - x);
+            levelMatch.detect (c, x, s);
+            const double out = s * levelMatch.gainAt (p, count);
+            buffer[i] = seriesOrParallel (parallel, x, out, gainStart, gainEnd, i, count);
+        }
+    }
+
+    if (channels == 1)
+    {
+        for (int j = 0; j < kFormants; ++j)
+        {
+            ic1[1][j] = ic1[0][j];
+            ic2[1][j] = ic2[0][j];
+        }
+        lowIc1[1] = lowIc1[0];
+        lowIc2[1] = lowIc2[0];
+    }
+
+    holdDesign (mix);
+}
+
+void GobmouthFormant::holdDesign (double mix)
+{
+    for (int j = 0; j < kFormants; ++j)
+    {
+        prevA1[j] = a1[j];
+        prevA2[j] = a2[j];
+        prevA3[j] = a3[j];
+        prevDamping[j] = damping[j];
+        prevFormantGain[j] = formantGain[j];
+    }
+    prevNorm = norm;
+    prevMix = mix;
+}
+
+//==============================================================================
+// COMBWALLOP
+namespace
+{
+    constexpr double kLowestCombHz = 20.0;
+    constexpr double kHighestCombRatio = 1.0 / 8.0;  // of the sample rate
+    constexpr double kMaxCombFeedback = 0.99;
+    constexpr double kDampingOctaves = 8.0;         // the loop corner sits up to 256 x f
+    constexpr double kMinDelay = 3.0;               // every read lies at or before the newest sample
+    constexpr int kReadMargin = 4;                  // samples kept free at the line's far end
+    constexpr double kJumpFraction = 0.25;          // larger delay changes jump rather than sweep
+    constexpr double kSoftLimit = 2.0;
+    constexpr int kSecantSteps = 8;
+
+    inline int wrapIndex (int i, int length) { return i < 0 ? i + length : (i >= length ? i - length : i); }
+
+    // Four-point Catmull-Rom read at a position in [0, length).
+    inline float readInterpolated (const float* line, int length, double pos)
+    {
+        const int j = (int) pos;
+        const double t = pos - j;
+        const double ym1 = line[wrapIndex (j - 1, length)], y0 = line[j];
+        const double y1 = line[wrapIndex (j + 1, length)], y2 = line[wrapIndex (j + 2, length)];
+        return (float) (y0 + t * (0.5 * (y1 - ym1)
+                                  + t * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + t * (1.5 * (y0 - y1) + 0.5 * (y2 - ym1)))));
+    }
+
+    inline double readPosition (int writeIndex, double delay, int length)
+    {
+        const double pos = writeIndex - delay;
+        return pos < 0.0 ? pos + length : pos;
+    }
+
+    // The delay at ramp position p; the batch and the inline reads share this arithmetic.
+    inline double delayAt (double delayStart, double delayStep, int p) { return delayStart + delayStep * p; }
+}
+
+double CombTuning::peakSlope (double x) const
+{
+    using C = std::complex<double>;
+    const C G = C (gainRe, gainIm) * std::polar (1.0, -omega * x);
+    const C P (pRe, pIm);
+    return 2.0 * std::real ((P - C (0.0, x)) * G * std::conj (G - 1.0));
+}
+
+void readDelayRun (const float* line, int lineLength, int writeIndex, int first, int end, double delayStart,
+                   double delayEnd, double invCount, float* out)
+{
+    const double step = (delayEnd - delayStart) * invCount;
+    for (int i = first; i < end; ++i)
+    {
+        int w = writeIndex + (i - first);
+        if (w >= lineLength)
+            w -= lineLength;
+        out[i - first] = readInterpolated (line, lineLength, readPosition (w, delayAt (delayStart, step, i + 1), lineLength));
+    }
+}
+
+double CombwallopComb::solveDelay (double d0, double omega, double fb, double a, double b)
+{
+    using C = std::complex<double>;
+    const C E = std::polar (1.0, -omega);
+    const C H = b / (1.0 - a * E);
+    const C P = C (0.0, -1.0) * a * E / (1.0 - a * E);
+    const C loopGain = fb * H;
+    const CombTuning tuning { omega, loopGain.real(), loopGain.imag(), P.real(), P.imag() };
+
+    double x0 = d0, x1 = d0 - 0.05;
+    double f0 = tuning.peakSlope (x0), f1 = tuning.peakSlope (x1);
+    for (int step = 0; step < kSecantSteps; ++step)
+    {
+        if (f1 == f0)
+            break;
+        const double x2 = x1 - (x1 - x0) * f1 / (f1 - f0);
+        x0 = x1;
+        f0 = f1;
+        x1 = x2;
+        f1 = tuning.peakSlope (x2);
+        if (std::fabs (x1 - x0) < 1e-7)
+            break;
+    }
+    return std::isfinite (x1) && std::fabs (x1 - d0) < kJumpFraction * d0 ? x1 : d0;
+}
+
+CombwallopComb::Design CombwallopComb::designFor (double f, double fb, double dampingFactor, double sampleRate)
+{
+    Design d {};
+    d.a = std::exp (-2.0 * kPi * f * dampingFactor / sampleRate);
+    d.b = 1.0 - d.a;
+    d.omega = 2.0 * kPi * f / sampleRate;
+    // The loop low-pass delays the signal by its phase lag; the delay line makes up the rest.
+    const double lag = std::atan2 (d.a * std::sin (d.omega), 1.0 - d.a * std::cos (d.omega));
+    const double period = fb >= 0.0 ? sampleRate : sampleRate / 2.0; // negative feedback rings odd harmonics
+    d.firstEstimate = period / f - lag / d.omega;
+    d.delay = std::max (kMinDelay, solveDelay (d.firstEstimate, d.omega, fb, d.a, d.b));
+    d.norm = 1.0 - std::fabs (fb) * d.b / std::sqrt (1.0 - 2.0 * d.a * std::cos (d.omega) + d.a * d.a);
+    return d;
+}
+
+void CombwallopComb::reset (float* leftLine, float* rightLine, int lineLength)
+{
+    for (float* line : { leftLine, rightLine })
+        if (line != nullptr)
+            std::fill (line, line + lineLength, 0.0f);
+    writeIndex = 0;
+    loopLow[0] = loopLow[1] = 0.0;
+    prevDelay = -1.0;
+    cachedTune = -1.0f;
+    cachedPitch = -1e9;
+    levelMatch.reset();
+}
+
+void CombwallopComb::process (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
+                              float* rightLine, int lineLength, float* left, float* right, int count,
+                              float gainStart, float gainEnd, bool parallel, int channels)
+{
+    render<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
+                  parallel, channels);
+}
+
+void CombwallopComb::processSampleBySample (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
+                                            float* rightLine, int lineLength, float* left, float* right, int count,
+                                            float gainStart, float gainEnd, bool parallel, int channels)
+{
+    render<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
+                   parallel, channels);
+}
+
+template <bool batchReads>
+void CombwallopComb::render (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
+                             float* rightLine, int lineLength, float* left, float* right, int count,
+                             float gainStart, float gainEnd, bool parallel, int channels)
+{
+    if (dsp::differs (cachedTune, knobs[0]) || dsp::differs (cachedFeedback, knobs[1])
+        || dsp::differs (cachedDamping, knobs[2]) || dsp::differs (cachedKey, knobs[3])
+        || dsp::differs (cachedPitch, keyPitch) || dsp::differs (cachedRate, sampleRate))
+    {
+        const double tune = knobValue (kCombwallop, 0, knobs[0]);
+        const double f = std::clamp (kMiddleC * std::pow (2.0, ((keyPitch - 60.0) * knobs[3] + tune) / 12.0),
+                                     kLowestCombHz, sampleRate * kHighestCombRatio);
+        const double fb = knobValue (kCombwallop, 1, knobs[1]) / 100.0 * kMaxCombFeedback;
+        if (dsp::differs (cachedDampingKnob, knobs[2]))
+        {
+            dampingFactor = std::pow (2.0, (1.0 - knobs[2]) * kDampingOctaves);
+            cachedDampingKnob = knobs[2];
+        }
+        const auto design = designFor (f, fb, dampingFactor, sampleRate);
+        delay = design.delay;
+        feedback = fb;
+        loopCoef = design.b;
+        norm = design.norm;
+        cachedTune = knobs[0];
+        cachedFeedback = knobs[1];
+        cachedDamping = knobs[2];
+        cachedKey = knobs[3];
+        cachedPitch = keyPitch;
+        cachedRate = sampleRate;
+    }
+
+    // Whatever the solver returned, the four samples read stay inside the line.
+    const double delayEnd = std::min (delay, (double) (lineLength - kReadMargin));
+    const double mix = knobs[4];
+
+    double delayStart = prevDelay, fbStart = prevFeedback, coefStart = prevLoopCoef, normStart = prevNorm, mixStart = prevMix;
+    if (prevDelay < 0.0)
+    {
+        delayStart = delayEnd;
+        fbStart = feedback;
+        coefStart = loopCoef;
+        normStart = norm;
+        mixStart = mix;
+    }
+    else if (std::fabs (delayEnd - prevDelay) > kJumpFraction * delayEnd)
+    {
+        delayStart = delayEnd;
+    }
+    prevDelay = delayEnd;
+    prevFeedback = feedback;
+    prevLoopCoef = loopCoef;
+    prevNorm = norm;
+    prevMix = mix;
+
+    levelMatch.update (sampleRate, channels, count);
+
+    const double invCount = 1.0 / count;
+    const double delayStep = (delayEnd - delayStart) * invCount;
+    const auto fbRamp = dsp::Ramp::between (fbStart, feedback, count);
+    const auto coefRamp = dsp::Ramp::between (coefStart, loopCoef, count);
+    const auto normRamp = dsp::Ramp::between (normStart, norm, count);
+    const auto mixRamp = dsp::Ramp::between (mixStart, mix, count);
+
+    float* lines[2] = { leftLine, rightLine };
+    float* buffers[2] = { left, right };
+    double kept[2][32];
+
+    const auto loopSample = [&] (int c, int i, double delayed)
+    {
+        const int p = i + 1;
+        loopLow[c] += (delayed - loopLow[c]) * coefRamp.at (p);
+        double v = normRamp.at (p) * buffers[c][i] + fbRamp.at (p) * loopLow[c];
+        const double magnitude = std::fabs (v);
+        if (magnitude > kSoftLimit)
+            v = std::copysign (kSoftLimit + std::tanh (magnitude - kSoftLimit), v);
+        lines[c][writeIndex] = (float) v;
+        kept[c][i] = v;
+    };
+    const auto advance = [&] (int i)
+    {
+        if (channels == 1)
+            rightLine[writeIndex] = (float) kept[0][i]; // the right line mirrors the left while mono
+        if (++writeIndex == lineLength)
+            writeIndex = 0;
+    };
+
+    // Every sample a run of w samples reads was written before the run began, so the
+    // interpolated reads of a whole run can be computed ahead of its loop.
+    const int run = (int) std::min (delayStart, delayEnd) - (int) kMinDelay;
+    if (batchReads && run >= 2)
+    {
+        float delayed[2][32];
+        for (int first = 0; first < count; first += run)
+        {
+            const int end = std::min (first + run, count);
+            for (int c = 0; c < channels; ++c)
+                readDelayRun (lines[c], lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed[c]);
+            for (int i = first; i < end; ++i)
+            {
+                for (int c = 0; c < channels; ++c)
+                    loopSample (c, i, delayed[c][i - first]);
+                advance (i);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
+            for (int c = 0; c < channels; ++c)
+                loopSample (c, i, readInterpolated (lines[c], lineLength, pos));
+            advance (i);
+        }
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* buffer = buffers[c];
+        for (int i = 0; i < count; ++i)
+        {
+            const int p = i + 1;
+            const double x = buffer[i];
+            const double s = x + mixRamp.at (p) * (kept[c][i] - x);
+            levelMatch.detect (c, x, s);
+            buffer[i] = seriesOrParallel (parallel, x, s * levelMatch.gainAt (p, count), gainStart, gainEnd, i, count);
+        }
+    }
+
+    if (channels == 1)
+        loopLow[1] = loopLow[0];
+}

@@ -1,0 +1,364 @@
+#include "Shapers.h"
+
+#include "DspTables.h"
+#include "ModuleTypes.h"
+#include "../ModuleCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    using modules::kMallardent;
+    using modules::kCreasemonger;
+
+    using dsp::slotGain;
+
+    constexpr double kDcBlockerHz = 5.0;
+    constexpr double kToneCeiling = 0.45;        // of the sample rate
+    constexpr double kSlopeFallback = 1e-6;      // closer arguments use the midpoint value
+    constexpr double kFoldMaxDb = 24.0;
+    constexpr double kSilentLevel = 1e-9;
+    constexpr double kQuietInputLevel = 0.46188021535170065; // 0.8 / sqrt(3)
+    constexpr int kLevelAnalysisPoints = 64;
+    constexpr double kDetectorSeconds = 0.05;
+    constexpr double kDetectorCornerHz = 1500.0;
+    constexpr double kAutoGainMin = 0.25, kAutoGainMax = 4.0; // +-12 dB
+
+    double knobValue (int module, int knob, float normalised)
+    {
+        return mapKnob (findModule (modules::kFamilyShaper, module)->knobs[knob], normalised);
+    }
+
+    // The Taylor coefficients of cos in y = t^2, (-1)^n / (2n)!, up to y^11 / 22!.
+    constexpr int kCosTerms = 12;
+    struct CosCoefficients
+    {
+        double c[kCosTerms] {};
+        constexpr CosCoefficients()
+        {
+            double term = 1.0;
+            for (int n = 0; n < kCosTerms; ++n)
+            {
+                c[n] = term;
+                term = -term / ((2 * n + 1) * (2 * n + 2));
+            }
+        }
+    };
+    constexpr CosCoefficients kCos;
+
+    // cos(pi u / 2) for |u| <= 1 as its Taylor polynomial in y = (pi u / 2)^2 (Horner form).
+    double cosPolynomial (double u)
+    {
+        const double t = kPi * 0.5 * u;
+        const double y = t * t;
+        double sum = kCos.c[kCosTerms - 1];
+        for (int n = kCosTerms - 2; n >= 0; --n)
+            sum = sum * y + kCos.c[n];
+        return sum;
+    }
+
+    // cos(pi u / 2) for any u: u is brought into [-1, 3) by the period 4, and the upper
+    // half into [-1, 1) by a shift of 2 and a change of sign.
+    double fastCos (double u)
+    {
+        const double c = u - 4.0 * std::floor ((u + 1.0) * 0.25);
+        return c < 1.0 ? cosPolynomial (c) : -cosPolynomial (c - 2.0);
+    }
+
+    // x moved by a multiple of 4 into [-1, 3).
+    inline double wrapFold (double x) { return x - 4.0 * std::floor ((x + 1.0) * 0.25); }
+}
+
+namespace
+{
+    // The anti-aliased fold between two successive arguments, from their antiderivatives;
+    // arguments closer than the fallback distance take the fold at their midpoint.
+    inline double foldSlope (double x, double xPrev, double F, double fPrev, double smooth)
+    {
+        const double dx = x - xPrev;
+        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : CreasemongerFolder::fold ((x + xPrev) * 0.5, smooth);
+    }
+}
+
+//==============================================================================
+void MallardentShaper::reset()
+{
+    for (int c = 0; c < 2; ++c)
+        prevInput[c] = prevAntideriv[c] = toneState[c] = dcIn[c] = dcOut[c] = 0.0;
+    prevDrive = prevMakeup = prevMix = -1.0;
+    hasPrevBias = false;
+}
+
+void MallardentShaper::process (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                float gainStart, float gainEnd, int channels, double level)
+{
+    if (dsp::differs (cachedDrive, knobs[0]) || dsp::differs (cachedBias, knobs[1]) || dsp::differs (cachedTone, knobs[2])
+        || dsp::differs (cachedRate, sampleRate) || dsp::differs (cachedLevel, level))
+    {
+        driveGain = std::pow (10.0, knobValue (kMallardent, 0, knobs[0]) / 20.0);
+        bias = knobValue (kMallardent, 1, knobs[1]) / 100.0 * 0.5;
+        makeup = dsp::driveMakeupGain (driveGain, level);
+        const double tone = std::min (kToneCeiling * sampleRate, knobValue (kMallardent, 2, knobs[2]));
+        toneCoef = 1.0 - std::exp (-2.0 * kPi * tone / sampleRate);
+        dcPole = std::exp (-2.0 * kPi * kDcBlockerHz / sampleRate);
+        biasOffset = std::tanh (bias);
+        cachedDrive = knobs[0];
+        cachedBias = knobs[1];
+        cachedTone = knobs[2];
+        cachedRate = sampleRate;
+        cachedLevel = level;
+    }
+
+    const double mix = knobs[3];
+    if (! hasPrevBias)
+    {
+        prevBias = bias;
+        prevBiasOffset = biasOffset;
+    }
+
+    const auto driveRamp = dsp::Ramp::between (dsp::rampStart (prevDrive, driveGain), driveGain, count);
+    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
+    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
+    const auto biasRamp = dsp::Ramp::between (prevBias, bias, count);
+    const auto offsetRamp = dsp::Ramp::between (prevBiasOffset, biasOffset, count);
+    prevBias = bias;
+    prevBiasOffset = biasOffset;
+    hasPrevBias = true;
+
+    const double* table = dsp::logCoshTable();
+    float* buffers[2] = { left, right };
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* buffer = buffers[c];
+        double xPrev = prevInput[c], fPrev = prevAntideriv[c];
+        double tone = toneState[c], dcX = dcIn[c], dcY = dcOut[c];
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int p = i + 1;
+            const double s = buffer[i];
+            const double x = driveRamp.at (p) * s + biasRamp.at (p);
+            const double F = dsp::lnCosh (table, x);
+            const double dx = x - xPrev;
+            const double y = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+            xPrev = x;
+            fPrev = F;
+
+            tone += (y - offsetRamp.at (p) - tone) * toneCoef;
+            const double d = tone - dcX + dcPole * dcY;
+            dcX = tone;
+            dcY = d;
+
+            const double wet = makeupRamp.at (p) * d;
+            buffer[i] = (float) (s + slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p) * (wet - s));
+        }
+
+        prevInput[c] = xPrev;
+        prevAntideriv[c] = fPrev;
+        toneState[c] = tone;
+        dcIn[c] = dcX;
+        dcOut[c] = dcY;
+    }
+
+    if (channels == 1)
+    {
+        prevInput[1] = prevInput[0];
+        prevAntideriv[1] = prevAntideriv[0];
+        toneState[1] = toneState[0];
+        dcIn[1] = dcIn[0];
+        dcOut[1] = dcOut[0];
+    }
+}
+
+//==============================================================================
+double CreasemongerFolder::fold (double x, double smooth)
+{
+    const double c = wrapFold (x);
+    const double triangle = c < 1.0 ? c : 2.0 - c;
+    // sin(pi x / 2) = cos(pi (c - 1) / 2)
+    return (1.0 - smooth) * triangle + smooth * fastCos (c - 1.0);
+}
+
+double CreasemongerFolder::foldAntideriv (double x, double smooth)
+{
+    const double c = wrapFold (x);
+    const double triangle = c < 1.0 ? 0.5 * c * c : 2.0 * c - 0.5 * c * c - 1.0;
+    return (1.0 - smooth) * triangle - smooth * (2.0 / kPi) * fastCos (c);
+}
+
+void CreasemongerFolder::reset()
+{
+    for (int c = 0; c < 2; ++c)
+        prevInput[c] = prevAntideriv[c] = dcIn[c] = dcOut[c] = dryLow[c] = wetLow[c] = 0.0;
+    msDry = msWet = 0.0;
+    autoGain = prevFoldGain = prevMakeup = prevMix = -1.0;
+}
+
+void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level)
+{
+    foldGain = std::pow (10.0, foldKnob * kFoldMaxDb / 20.0);
+    const double sigma = knobValue (kCreasemonger, 1, symmetryKnob) / 100.0;
+    const double s = smoothKnob;
+
+    // The expected input is uniform over +-sqrt(3) level, the uniform signal of that RMS;
+    // after the gain and the offset it spans sigma +- C.
+    const double C = std::max (std::sqrt (3.0) * level * foldGain, 1e-6);
+    foldMean = (foldAntideriv (sigma + C, s) - foldAntideriv (sigma - C, s)) / (2.0 * C);
+
+    double sumSquares = 0.0;
+    for (int k = 0; k < kLevelAnalysisPoints; ++k)
+    {
+        const double v = sigma - C + (k + 0.5) * 2.0 * C / kLevelAnalysisPoints;
+        const double y = fold (v, s);
+        sumSquares += y * y;
+    }
+    const double meanSquare = sumSquares / kLevelAnalysisPoints;
+    makeup = level / std::sqrt (std::max (meanSquare - foldMean * foldMean, 1e-12));
+
+    cachedFold = foldKnob;
+    cachedSymmetry = symmetryKnob;
+    cachedSmooth = smoothKnob;
+    cachedLevel = level;
+}
+
+void CreasemongerFolder::updateFilterCoefficients (double sampleRate, int channels)
+{
+    dcPole = std::exp (-2.0 * kPi * kDcBlockerHz / sampleRate);
+    // The detectors step once per sample and channel; the channel count stretches their
+    // time constant back to 50 ms.
+    msCoef = 1.0 - std::exp (-1.0 / (kDetectorSeconds * sampleRate * channels));
+    lowCoef = 1.0 - std::exp (-2.0 * kPi * kDetectorCornerHz / sampleRate);
+    shelf = std::pow (10.0, 0.2) - 1.0; // +4 dB above the detector corner
+    cachedRate = sampleRate;
+    cachedChannels = channels;
+}
+
+void CreasemongerFolder::process (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                  float gainStart, float gainEnd, int channels, double level)
+{
+    render<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+}
+
+void CreasemongerFolder::processSampleBySample (const float* knobs, double sampleRate, float* left, float* right,
+                                                int count, float gainStart, float gainEnd, int channels, double level)
+{
+    render<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+}
+
+template <bool samplePairs>
+void CreasemongerFolder::render (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                 float gainStart, float gainEnd, int channels, double level)
+{
+    if (! (level > kSilentLevel))
+        level = kQuietInputLevel;
+
+    if (dsp::differs (cachedFold, knobs[0]) || dsp::differs (cachedSymmetry, knobs[1])
+        || dsp::differs (cachedSmooth, knobs[2]) || dsp::differs (cachedLevel, level))
+        updateLevelTerms (knobs[0], knobs[1], knobs[2], level);
+
+    if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels)
+        updateFilterCoefficients (sampleRate, channels);
+
+    const double sigma = knobValue (kCreasemonger, 1, knobs[1]) / 100.0;
+    const double smooth = knobs[2];
+    const double mix = knobs[3];
+
+    if (prevFoldGain < 0.0)
+    {
+        prevFoldGain = foldGain;
+        prevSymmetry = sigma;
+        prevSmooth = smooth;
+        prevMean = foldMean;
+        for (int c = 0; c < 2; ++c)
+            prevAntideriv[c] = foldAntideriv (prevInput[c], smooth);
+    }
+
+    const double target = std::clamp (std::sqrt ((msDry + 1e-12) / (msWet + 1e-12)), kAutoGainMin, kAutoGainMax);
+    const auto autoRamp = dsp::Ramp::between (dsp::rampStart (autoGain, target), target, count);
+
+    const bool smoothMoves = smooth != prevSmooth;
+    const auto gainRamp = dsp::Ramp::between (prevFoldGain, foldGain, count);
+    const auto symmetryRamp = dsp::Ramp::between (prevSymmetry, sigma, count);
+    const auto smoothRamp = dsp::Ramp::between (prevSmooth, smooth, count);
+    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
+    const auto meanRamp = dsp::Ramp::between (prevMean, foldMean, count);
+    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
+    prevFoldGain = foldGain;
+    prevSymmetry = sigma;
+    prevSmooth = smooth;
+    prevMean = foldMean;
+
+    float* buffers[2] = { left, right };
+    double folded[32];
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* buffer = buffers[c];
+
+        // First pass: the anti-aliased fold, centred and brought to the input's level.
+        double xPrev = prevInput[c], fPrev = prevAntideriv[c];
+        // With Smooth steady the antiderivatives of a pair do not depend on each other, so
+        // two samples are worked side by side.
+        const int pairedEnd = samplePairs && ! smoothMoves ? count - count % 2 : 0;
+        for (int i = 0; i < pairedEnd; i += 2)
+        {
+            const double x0 = gainRamp.at (i + 1) * buffer[i] + symmetryRamp.at (i + 1);
+            const double x1 = gainRamp.at (i + 2) * buffer[i + 1] + symmetryRamp.at (i + 2);
+            const double F0 = foldAntideriv (x0, smooth), F1 = foldAntideriv (x1, smooth);
+            folded[i] = (foldSlope (x0, xPrev, F0, fPrev, smooth) - meanRamp.at (i + 1)) * makeupRamp.at (i + 1);
+            folded[i + 1] = (foldSlope (x1, x0, F1, F0, smooth) - meanRamp.at (i + 2)) * makeupRamp.at (i + 2);
+            xPrev = x1;
+            fPrev = F1;
+        }
+        for (int i = pairedEnd; i < count; ++i)
+        {
+            const int p = i + 1;
+            const double x = gainRamp.at (p) * buffer[i] + symmetryRamp.at (p);
+            const double s = smoothRamp.at (p);
+            if (smoothMoves)
+                fPrev = foldAntideriv (xPrev, s); // both ends of the difference on one curve
+            const double F = foldAntideriv (x, s);
+            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanRamp.at (p)) * makeupRamp.at (p);
+            xPrev = x;
+            fPrev = F;
+        }
+        prevInput[c] = xPrev;
+        prevAntideriv[c] = fPrev;
+
+        // Second pass: DC blocker, blend, loudness detectors and the slot crossfade.
+        double dcX = dcIn[c], dcY = dcOut[c];
+        double dLow = dryLow[c], wLow = wetLow[c];
+        for (int i = 0; i < count; ++i)
+        {
+            const int p = i + 1;
+            const double d = buffer[i];
+            const double o = folded[i] - dcX + dcPole * dcY;
+            dcX = folded[i];
+            dcY = o;
+            const double b = d + mixRamp.at (p) * (o - d);
+
+            dLow += (d - dLow) * lowCoef;
+            const double dw = d + (d - dLow) * shelf;
+            msDry += (dw * dw - msDry) * msCoef;
+            wLow += (b - wLow) * lowCoef;
+            const double bw = b + (b - wLow) * shelf;
+            msWet += (bw * bw - msWet) * msCoef;
+
+            buffer[i] = (float) (d + slotGain (gainStart, gainEnd, i, count) * (autoRamp.at (p) * b - d));
+        }
+        dcIn[c] = dcX;
+        dcOut[c] = dcY;
+        dryLow[c] = dLow;
+        wetLow[c] = wLow;
+    }
+
+    if (channels == 1)
+    {
+        prevInput[1] = prevInput[0];
+        prevAntideriv[1] = prevAntideriv[0];
+        dcIn[1] = dcIn[0];
+        dcOut[1] = dcOut[0];
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The shaper slot's modules: MALLARDENT (anti-aliased tanh saturator) and CREASEMONGER
+// (anti-aliased wavefolder). Each voice holds one of each; the voice render runs the one
+// the shaper slot holds, in place on the voice buffers, after the sources and the input
+// gain. The slot's crossfade gain fades between the dry signal and the shaped one, so an
+// emptied or changing slot passes the signal through.
+
+#include <cstdint>
+
+struct MallardentShaper
+{
+    double prevInput[2] {};     // the curve's previous argument
+    double prevAntideriv[2] {}; // ln cosh of that argument
+    double toneState[2] {};
+    double dcIn[2] {};
+    double dcOut[2] {};
+    float cachedDrive = -1.0f, cachedBias = -1.0f, cachedTone = -1.0f;
+    double cachedRate = 0.0;
+    double driveGain = 1.0;
+    double makeup = 1.0;
+    double bias = 0.0;       // -0.5..0.5
+    double biasOffset = 0.0; // tanh(bias), the static offset the bias causes
+    double toneCoef = 1.0;
+    double dcPole = 1.0;
+    double cachedLevel = -1.0;
+    double prevDrive = -1.0, prevMakeup = -1.0, prevMix = -1.0;
+    double prevBias = 0.0, prevBiasOffset = 0.0;
+    bool hasPrevBias = false;
+
+    // A note start from silence and a slot reset: histories cleared, no ramps.
+    void reset();
+
+    void process (const float* knobs, double sampleRate, float* left, float* right, int count,
+                  float gainStart, float gainEnd, int channels, double level);
+};
+
+struct CreasemongerFolder
+{
+    double prevInput[2] {};     // the fold's previous argument
+    double prevAntideriv[2] {}; // foldAntideriv of that argument
+    double dcIn[2] {};
+    double dcOut[2] {};
+    double msDry = 0.0; // weighted mean squares of the dry input and the blend, both channels
+    double msWet = 0.0;
+    double autoGain = -1.0;
+    double dryLow[2] {};
+    double wetLow[2] {};
+    double prevFoldGain = -1.0;
+    double prevSymmetry = 0.0, prevSmooth = 0.0;
+    double prevMakeup = -1.0;
+    double prevMean = 0.0;
+    double prevMix = -1.0;
+    float cachedFold = -1.0f, cachedSymmetry = -1.0f, cachedSmooth = -1.0f;
+    double cachedLevel = -1.0;
+    double foldGain = 1.0;
+    double makeup = 1.0;
+    double foldMean = 0.0;
+    double cachedRate = 0.0;
+    double dcPole = 0.0;
+    double msCoef = 0.0;
+    double lowCoef = 0.0;
+    double shelf = 0.0;
+    int32_t cachedChannels = 0;
+
+    // The fold curve, period 4: a blend of triangle folds (smooth 0) and sine folds
+    // (smooth 1). Both shapes pass +-1 at the same points.
+    static double fold (double x, double smooth);
+    // An antiderivative of fold, continuous and periodic.
+    static double foldAntideriv (double x, double smooth);
+
+    void reset();
+
+    void process (const float* knobs, double sampleRate, float* left, float* right, int count,
+                  float gainStart, float gainEnd, int channels, double level);
+
+    // The same with the first pass worked one sample at a time: the plain form that the
+    // paired samples of process must match.
+    void processSampleBySample (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                float gainStart, float gainEnd, int channels, double level);
+
+private:
+    template <bool samplePairs>
+    void render (const float* knobs, double sampleRate, float* left, float* right, int count, float gainStart,
+                 float gainEnd, int channels, double level);
+    void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
+    void updateFilterCoefficients (double sampleRate, int channels);
+};

@@ -1,0 +1,435 @@
+#include "EditorBase.h"
+
+#include <cmath>
+
+namespace qk
+{
+    namespace
+    {
+        constexpr int kMaxEditorSide = 6000;
+        constexpr float kMinSizeFraction = 0.6f;
+        constexpr float kFallbackInitialScale = 1.5f;
+        constexpr float kMaxInitialScale = 1.5f;
+        // The editor opens at most this share of the display's height, and of its width,
+        // when it can grow; a smaller screen may fill a bit more before it shrinks.
+        constexpr float kPreferredHeightShare = 0.7f;
+        constexpr float kScreenShare = 0.9f;
+        // The letterbox margins are shaded only when they are clearly visible.
+        constexpr float kVignetteThreshold = 1.02f;
+        constexpr juce::uint32 kVignetteEdge = 0x4d000000;
+        // Title bar of editors without panel art, in design pixels.
+        constexpr int kTitleBarHeight = 30;
+        constexpr int kTitlePad = 12;
+        constexpr int kBadgeSide = 24;
+
+        const char* const kLegalNotice =
+            "ASIO is a trademark of Steinberg Media Technologies GmbH, registered in Europe and other countries.";
+    }
+
+    const juce::Identifier& controlParameterIndexId()
+    {
+        static const juce::Identifier id ("qkControlParameterIndex");
+        return id;
+    }
+
+    void drawLegalNotice (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        if (juce::JUCEApplicationBase::createInstance == nullptr)
+            return;
+
+        const int innerHeight = juce::jmax (0, area.getHeight() - 12);
+        const int rows = juce::jmin (innerHeight, 30);
+        const juce::Rectangle<int> textArea (area.getX() + 16, area.getY() + 6 + innerHeight - rows,
+                                             juce::jmax (0, area.getWidth() - 32), rows);
+        g.setColour (colour);
+        g.setFont (plainFont (11.0f));
+        g.drawFittedText (kLegalNotice, textArea, juce::Justification::centred, 2, 0.9f);
+    }
+
+    //==========================================================================
+    EditorBase::LogoBadge::LogoBadge() : juce::Button (kMakerName) {}
+
+    void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool highlighted, bool down)
+    {
+        if (kit == nullptr)
+            return;
+
+        auto* logo = kit->find ("logo");
+        if (logo == nullptr)
+            return;
+
+        auto area = getLocalBounds().toFloat();
+        if (down)
+        {
+            const float inset = 0.04f * area.getWidth();
+            area = { area.getX() + inset, area.getY() + inset,
+                     juce::jmax (0.0f, area.getWidth() - 2.0f * inset),
+                     juce::jmax (0.0f, area.getHeight() - 2.0f * inset) };
+        }
+
+        if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
+            drawArt (logo, g, area, kit->drawScale (g), juce::RectanglePlacement::stretchToFit);
+
+        if (highlighted && ! down)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.08f));
+            g.fillEllipse (area);
+        }
+
+        if (hasKeyboardFocus (false))
+        {
+            g.setColour (Palette::accent);
+            g.drawEllipse (area.getX() + 1.0f, area.getY() + 1.0f, juce::jmax (0.0f, area.getWidth() - 2.0f),
+                           juce::jmax (0.0f, area.getHeight() - 2.0f), 1.5f);
+        }
+    }
+
+    //==========================================================================
+    EditorBase::AboutPanel::AboutPanel()
+        : linkButton (kMakerWebAddress), closeButton ("Close")
+    {
+        setOpaque (true);
+        setLookAndFeel (&lookAndFeel);
+
+        nameLabel.setText (kProductName, juce::dontSendNotification);
+        nameLabel.setFont (boldFont (26.0f));
+        nameLabel.setColour (juce::Label::textColourId, Palette::text);
+
+        versionLabel.setText (juce::String ("Version ") + kProductVersion, juce::dontSendNotification);
+        versionLabel.setFont (plainFont (13.0f));
+        versionLabel.setColour (juce::Label::textColourId, Palette::textDim);
+
+        makerLabel.setText (juce::String ("Free, from ") + kMakerName + ".", juce::dontSendNotification);
+        makerLabel.setFont (plainFont (14.0f));
+        makerLabel.setColour (juce::Label::textColourId, Palette::textDim);
+
+        for (auto* label : { &nameLabel, &versionLabel, &makerLabel })
+        {
+            label->setJustificationType (juce::Justification::centred);
+            addAndMakeVisible (*label);
+        }
+
+        openLink = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
+        closeButton.onClick = [this] { setVisible (false); };
+        linkButton.onClick = [this] {
+            if (openLink)
+                openLink (juce::URL (kMakerWebAddress));
+        };
+        linkButton.setTitle (juce::String ("Open ") + kMakerWebAddress + " in the web browser");
+
+        addAndMakeVisible (linkButton);
+        addAndMakeVisible (closeButton);
+    }
+
+    EditorBase::AboutPanel::~AboutPanel()
+    {
+        setLookAndFeel (nullptr);
+    }
+
+    void EditorBase::AboutPanel::paint (juce::Graphics& g)
+    {
+        g.fillAll (Palette::background);
+        g.setColour (Palette::accentDark);
+        g.fillRect (getLocalBounds().withHeight (juce::jmin (3, getHeight())));
+        drawLegalNotice (g, getLocalBounds(), Palette::textDim);
+    }
+
+    void EditorBase::AboutPanel::resized()
+    {
+        const auto bounds = getLocalBounds();
+        const int column = juce::jmin (300, bounds.getWidth() - 24);
+        const int x = bounds.getX() + (bounds.getWidth() - column) / 2;
+        const int top = bounds.getY() + (bounds.getHeight() - 166) / 2;
+
+        nameLabel.setBounds (x, top, column, 38);
+        versionLabel.setBounds (x, top + 38, column, 28);
+        makerLabel.setBounds (x, top + 66, column, 28);
+        linkButton.setBounds (x, top + 106, column, 28);
+        closeButton.setBounds (x, top + 138, column, 28);
+    }
+
+    //==========================================================================
+    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, const ArtSource& art, int w, int h)
+        : juce::AudioProcessorEditor (audioProcessor),
+          artCache (ArtStoreCache::shared()),
+          kit (*artCache->storeFor (art))
+    {
+        designWidth = w;
+        designHeight = h;
+        lookAndFeel.kit = &kit;
+        setLookAndFeel (&lookAndFeel);
+
+        logoBadge.kit = &kit;
+        logoBadge.setTitle (kMakerName);
+        logoBadge.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        logoBadge.onClick = [this] { showAbout(); };
+        addChildComponent (logoBadge);
+
+        setOpaque (true);
+    }
+
+    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, int w, int h)
+        : EditorBase (audioProcessor, ArtSource {}, w, h)
+    {
+    }
+
+    EditorBase::~EditorBase()
+    {
+        setLookAndFeel (nullptr);
+    }
+
+    void EditorBase::layoutContent (juce::Rectangle<int>) {}
+    void EditorBase::artMemoryReleased() {}
+    void EditorBase::visibilityChanged() {}
+    void EditorBase::timerCallback() { stopTimer(); }
+
+    juce::Rectangle<int> EditorBase::getFittedArea() const
+    {
+        const auto local = getLocalBounds();
+        if (designWidth <= 0 || designHeight <= 0)
+            return local;
+
+        const float s = juce::jmin ((float) local.getWidth() / (float) designWidth,
+                                    (float) local.getHeight() / (float) designHeight);
+        const int fw = juce::roundToInt ((float) designWidth * s);
+        const int fh = juce::roundToInt ((float) designHeight * s);
+        return { local.getWidth() / 2 + local.getX() - fw / 2, local.getHeight() / 2 + local.getY() - fh / 2, fw, fh };
+    }
+
+    float EditorBase::getScale() const
+    {
+        if (designWidth < 1)
+            return 1.0f;
+        return (float) getFittedArea().getWidth() / (float) designWidth;
+    }
+
+    juce::Rectangle<int> EditorBase::layoutRect (const juce::String& name, juce::Rectangle<float> fallback) const
+    {
+        const auto r = kit.docs.rect (name, fallback);
+        const float s = getScale();
+        const auto f = getFittedArea();
+        return { f.getX() + juce::roundToInt (r.getX() * s), f.getY() + juce::roundToInt (r.getY() * s),
+                 juce::roundToInt (r.getWidth() * s), juce::roundToInt (r.getHeight() * s) };
+    }
+
+    juce::Rectangle<int> EditorBase::getContentBounds() const
+    {
+        if (kit.panel != nullptr || kit.docs.hasRect ("content"))
+            return layoutRect ("content", { (float) kTitlePad, (float) kTitleBarHeight,
+                                            (float) (designWidth - 2 * kTitlePad),
+                                            (float) (designHeight - kTitleBarHeight - kTitlePad) });
+
+        const float s = getScale();
+        const auto f = getFittedArea();
+        const int bar = juce::roundToInt ((float) kTitleBarHeight * s);
+        const int pad = juce::roundToInt ((float) kTitlePad * s);
+        const int below = juce::jmax (0, f.getHeight() - bar);
+        return { f.getX() + pad, f.getY() + bar + pad, juce::jmax (0, f.getWidth() - 2 * pad),
+                 juce::jmax (0, below - 2 * pad) };
+    }
+
+    juce::Rectangle<int> EditorBase::getLogoBounds() const
+    {
+        if (kit.panel != nullptr && kit.docs.hasRect ("logo"))
+            return layoutRect ("logo", {});
+
+        const float s = getScale();
+        const auto f = getFittedArea();
+        const int side = juce::roundToInt ((float) kBadgeSide * s);
+        return { f.getX() + juce::roundToInt ((float) (designWidth - kTitlePad - kBadgeSide) * s),
+                 f.getY() + juce::roundToInt (3.0f * s), side, side };
+    }
+
+    float EditorBase::initialScale (float dw, float dh, int w, int h)
+    {
+        if (w < 1 || h < 1)
+            return 1.0f;
+        if (dw <= 0.0f || dh <= 0.0f)
+            return kFallbackInitialScale;
+
+        const float s = juce::jmin (dh * kPreferredHeightShare / (float) h, dw * kScreenShare / (float) w);
+        if (s >= 1.0f)
+            return juce::jmin (s, kMaxInitialScale);
+
+        const float t = juce::jmin (dh * kScreenShare / (float) h, dw * kScreenShare / (float) w);
+        return juce::jmax (juce::jmin (t, 1.0f), kMinSizeFraction);
+    }
+
+    float EditorBase::initialScaleFor (int w, int h)
+    {
+        if (w < 1 || h < 1)
+            return 1.0f;
+
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const juce::Displays::Display* candidates[] = {
+            displays.getPrimaryDisplay(),
+            displays.getDisplayForPoint (juce::Desktop::getMousePosition()),
+        };
+
+        int minWidth = 0, minHeight = 0;
+        bool any = false;
+        for (auto* display : candidates)
+        {
+            if (display == nullptr)
+                continue;
+            const auto user = display->userArea;
+            if (user.getWidth() <= 0 || user.getHeight() <= 0)
+                continue;
+            minWidth = any ? juce::jmin (minWidth, user.getWidth()) : user.getWidth();
+            minHeight = any ? juce::jmin (minHeight, user.getHeight()) : user.getHeight();
+            any = true;
+        }
+
+        if (! any)
+            return kFallbackInitialScale;
+
+        return initialScale ((float) minWidth, (float) minHeight, w, h);
+    }
+
+    void EditorBase::applyInitialSize()
+    {
+        setResizable (true, true);
+        setResizeLimits (juce::roundToInt (kMinSizeFraction * (float) designWidth),
+                         juce::roundToInt (kMinSizeFraction * (float) designHeight),
+                         kMaxEditorSide, kMaxEditorSide);
+
+        const float scale = initialScaleFor (designWidth, designHeight);
+        setSize (juce::roundToInt ((float) designWidth * scale), juce::roundToInt ((float) designHeight * scale));
+    }
+
+    void EditorBase::showAbout()
+    {
+        if (aboutPanel == nullptr)
+        {
+            aboutPanel = std::make_unique<AboutPanel>();
+            addChildComponent (*aboutPanel);
+        }
+
+        aboutPanel->setBounds (getLocalBounds());
+        aboutPanel->setVisible (true);
+        aboutPanel->toFront (true);
+    }
+
+    void EditorBase::releaseArtMemory()
+    {
+        if (kit.store != nullptr)
+            kit.store->purgeImages();
+
+        artMemoryReleased();
+
+        if (isShowing())
+            repaint();
+    }
+
+    int EditorBase::getControlParameterIndex (juce::Component& component)
+    {
+        if (processor.wrapperType != juce::AudioProcessor::wrapperType_AAX)
+            return -1;
+
+        for (auto* c = &component; c != nullptr && c != this; c = c->getParentComponent())
+        {
+            const auto& props = c->getProperties();
+            if (props.contains (controlParameterIndexId()))
+                return (int) props[controlParameterIndexId()];
+        }
+
+        return -1;
+    }
+
+    //==========================================================================
+    void EditorBase::paint (juce::Graphics& g)
+    {
+        g.fillAll (Palette::background);
+
+        if (kit.panel == nullptr)
+        {
+            paintTitleBar (g);
+            return;
+        }
+
+        const auto fitted = getFittedArea().toFloat();
+        const float drawScale = kit.drawScale (g);
+        paintBackdrop (g, fitted, drawScale);
+
+        if (fitted.getWidth() > 0.0f && fitted.getHeight() > 0.0f)
+        {
+            drawArt (kit.panel, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
+            if (kit.lettering != nullptr)
+                drawArt (kit.lettering, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    void EditorBase::paintBackdrop (juce::Graphics& g, juce::Rectangle<float> fitted, float drawScale)
+    {
+        if (auto* backdrop = kit.find ("backdrop"))
+        {
+            const auto& tile = backdrop->imageFor (drawScale);
+            if (tile.isValid())
+            {
+                g.setTiledImageFill (tile, 0, 0, 1.0f);
+                g.fillAll();
+            }
+        }
+
+        const auto bounds = getLocalBounds().toFloat();
+        const float f = std::hypot (fitted.getWidth(), fitted.getHeight()) * 0.5f;
+        const float r = std::hypot (bounds.getWidth(), bounds.getHeight()) * 0.5f;
+        if (f * kVignetteThreshold >= r)
+            return;
+
+        const auto centre = bounds.getCentre();
+        juce::ColourGradient vignette (juce::Colours::transparentBlack, centre.x, centre.y,
+                                       juce::Colour (kVignetteEdge), centre.x, centre.y + r, true);
+        vignette.addColour (juce::jlimit (0.001, 0.999, (double) (f / r)), juce::Colours::transparentBlack);
+        g.setGradientFill (vignette);
+        g.fillAll();
+    }
+
+    void EditorBase::paintTitleBar (juce::Graphics& g)
+    {
+        const float s = designWidth < 1 ? 1.0f : (float) getFittedArea().getWidth() / (float) designWidth;
+        const auto f = getFittedArea();
+        const int pad = juce::roundToInt ((float) kTitlePad * s);
+        const int bar = juce::jmax (0, juce::jmin (juce::roundToInt ((float) kTitleBarHeight * s), f.getHeight()));
+        juce::Rectangle<int> row (f.getX() + pad, f.getY(), juce::jmax (0, f.getWidth() - 2 * pad), bar);
+
+        g.setColour (Palette::text);
+        g.setFont (boldFont (16.0f * s));
+        g.drawText (kProductName, row, juce::Justification::centredLeft, true);
+
+        if (logoBadge.isVisible())
+        {
+            const int edge = logoBadge.getX() - juce::roundToInt (6.0f * s);
+            const int left = juce::jmin (row.getX(), edge);
+            const int right = juce::jmin (row.getRight(), edge);
+            row = { left, row.getY(), juce::jmax (0, right - left), row.getHeight() };
+        }
+
+        g.setColour (Palette::textDim);
+        g.setFont (plainFont (12.0f * s));
+        g.drawText (juce::String ("v") + kProductVersion, row, juce::Justification::centredRight, true);
+
+        g.setColour (Palette::outline);
+        g.drawHorizontalLine (f.getY() + bar, (float) row.getX(), (float) row.getRight());
+    }
+
+    void EditorBase::resized()
+    {
+        kit.scale = designWidth < 1 ? 1.0f : (float) getFittedArea().getWidth() / (float) designWidth;
+
+        if (aboutPanel != nullptr)
+            aboutPanel->setBounds (getLocalBounds());
+
+        if (kit.find ("logo") != nullptr)
+        {
+            logoBadge.setVisible (true);
+            logoBadge.setBounds (getLogoBounds());
+        }
+        else
+        {
+            logoBadge.setVisible (false);
+        }
+
+        layoutContent (getContentBounds());
+    }
+}

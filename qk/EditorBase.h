@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ArtStore.h"
+#include "LookAndFeel.h"
+#include "TimedCallback.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+namespace qk
+{
+    // The component property under which a control keeps the index of the host parameter
+    // it edits.
+    const juce::Identifier& controlParameterIndexId();
+
+    // Draws the standalone application's trademark notice at the bottom of an area;
+    // inside a plug-in host there is nothing to say and nothing is drawn.
+    void drawLegalNotice (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
+
+    // The base of every editor built on the toolkit: a fixed design size letterboxed into
+    // whatever the host gives, drawn from the shared art store at the screen's density.
+    class EditorBase : public juce::AudioProcessorEditor, public juce::Timer
+    {
+    public:
+        EditorBase (juce::AudioProcessor& processor, const ArtSource& art, int designWidth, int designHeight);
+        EditorBase (juce::AudioProcessor& processor, int designWidth, int designHeight);
+        ~EditorBase() override;
+
+        virtual void layoutContent (juce::Rectangle<int> contentArea);
+        virtual void artMemoryReleased();
+
+        juce::Rectangle<int> getFittedArea() const;
+        float getScale() const;
+        juce::Rectangle<int> layoutRect (const juce::String& name, juce::Rectangle<float> fallback) const;
+        juce::Rectangle<int> getContentBounds() const;
+        juce::Rectangle<int> getLogoBounds() const;
+
+        void applyInitialSize();
+        static float initialScale (float displayWidth, float displayHeight, int designWidth, int designHeight);
+        static float initialScaleFor (int designWidth, int designHeight);
+
+        void showAbout();
+        void releaseArtMemory();
+
+        void visibilityChanged() override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
+        int getControlParameterIndex (juce::Component&) override;
+        void timerCallback() override;
+
+        class AboutPanel;
+        class LogoBadge : public juce::Button
+        {
+        public:
+            LogoBadge();
+            void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+            ArtKit* kit = nullptr;
+        };
+
+        // Tests and hosts that drive the badge need to reach it and the panel.
+        LogoBadge& getLogoBadge() { return logoBadge; }
+        AboutPanel* getAboutPanel() const { return aboutPanel.get(); }
+
+    private:
+        void paintBackdrop (juce::Graphics&, juce::Rectangle<float> fitted, float drawScale);
+        void paintTitleBar (juce::Graphics&);
+
+        std::unique_ptr<AboutPanel> aboutPanel;
+        std::shared_ptr<ArtStoreCache> artCache;
+
+    public:
+        ArtKit kit;
+
+    private:
+        LogoBadge logoBadge;
+        LookAndFeel lookAndFeel;
+
+    public:
+        int designWidth = 0;
+        int designHeight = 0;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
+    };
+
+    // The panel the logo badge opens: product name, version, maker line, web link, Close.
+    class EditorBase::AboutPanel : public juce::Component
+    {
+    public:
+        AboutPanel();
+        ~AboutPanel() override;
+
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        LookAndFeel lookAndFeel;
+        juce::Label nameLabel, versionLabel, makerLabel;
+        juce::TextButton linkButton, closeButton;
+
+        // What the link opens; tests replace it so that no browser starts.
+        std::function<void (const juce::URL&)> openLink;
+    };
+}
