@@ -42,14 +42,14 @@ class PackInstallerTest : public ::testing::Test
 protected:
     PackInstallResult install (const juce::MemoryBlock& zip)
     {
-        return installPack (writeFile (home.home.getChildFile ("incoming.quillpack"), zip), "STATE");
+        return installPack (writeFile (home.scratch ("incoming.quillpack"), zip), "STATE");
     }
 
     PackInstallResult install (const PackArchive& archive) { return install (archive.bytes()); }
 
-    juce::File packs() const { return packsFolderUnder (home.home); }
+    juce::File packs() const { return home.packs(); }
 
-    TemporaryHome home;
+    PackUserFolder home;
 };
 
 struct RefusalCase
@@ -159,6 +159,9 @@ TEST_F (PackInstallerTest, RefusesEachFaultWithItsReasonAndWritesNothing)
         // Nesting deeper than the parsers can safely descend.
         { "a manifest nested 100000 deep", [] { return withManifest ("{ \"format\": 1, \"x\": " + nested ("[", "]", 100000) + " }"); }, "BAD PACK.JSON" },
         { "a preset nested 100000 deep", [] { return withPreset ("Deep.quillhaven", "<STATE>" + nested ("<a>", "</a>", 100000) + "</STATE>"); }, "BAD PRESET FILE" },
+        { "a preset whose references hide its closing tags",
+          [] { return withPreset ("Hidden.quillhaven", "<STATE>" + juce::String::repeatedString ("<a>&z </a>;", 100000) + "</STATE>"); },
+          "BAD PRESET FILE" },
         { "a preset with a document type that declares elements",
           [] { return withPreset ("Entity.quillhaven", "<!DOCTYPE STATE [<!ENTITY e \"<a><a/></a>\">]><STATE>&e;</STATE>"); },
           "BAD PRESET FILE" },
@@ -194,10 +197,10 @@ TEST_F (PackInstallerTest, RefusesEachFaultWithItsReasonAndWritesNothing)
 
 TEST_F (PackInstallerTest, RefusesWhatIsNotAPackFile)
 {
-    const auto folder = home.home.getChildFile ("folder.quillpack");
+    const auto folder = home.scratch ("folder.quillpack");
     folder.createDirectory();
     EXPECT_EQ (installPack (folder, "STATE").error, "NOT A PACK FILE");
-    EXPECT_EQ (installPack (home.home.getChildFile ("missing.quillpack"), "STATE").error, "NOT A PACK FILE");
+    EXPECT_EQ (installPack (home.scratch ("missing.quillpack"), "STATE").error, "NOT A PACK FILE");
     EXPECT_EQ (install (bytesOf ("PK but not really a zip archive")).error, "NOT A PACK FILE");
     EXPECT_EQ (install (PackArchive()).error, "NOT A PACK FILE");
 }
@@ -371,7 +374,7 @@ TEST_F (PackInstallerTest, AFailedReinstallLeavesTheOldPackInPlace)
     const auto before = treeOf (packs());
     const auto oldManifest = packs().getChildFile ("Night Shift/pack.json").loadFileAsString();
 
-    const auto newVersion = writeFile (home.home.getChildFile ("new.quillpack"),
+    const auto newVersion = writeFile (home.scratch ("new.quillpack"),
                                        PackArchive().add ("pack.json", manifest ({}, "\"Night Shift\"", "\"Ben\"")).add ("Other.quillhaven", presetXml()).bytes());
 
     // The old pack cannot be moved aside: a non-empty folder holds its ".old-" name.

@@ -9,7 +9,7 @@ namespace
 class PackListerTest : public ::testing::Test
 {
 protected:
-    juce::File packs() const { return packsFolderUnder (home.home); }
+    juce::File packs() const { return home.packs(); }
 
     // A pack folder written by hand, as the installer would leave it or otherwise.
     juce::File makeFolder (const juce::String& name, const juce::String& manifest, const juce::StringArray& files = { "Lead.quillhaven" })
@@ -45,7 +45,7 @@ protected:
         return names;
     }
 
-    TemporaryHome home;
+    PackUserFolder home;
 };
 } // namespace
 
@@ -155,7 +155,7 @@ TEST_F (PackListerTest, ListsWhatTheInstallerWrote)
                          .add ("Warm Pad.quillhaven", presetXml())
                          .add ("Bass.quillhaven", presetXml())
                          .bytes();
-    ASSERT_TRUE (installPack (writeFile (home.home.getChildFile ("p.quillpack"), zip), "STATE").ok);
+    ASSERT_TRUE (installPack (writeFile (home.scratch ("p.quillpack"), zip), "STATE").ok);
 
     const auto list = listInstalledPacks();
     ASSERT_EQ (list.size(), 1);
@@ -194,7 +194,7 @@ TEST_F (PackListerTest, APackReportedAddedIsAlsoListed)
                              .add ("pack.json", "{ \"format\": 1, \"name\": \"" + juce::String (name) + "\", \"author\": \"Ann\" }")
                              .add ("Lead.quillhaven", presetXml())
                              .bytes();
-        const auto result = installPack (writeFile (home.home.getChildFile ("p.quillpack"), zip), "STATE");
+        const auto result = installPack (writeFile (home.scratch ("p.quillpack"), zip), "STATE");
         ASSERT_TRUE (result.ok) << name;
 
         const auto list = listInstalledPacks();

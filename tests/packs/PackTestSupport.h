@@ -1,74 +1,22 @@
 #pragma once
 
+#include "TemporaryUserFolder.h"
 #include "packs/PackInstaller.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include <cstdlib>
-#include <unistd.h>
 #include <memory>
 
 namespace packtest
 {
-// Points HOME (and with it the user application-data folder) at a fresh temporary
-// folder for the life of the object, so no test ever touches the real user folder.
-class TemporaryHome
+// A temporary user folder for the life of the object, so no test ever touches the
+// real one, with room beside it for the pack files a test builds.
+struct PackUserFolder : TemporaryUserFolder
 {
-public:
-    TemporaryHome()
-        : home (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getChildFile ("quillhaven-packs-" + juce::String ((int) getpid()) + "-"
-                                   + juce::String::toHexString (juce::Time::getHighResolutionTicks())))
-    {
-        home.createDirectory();
-        remember ("HOME", oldHome);
-        remember ("XDG_CONFIG_HOME", oldConfigHome);
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        restore ("HOME", oldHome);
-        restore ("XDG_CONFIG_HOME", oldConfigHome);
-        home.deleteRecursively();
-    }
-
-    const juce::File home;
-
-private:
-    struct Saved
-    {
-        bool wasSet = false;
-        std::string value;
-    };
-
-    static void remember (const char* name, Saved& saved)
-    {
-        if (const char* value = std::getenv (name))
-        {
-            saved.wasSet = true;
-            saved.value = value;
-        }
-    }
-
-    static void restore (const char* name, const Saved& saved)
-    {
-        if (saved.wasSet)
-            setenv (name, saved.value.c_str(), 1);
-        else
-            unsetenv (name);
-    }
-
-    Saved oldHome, oldConfigHome;
+    juce::File packs() const { return presets().getChildFile ("Packs"); }
+    juce::File scratch (const juce::String& name) const { return configHome().getSiblingFile (name); }
 };
-
-// The Packs folder under the temporary HOME, as the installer finds it.
-inline juce::File packsFolderUnder (const juce::File& home)
-{
-    return home.getChildFile (".config/Pebblewick Audio/Quillhaven/Presets/Packs");
-}
 
 // A smallest state tree document, in the form preset files are written.
 inline juce::String presetXml (const juce::String& rootTag = "STATE", const juce::String& value = "0.5")

@@ -9,8 +9,8 @@ using namespace packtest;
 
 TEST (HeadlessHostPacks, InstallsAndListsPacksWithTheEditorsWords)
 {
-    const TemporaryHome home;
-    const auto good = writeFile (home.home.getChildFile ("good.quillpack"),
+    const PackUserFolder home;
+    const auto good = writeFile (home.scratch ("good.quillpack"),
                                  PackArchive()
                                      .add ("pack.json", "{ \"format\": 1, \"name\": \"Night Shift\", \"author\": \"Ann\", \"about\": \"Dark pads\","
                                                         " \"presets\": { \"warm pad\": { \"category\": \"pads\", \"tags\": [\"wet\", \"dark\"] } } }")
@@ -18,7 +18,7 @@ TEST (HeadlessHostPacks, InstallsAndListsPacksWithTheEditorsWords)
                                      .add ("Bass 10.quillhaven", presetXml())
                                      .add ("Bass 9.quillhaven", presetXml())
                                      .bytes());
-    const auto bad = writeFile (home.home.getChildFile ("bad.quillpack"), PackArchive().add ("Lead.quillhaven", presetXml()).bytes());
+    const auto bad = writeFile (home.scratch ("bad.quillpack"), PackArchive().add ("Lead.quillhaven", presetXml()).bytes());
 
     auto run = runHost ({ "install-pack", good.getFullPathName() });
     EXPECT_EQ (run.exitCode, 0);
@@ -38,7 +38,7 @@ TEST (HeadlessHostPacks, InstallsAndListsPacksWithTheEditorsWords)
 
 TEST (HeadlessHostPacks, MisuseIsReportedWithExitCodeTwo)
 {
-    const TemporaryHome home;
+    const PackUserFolder home;
     EXPECT_EQ (runHost ({ "install-pack" }).exitCode, 2);
     EXPECT_EQ (runHost ({ "install-pack", "a.quillpack", "b.quillpack" }).exitCode, 2);
     EXPECT_EQ (runHost ({ "install-pack", "a.quillpack", "--force", "yes" }).exitCode, 2);

@@ -2,7 +2,11 @@
 
 #include "PackDocuments.h"
 #include "PackLister.h"
-#include "PackStandIns.h"
+
+#include "OutsideXml.h"
+#include "PluginProcessor.h"
+#include "State.h"
+#include "presets/FactoryLibrary.h"
 
 #include <algorithm>
 #include <map>
@@ -149,7 +153,7 @@ juce::var makeManifestJson (const juce::String& packName, const juce::String& au
 PackInstallResult writePack (const juce::String& packName, const std::vector<PackPresetFile>& presets,
                              const juce::var& manifest, const juce::String& workingName)
 {
-    const auto packs = packstandins::packsFolder();
+    const auto packs = packsFolder();
 
     if (! packs.createDirectory())
         return makePackError (cannotWrite);
@@ -215,13 +219,13 @@ juce::String packInstallStatusText (const PackInstallResult& result)
 
 juce::String packCategoryForm (const juce::String& category)
 {
-    const auto form = vocabularyForm (packstandins::getFactoryLibrary().vocabularyCategories, category);
+    const auto form = vocabularyForm (getFactoryLibrary().vocabularyCategories, category);
     return form.equalsIgnoreCase (initCategory) ? juce::String() : form;
 }
 
 juce::String packTagForm (const juce::String& tag)
 {
-    return vocabularyForm (packstandins::getFactoryLibrary().tags, tag);
+    return vocabularyForm (getFactoryLibrary().tags, tag);
 }
 
 bool isUnsafeEntryName (const juce::String& name)
@@ -236,7 +240,7 @@ bool isUnsafeEntryName (const juce::String& name)
 
 juce::String safePackName (const juce::String& name)
 {
-    auto result = packstandins::makePresetFileName (controlCharactersAsSpaces (name));
+    auto result = MoonforgeProcessor::makePresetFileName (controlCharactersAsSpaces (name));
 
     // Leading dots would hide the folder (and the lister skips hidden folders);
     // trailing dots and blanks are dropped by Windows on its own. Strip both until
@@ -467,10 +471,10 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
 
         juce::String text;
 
-        if (! decodePackText (file.data, text) || ! isPlainXmlWithin (text, maxPackDocumentNesting))
+        if (! decodePackText (file.data, text))
             return makePackError (badPresetFile);
 
-        const auto root = juce::XmlDocument::parse (text);
+        const auto root = outsidexml::parse (text);
 
         if (root == nullptr || ! root->getTagName().equalsIgnoreCase (presetRootTag))
             return makePackError (badPresetFile);

@@ -2,7 +2,9 @@
 
 #include "PackDocuments.h"
 #include "PackInstaller.h"
-#include "PackStandIns.h"
+
+#include "State.h"
+#include "presets/FactoryLibrary.h"
 
 #include <algorithm>
 
@@ -76,7 +78,7 @@ juce::Array<InstalledPack> listInstalledPacks()
 {
     juce::Array<InstalledPack> packs;
 
-    for (const auto& folder : packstandins::packsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& folder : packsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
     {
         // The installer's ".incoming-" and ".old-" folders, and anything else hidden that way.
         if (folder.getFileName().startsWithChar ('.'))
