@@ -362,6 +362,9 @@ namespace
     // aftertouch wired to something that suits the sound, a slow random drift for
     // analogue life, a little warmth, a low cut or some space where the rack has
     // none; then the output level that sits the patch among its neighbours.
+    constexpr double kMaxOutputDb = 6.0;
+    constexpr double kMaxInputDb = 12.0;
+
     // Where each category sits in the library's loudness: short notes and
     // sparse sequences need more level to read as loud as held chords.
     double categoryLift (const std::string& category)
@@ -451,8 +454,12 @@ namespace
         if (! p.hasGlobal ("voices") && p.global ("mode") < 0.5 && rng.chance (0.2))
             p.param ("voices", rng.pick (std::vector<int> { 6, 8, 12, 16 }));
 
+        // The output stage gives at most +6 dB; the input stage makes up the rest.
+        const double wanted = level + categoryLift (category) + headroom (p);
         p.comment ("level");
-        p.param ("output", r1 (std::clamp (level + categoryLift (category) + headroom (p), -24.0, 6.0)));
+        if (wanted > kMaxOutputDb)
+            p.param ("input", r1 (std::min (p.global ("input") + wanted - kMaxOutputDb, kMaxInputDb)));
+        p.param ("output", r1 (std::clamp (wanted, -24.0, kMaxOutputDb)));
     }
 
     //==========================================================================
@@ -485,7 +492,7 @@ namespace
                 p.route ("velocity", F1, 0, r2 (rng.uniform (0.05, 0.15)));
                 voiceMode (p, kMono, r0 (rng.uniform (10, 40)));
                 amp (p, rng.uniform (1, 3), rng.uniform (300, 600), rng.uniform (0.75, 1.0), rng.uniform (60, 140));
-                finish (p, rng, 2.0);
+                finish (p, rng, -4.0);
                 break;
             }
             case 1: // acid
@@ -555,7 +562,7 @@ namespace
                 voiceMode (p, kLegato, r0 (rng.uniform (30, 80)));
                 p.audition ("hold long low notes and let them overlap");
                 amp (p, rng.uniform (3, 10), 600.0, 0.9, rng.uniform (120, 250));
-                finish (p, rng, 1.0);
+                finish (p, rng, 3.5);
                 break;
             }
             case 3: // fm
@@ -582,7 +589,7 @@ namespace
                 voiceMode (p, kMono, r0 (rng.uniform (0, 20)));
                 p.audition ("play short notes from C1 to C3");
                 amp (p, 0.5, rng.uniform (400, 900), rng.uniform (0.4, 0.7), rng.uniform (60, 120));
-                finish (p, rng, 1.0);
+                finish (p, rng, -2.5);
                 break;
             }
             case 4: // wobble
@@ -611,7 +618,7 @@ namespace
                 voiceMode (p, kMono, 20.0);
                 p.audition ("hold a low note with the transport running at 140");
                 amp (p, 2.0, 500.0, 0.9, 120.0);
-                finish (p, rng, 0.0);
+                finish (p, rng, 2.0);
                 break;
             }
             case 5: // string pluck bass
@@ -637,7 +644,7 @@ namespace
                 voiceMode (p, rng.chance (0.5) ? kMono : kPoly, 0.0);
                 p.audition ("play a walking line from E1 to E2");
                 amp (p, 0.5, 1500.0, 0.6, rng.uniform (80, 160));
-                finish (p, rng, 2.0);
+                finish (p, rng, -0.5);
                 break;
             }
             default: // growl
@@ -666,7 +673,7 @@ namespace
                 voiceMode (p, kMono, 30.0);
                 p.audition ("hold a low note with the transport running");
                 amp (p, 2.0, 400.0, 0.85, 120.0);
-                finish (p, rng, 0.0);
+                finish (p, rng, -4.0);
                 break;
             }
         }
@@ -765,8 +772,8 @@ namespace
         p.param ("bend", rng.chance (0.3) ? 12 : 2);
         p.audition ("play a melody around C4 with the mod wheel");
         amp (p, rng.uniform (2, 20), 600.0, rng.uniform (0.8, 1.0), rng.uniform (150, 400));
-        // The throat's formants ring well above the plain saw's level.
-        finish (p, rng, variant == 3 ? -10.0 : -1.0);
+        // Each lead's level, from how far its tone carries above the plain saw.
+        finish (p, rng, std::vector<double> { -1.0, -3.0, -6.5, -10.0, 4.0, 0.5 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -804,11 +811,11 @@ namespace
             case 2:
                 p.rename (names.make (rng, { "Funky", "Clucking", "Snappy", "Biting", "Percussive", "Twitchy", "Spanky", "Choppy" },
                                       { "Clav", "Harpsichord", "Spinet", "Pianet", "Clavichord", "Plucker", "Chicken Keys" }));
-                p.about ("a hard-picked string with a thin body and a band-pass bite, short and funky");
+                p.about ("a hard-picked string with a thin body and a high-pass bite, short and funky");
                 rack.keys[S1] = "twangery"; rack.keys[F1] = "slurridge";
                 buildRack (p, rack);
-                twangery (p, S1, 0, rng.uniform (55, 75), rng.uniform (80, 95), rng.uniform (5, 20), rng.uniform (500, 1200), 0, 85.0);
-                slurridge (p, F1, rng.uniform (1200, 2500), rng.uniform (30, 50), 1, 80.0);
+                twangery (p, S1, 0, rng.uniform (55, 75), rng.uniform (65, 85), rng.uniform (5, 20), rng.uniform (500, 1200), 0, 85.0);
+                slurridge (p, F1, rng.uniform (300, 600), rng.uniform (20, 35), 2, 80.0);
                 p.route ("velocity", F1, 0, 0.2);
                 amp (p, 0.5, 700.0, 0.3, 120.0);
                 break;
@@ -836,7 +843,7 @@ namespace
         p.route ("aftertouch", F1, 0, 0.15);
         p.param ("voices", rng.pick (std::vector<int> { 8, 10, 12, 16 }));
         p.audition ("play chords around middle C");
-        finish (p, rng, 0.0);
+        finish (p, rng, std::vector<double> { -2.5, -4.0, 4.0, 2.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -856,7 +863,7 @@ namespace
                 buildRack (p, rack);
                 grubwell (p, S1, 0.0, 0, 70.0, 2, 8.0);
                 grubwell (p, S2, 50.0, 1, 30.0);
-                slurridge (p, F1, rng.uniform (300, 800), rng.uniform (20, 45), 0, 70.0);
+                slurridge (p, F1, rng.uniform (300, 800), rng.uniform (15, 30), 0, 70.0);
                 eidersag (p, M2, 0.0, rng.uniform (120, 300), 0.0, 150.0, -40.0);
                 p.route ("mod2", F1, 0, r2 (rng.uniform (0.4, 0.6)));
                 break;
@@ -884,8 +891,8 @@ namespace
                 p.about ("a burst of noise rung through a tuned comb, a string made of echoes");
                 rack.keys[S1] = "sootbin"; rack.keys[F1] = "combwallop"; rack.keys[M2] = "slumpworks";
                 buildRack (p, rack);
-                sootbin (p, S1, rng.uniform (40, 70), 0.0, 0.0, 0.0, 80.0);
-                combwallop (p, F1, 0.0, rng.uniform (85, 96), rng.uniform (20, 50), 100.0, 100.0);
+                sootbin (p, S1, rng.uniform (40, 70), 0.0, 0.0, 0.0, 100.0);
+                combwallop (p, F1, 0.0, rng.uniform (90, 95), rng.uniform (25, 40), 100.0, 100.0);
                 eidersag (p, M2, 0.0, 40.0, 0.0, 40.0, -50.0);
                 p.route ("mod2", S1, 4, 0.2);
                 break;
@@ -901,8 +908,8 @@ namespace
             crease (p, rng.uniform (15, 30), 0.0, 60.0, 35.0);
         }
         p.route ("velocity", S1, p.moduleIn (S1) == 5 ? 0 : 1, 0.2);
-        // The saw pluck's resonant snap peaks high above its body.
-        const double level = variant == 0 ? -3.0 : 1.0;
+        // Each pluck sits where its body, not its snap, matches its neighbours.
+        const double level = std::vector<double> { -1.5, 1.0, -3.5, 3.5 }[(size_t) variant];
         if (rng.chance (0.25))
         {
             const Line line = makeLine (rng, rng.pick (std::vector<int> { 8, 16 }), rng.chance (0.5), 0.3, 0.0);
@@ -912,7 +919,8 @@ namespace
         }
         else
             p.audition ("play short notes and chords around C4");
-        amp (p, 0.5, rng.uniform (250, 700), 0.0, rng.uniform (200, 500));
+        // The comb rings as long as the burst feeds it.
+        amp (p, 0.5, variant == 3 ? rng.uniform (600, 1000) : rng.uniform (250, 700), 0.0, rng.uniform (200, 500));
         finish (p, rng, level);
     }
 
@@ -982,7 +990,7 @@ namespace
         p.seq (rng.chance (0.85) ? kRateSixteenth : kRateEighth, length, rng.chance (0.3));
         p.audition ("hold one key with the transport running");
         amp (p, 0.5, rng.uniform (200, 400), rng.uniform (0.3, 0.7), rng.uniform (60, 150));
-        finish (p, rng, 1.0);
+        finish (p, rng, std::vector<double> { 2.0, 3.0, 1.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1054,7 +1062,7 @@ namespace
         p.seq (rate, 16, rng.chance (0.35));
         p.audition ("hold a chord with the transport running");
         amp (p, 0.5, rng.uniform (200, 500), rng.uniform (0.2, 0.6), rng.uniform (100, 300));
-        finish (p, rng, 1.0);
+        finish (p, rng, std::vector<double> { 1.0, 6.0, 2.0, 0.5 }[(size_t) variant]);
         (void) kRateQuarter; (void) kRateThirtySecond;
     }
 
@@ -1130,7 +1138,7 @@ namespace
         p.param ("voices", rng.pick (std::vector<int> { 8, 12, 16 }));
         p.audition ("hold a chord for a few seconds");
         amp (p, rng.uniform (400, 2500), 1500.0, rng.uniform (0.8, 1.0), rng.uniform (1500, 4000));
-        finish (p, rng, -1.0);
+        finish (p, rng, std::vector<double> { 1.0, 0.5, 0.0, 6.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1159,8 +1167,8 @@ namespace
                 p.about ("resonant noise with dust in it, tuned to the note, the colour drifting at random");
                 rack.keys[S1] = "sootbin"; rack.keys[F1] = "slurridge";
                 buildRack (p, rack);
-                sootbin (p, S1, rng.uniform (30, 70), rng.uniform (10, 45), rng.uniform (-12, 12), rng.uniform (40, 80), 80.0);
-                slurridge (p, F1, rng.uniform (800, 3000), rng.uniform (30, 60), 1, 60.0);
+                sootbin (p, S1, rng.uniform (35, 65), rng.uniform (10, 45), rng.uniform (-12, 12), rng.uniform (50, 75), 90.0);
+                slurridge (p, F1, rng.uniform (2000, 6000), rng.uniform (20, 40), 0, 60.0);
                 break;
             case 2:
                 p.rename (names.make (rng, { "Glass", "Crystal", "Shimmer", "Glinting", "Frost", "Chiming", "Spectral", "Pale" },
@@ -1168,8 +1176,8 @@ namespace
                 p.about ("a bell wavetable scanned by two slow modulators through a tuned comb, wide delay and a cave");
                 rack.keys[S1] = "mothpane"; rack.keys[F1] = "combwallop";
                 buildRack (p, rack);
-                mothpane (p, S1, rng.pick (std::vector<int> { kTableBell, kTableGlass, kTableThroat }), rng.uniform (20, 70), 0, 70.0, 1, 20.0, 3);
-                combwallop (p, F1, rng.pick (std::vector<double> { 7.0, 12.0, 19.0, -5.0 }), rng.uniform (50, 80), 40.0, 100.0, 40.0);
+                mothpane (p, S1, rng.pick (std::vector<int> { kTableBell, kTableGlass }), rng.uniform (20, 70), 0, 70.0, 1, 20.0, 3);
+                combwallop (p, F1, rng.pick (std::vector<double> { 7.0, 12.0, 19.0 }), rng.uniform (55, 70), 40.0, 100.0, 40.0);
                 break;
             default:
                 p.rename (names.make (rng, { "Bowed", "Singing", "Resonant", "Humming", "Tolling", "Organic", "Tuned", "Sustained" },
@@ -1196,15 +1204,19 @@ namespace
             paddlewake (p, X3, 0.2, 60.0, 40.0);
             crease (p, rng.uniform (20, 40), 20.0, 80.0, 30.0);
         }
-        if (! drone && rng.chance (0.3))
+        // A sequenced texture pulses, so its notes must speak within a step.
+        const bool sequenced = ! drone && rng.chance (0.3);
+        if (sequenced)
         {
             const Line line = makeLine (rng, 8, true, 0.3, 0.4);
             writeLine (p, rng, line, 0.9, 0.0);
             p.seq (kRateEighth, 8, true);
         }
-        p.audition (drone ? "hold one low key; the drone keeps ringing for a while after release" : "hold a chord for a few seconds");
-        amp (p, rng.uniform (800, 3000), 2000.0, 1.0, drone ? rng.uniform (4000, 6000) : rng.uniform (1500, 3500));
-        finish (p, rng, -1.0);
+        p.audition (drone ? "hold one low key; the drone keeps ringing for a while after release"
+                          : (sequenced ? "hold a chord with the transport running; the sequencer latches it" : "hold a chord for a few seconds"));
+        amp (p, sequenced ? rng.uniform (20, 120) : rng.uniform (800, 3000), 2000.0, 1.0,
+             drone ? rng.uniform (4000, 6000) : rng.uniform (1500, 3500));
+        finish (p, rng, std::vector<double> { -1.0, -11.0, -4.0, -5.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1259,7 +1271,7 @@ namespace
                 rack.keys[S1] = "sprockle"; rack.keys[F1] = "slurridge"; rack.keys[M1] = "dicemold";
                 buildRack (p, rack);
                 sprockle (p, S1, kRatioThree, rng.uniform (30, 60), 0.0, 10000.0, 1, 75.0);
-                slurridge (p, F1, 5000.0, 30.0, 1, 50.0);
+                slurridge (p, F1, 5000.0, 30.0, 0, 50.0);
                 dicemold (p, M1, r1 (rng.uniform (6, 15)), 0.0);
                 p.routePitch ("mod1", r2 (rng.uniform (0.3, 0.7)));
                 eidersag (p, M2, 0.0, 500.0, 50.0, 200.0);
@@ -1279,7 +1291,7 @@ namespace
         }
         p.audition ("hold one key for a few seconds, then let go");
         amp (p, rng.uniform (1, 20), 1500.0, 0.9, rng.uniform (500, 1500));
-        finish (p, rng, -2.0);
+        finish (p, rng, std::vector<double> { 2.5, -5.5, -2.0, 3.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1310,21 +1322,21 @@ namespace
                 p.about ("bright noise through a high-pass, gone almost at once: hats and shakers");
                 rack.keys[S1] = "sootbin"; rack.keys[F1] = "slurridge";
                 buildRack (p, rack);
-                sootbin (p, S1, rng.uniform (75, 100), 0.0, 0.0, 0.0, 85.0);
-                slurridge (p, F1, rng.uniform (5000, 11000), rng.uniform (10, 30), 2, 0.0);
+                sootbin (p, S1, rng.uniform (80, 100), 0.0, 0.0, 0.0, 100.0);
+                slurridge (p, F1, rng.uniform (2500, 5000), rng.uniform (10, 25), 2, 0.0);
                 eidersag (p, M2, 0.0, 60.0, 0.0, 40.0);
                 p.route ("mod2", F1, 0, 0.1);
-                decay = rng.uniform (40, 180);
+                decay = rng.uniform (60, 200);
                 break;
             case 2:
                 p.rename (names.make (rng, { "Snappy", "Crack", "Rim", "Gated", "Dry", "Marching", "Brushed", "Tight" },
                                       { "Snare", "Clap", "Rimshot", "Snap", "Crack", "Backbeat", "Brush", "Whip" }));
-                p.about ("a snare: a triangle body with its pitch falling, under a burst of band-passed noise");
+                p.about ("a snare: a triangle body with its pitch falling, under a burst of noise, the mud cut away");
                 rack.keys[S1] = "grubwell"; rack.keys[S2] = "sootbin"; rack.keys[F1] = "slurridge";
                 buildRack (p, rack);
-                grubwell (p, S1, 100.0, 0, 50.0);
-                sootbin (p, S2, rng.uniform (55, 80), 0.0, 0.0, 0.0, 75.0);
-                slurridge (p, F1, rng.uniform (1500, 4000), 20.0, 1, 0.0);
+                grubwell (p, S1, 100.0, 0, 80.0);
+                sootbin (p, S2, rng.uniform (55, 80), 0.0, 0.0, 0.0, 95.0);
+                slurridge (p, F1, rng.uniform (180, 400), 15.0, 2, 0.0);
                 eidersag (p, M2, 0.0, 50.0, 0.0, 40.0, -60.0);
                 p.routePitch ("mod2", 0.25);
                 decay = rng.uniform (120, 250);
@@ -1360,7 +1372,7 @@ namespace
             p.audition ("tap single notes at different velocities");
         p.param ("amp_vel", r2 (rng.uniform (0.6, 0.9)));
         amp (p, 0.5, decay, 0.0, decay * 0.5);
-        finish (p, rng, 2.0);
+        finish (p, rng, std::vector<double> { -2.0, 6.0, 4.0, 2.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1427,7 +1439,7 @@ namespace
         p.audition ("strike single notes and let them ring");
         const bool swell = variant == 3;
         amp (p, swell ? rng.uniform (100, 400) : 0.5, rng.uniform (2500, 6000), swell ? 0.5 : 0.0, rng.uniform (1500, 3500));
-        finish (p, rng, 0.0);
+        finish (p, rng, std::vector<double> { 0.0, 2.0, 6.0, 0.0 }[(size_t) variant]);
     }
 
     //==========================================================================
@@ -1473,8 +1485,8 @@ namespace
                 p.about ("a bowed wire and its noise through a screaming ladder, the swing arm at audio rate on the pitch");
                 rack.keys[S1] = "twangery"; rack.keys[S2] = "sootbin"; rack.keys[F1] = "sogbottom";
                 buildRack (p, rack);
-                twangery (p, S1, rng.range (1, 2), rng.uniform (0, 100), 100.0, rng.uniform (0, 100), 20000.0, 0, 80.0);
-                sootbin (p, S2, rng.uniform (0, 100), rng.uniform (50, 100), 0.0, 0.0, 30.0);
+                twangery (p, S1, rng.range (1, 2), rng.uniform (0, 100), 100.0, rng.uniform (0, 100), 20000.0, 0, 100.0);
+                sootbin (p, S2, rng.uniform (0, 100), rng.uniform (50, 100), 0.0, 0.0, 50.0);
                 sogbottom (p, F1, rng.uniform (500, 3000), rng.uniform (80, 92), rng.uniform (12, 24), 100.0, rng.range (0, 1));
                 break;
         }
@@ -1505,7 +1517,7 @@ namespace
         else
             p.audition ("play anything, then try the mod wheel");
         amp (p, rng.uniform (1, 50), 800.0, 0.8, rng.uniform (200, 800));
-        finish (p, rng, -3.0);
+        finish (p, rng, std::vector<double> { 0.0, -3.0, -5.5, 4.0 }[(size_t) variant]);
         (void) style;
     }
 
