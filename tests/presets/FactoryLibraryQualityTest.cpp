@@ -163,3 +163,46 @@ TEST (FactoryLibraryGate, EveryPresetPasses)
     }
 }
 #endif
+
+#if defined(QUILLHAVEN_PRESETGATE_PROGRAM)
+// The gate's line check refuses what the runner would skip or clamp, and takes the
+// rack as the lines before build it.
+TEST (FactoryLibraryGate, LintRefusesLinesTheRunnerWouldSkipOrClamp)
+{
+    juce::TemporaryFile batch (".presets");
+    batch.getFile().replaceWithText ("[Good]\r\n"
+                                     "category: Bass\r\n"
+                                     "put 5 gobmouth\r\n"
+                                     "knob 5 1 120.0\r\n"
+                                     "route 0 wheel 9.4 0.5\r\n"
+                                     "param glide 40.0\r\n"
+                                     "pattern 0.5 0.0 an.s 0 3 0 7\r\n"
+                                     "seq 3 4 1\r\n"
+                                     "step 3 1 -2 0 1\r\n"
+                                     "\r\n"
+                                     "[Bad]\r\n"
+                                     "put 0 sogbottom\r\n"
+                                     "knob 1 0 30.0\r\n"
+                                     "knob 0 0 130.0\r\n"
+                                     "knob 4 5 1.0\r\n"
+                                     "route 0 mod1 9.0 0.5\r\n"
+                                     "route 1 wheel 4.0 1.5\r\n"
+                                     "route 2 mod2 4.0 0.5\r\n"
+                                     "param nonsense 1.0\r\n"
+                                     "param output 12.0\r\n"
+                                     "pattern 0.5 0.0 an.s 0 3\r\n"
+                                     "seq 3 17 0\r\n"
+                                     "Knob 0 0 1.0\r\n");
+
+    const auto runs = runAll ({ { QUILLHAVEN_PRESETGATE_PROGRAM, "--lint", batch.getFile().getFullPathName() } }, 60000);
+    EXPECT_EQ (runs[0].exitCode, 1);
+
+    const auto& out = runs[0].output;
+    EXPECT_FALSE (out.contains ("Good: ")) << out;
+    EXPECT_TRUE (out.contains ("2 presets read, 1 with lines not accepted")) << out;
+    for (const char* line : { "put 0 sogbottom", "knob 1 0 30.0", "knob 0 0 130.0", "knob 4 5 1.0", "route 0 mod1 9.0 0.5",
+                              "route 1 wheel 4.0 1.5", "route 2 mod2 4.0 0.5", "param nonsense 1.0", "param output 12.0",
+                              "pattern 0.5 0.0 an.s 0 3", "seq 3 17 0", "Knob 0 0 1.0" })
+        EXPECT_TRUE (out.contains (juce::String ("Bad: not accepted: \"") + line + "\"")) << line << "\n" << out;
+}
+#endif

@@ -5,9 +5,10 @@
 // falls silent after the keys go up, and that the audio thread never allocates.
 //
 //   quillhaven-presetgate [--from N] [--to M] [--verbose]
+//   quillhaven-presetgate --lint FILE.presets
 //
 // It prints one line per failing preset and a table per category, and exits 1
-// when any preset fails.
+// when any preset fails. With --lint it only reads a batch file's command lines.
 
 #include "CommandLint.h"
 #include "ModuleCatalogue.h"
@@ -368,9 +369,42 @@ namespace
     }
 }
 
+namespace
+{
+    // Checks every command line of a batch file, as it would be compiled in.
+    int lintBatchFile (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+        {
+            std::fprintf (stderr, "quillhaven-presetgate: cannot read %s\n", file.getFullPathName().toRawUTF8());
+            return 2;
+        }
+
+        FactoryLibrary batch { PresetResourceTable {} };
+        batch.parseBatch (static_cast<const char*> (data.getData()), (int) data.getSize());
+        int failing = 0;
+
+        for (const auto& preset : batch.presets)
+        {
+            MoonforgeProcessor scratch;
+            const auto problems = lintPresetText (scratch, preset.text, preset.textLength);
+            for (const auto& problem : problems)
+                std::printf ("%s: not accepted: %s\n", preset.name.toRawUTF8(), problem.toRawUTF8());
+            failing += problems.isEmpty() ? 0 : 1;
+        }
+
+        std::printf ("%d presets read, %d with lines not accepted\n", batch.presets.size(), failing);
+        return failing == 0 ? 0 : 1;
+    }
+}
+
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    if (argc == 3 && juce::String (argv[1]) == "--lint")
+        return lintBatchFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     const int count = getFactoryLibrary().presets.size();
     int from = 0, to = count - 1;
@@ -387,7 +421,7 @@ int main (int argc, char** argv)
             verbose = true;
         else
         {
-            std::fprintf (stderr, "usage: quillhaven-presetgate [--from N] [--to M] [--verbose]\n");
+            std::fprintf (stderr, "usage: quillhaven-presetgate [--from N] [--to M] [--verbose] | --lint FILE.presets\n");
             return 64;
         }
     }
