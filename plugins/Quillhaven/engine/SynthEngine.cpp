@@ -160,28 +160,16 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        if (modulators::rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
-        {
-            lfo.frequency = modulators::syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
-            lfo.cachedRate = k[lfoRate];
-            lfo.cachedSync = k[lfoSync];
-            lfo.cachedTempo = tempo;
-        }
-
-        lfo.phase += lfo.frequency * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
+                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        if (modulators::rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
-        {
-            random.frequency = modulators::syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
-            random.cachedRate = k[randomRate];
-            random.cachedSync = k[randomSync];
-            random.cachedTempo = tempo;
-        }
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
+                                randomSpec.knobs[randomSync], k[randomSync], tempo);
 
         const double smooth = k[randomSmooth];
         random.phase += random.frequency * blockSeconds;
