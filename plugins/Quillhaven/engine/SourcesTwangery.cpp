@@ -89,23 +89,28 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
     for (int k = 0; k < harmonics; ++k)
         coefficient[k] = 2.0 * std::cos ((k + 1) * kTwoPi / period);
 
+    // The recursions are ordered so that each sample waits on one multiply and one
+    // add only: at the 20 Hz floor a period is thousands of samples, and a chord
+    // runs dozens of these inside one block. The low-pass in its pole form differs
+    // from the render's only in the last bits.
     uint32_t state = noiseState;
     double lowpass = noiseLowpass;
+    const double pole = 1.0 - exciteCoefficient;
+    const double drive = exciteCoefficient * rawNoiseGain;
 
     for (int n = 0; n < length; ++n)
     {
-        stepNoise (state, lowpass, exciteCoefficient, rawNoiseGain);
+        const double white = (double) engine_random::nextBipolar (state);
+        lowpass = pole * lowpass + drive * white;
         const double e = kBurstLevel * lowpass;
 
         for (int k = 0; k < kCorrectedHarmonics; ++k)
         {
-            const double s = e + coefficient[k] * s1[k] - s2[k];
+            const double s = (e - s2[k]) + coefficient[k] * s1[k];
             s2[k] = s1[k];
             s1[k] = s;
         }
     }
-
-    const double pole = 1.0 - exciteCoefficient;
 
     for (int k = 0; k < harmonics; ++k)
     {
