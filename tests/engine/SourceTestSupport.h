@@ -138,3 +138,37 @@ namespace sourcetest
         return sum;
     }
 }
+
+namespace sourcetest
+{
+    // A tone at a whole odd number of cycles in `size` samples, so that its
+    // harmonics fall on the bins that are multiples of that number and anything
+    // folded back from above half the rate falls between them.
+    struct BinExactTone
+    {
+        int cycles;
+        double hz;
+
+        BinExactTone (double nearHz, double rate, int size)
+        {
+            cycles = std::max (1, (int) std::lround (nearHz * size / rate)) | 1;
+            hz = cycles * rate / size;
+        }
+    };
+
+    // Power in the bins below `topHz` that are not harmonics, over all the power.
+    inline double inharmonicShare (const std::vector<double>& power, int cycles, double rate, int size, double topHz)
+    {
+        double total = 0.0, stray = 0.0;
+
+        for (size_t k = 1; k < power.size(); ++k)
+        {
+            total += power[k];
+
+            if ((int) k % cycles != 0 && (double) k * rate / size < topHz)
+                stray += power[k];
+        }
+
+        return stray / total;
+    }
+}

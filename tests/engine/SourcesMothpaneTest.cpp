@@ -260,3 +260,28 @@ TEST (Mothpane, ResetsClearWhatTheyShould)
     EXPECT_EQ (osc.phases[2], 0.0);
     EXPECT_EQ (osc.previousAmount, -1.0f);
 }
+
+TEST (Mothpane, NothingFoldsBelowSixteenKilohertzAcrossTheKeyboard)
+{
+    // A saw at one copy, from the bottom of the keyboard to the top, at every rate:
+    // the power between the harmonics below 15 kHz (the linear reading's error and
+    // nothing folded) is 70 dB under the tone's.
+    constexpr int size = 8192;
+
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (double nearHz : { 30.0, 262.0, 2093.0, 7040.0, 12000.0 })
+        {
+            const BinExactTone tone (nearHz, rate, size);
+            MothpaneOsc osc;
+            const Knobs knobs = mothpane (3, 0.0, 1);
+            const auto out = renderBlocks (size + 1024, [&] (float* l, float* r, int n)
+                                           { osc.render (knobs.values, pitchOf (tone.hz), rate, l, r, n, 1.0f, 1.0f); });
+            ASSERT_TRUE (allFinite (out.left));
+            EXPECT_GT (meanSquare (out.left), 0.01) << rate << " " << nearHz;
+            const auto power = powerSpectrum (out.left, 1024, size);
+            EXPECT_LT (10.0 * std::log10 (inharmonicShare (power, tone.cycles, rate, size, 15000.0) + 1e-30), -70.0)
+                << rate << " " << nearHz;
+        }
+    }
+}

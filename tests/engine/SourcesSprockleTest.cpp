@@ -176,3 +176,25 @@ TEST (Sprockle, ResetsFromSilenceClearPhasesAndRamps)
     const auto b = render (fresh, sprockle (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 256);
     EXPECT_EQ (0, std::memcmp (a.left.data(), b.left.data(), a.left.size() * sizeof (float)));
 }
+
+TEST (Sprockle, SidebandsFoldNoLowerThanTheCeilingAllowsAcrossTheKeyboard)
+{
+    // Ratio 1 at a strong index, every rate, bottom to top of the keyboard: the
+    // power between the harmonics below 15 kHz is 60 dB under the tone's.
+    constexpr int size = 8192;
+
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (double nearHz : { 30.0, 262.0, 2093.0, 3520.0, 7040.0, 12000.0 })
+        {
+            const BinExactTone tone (nearHz, rate, size);
+            SprockleOsc osc;
+            const auto out = render (osc, sprockle (1, 0.6f, 0.0f, 10000.0), pitchOf (tone.hz), rate, size + 1024);
+            ASSERT_TRUE (allFinite (out.left));
+            EXPECT_GT (meanSquare (out.left), 0.01) << rate << " " << nearHz;
+            const auto power = powerSpectrum (out.left, 1024, size);
+            EXPECT_LT (10.0 * std::log10 (inharmonicShare (power, tone.cycles, rate, size, 15000.0) + 1e-30), -60.0)
+                << rate << " " << nearHz;
+        }
+    }
+}
