@@ -5,6 +5,7 @@
 #include "Rack.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -57,7 +58,16 @@ namespace
                    juce::NormalisableRange<float> range, float defaultValue,
                    const juce::AudioParameterFloatAttributes& attributes = {})
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, range, defaultValue, attributes));
+        // A typed text that reads as no finite number ("nan", "inf" and the like, which
+        // the framework's number reader accepts) gives the default, not a range end.
+        auto parse = attributes.getValueFromStringFunction();
+        const auto guarded = attributes.withValueFromStringFunction ([parse, defaultValue] (const juce::String& text)
+        {
+            const float value = parse != nullptr ? parse (text) : text.getFloatValue();
+            return std::isfinite (value) ? value : defaultValue;
+        });
+
+        layout.add (std::make_unique<juce::AudioParameterFloat> (makeId (id), name, range, defaultValue, guarded));
     }
 
     void addInt (Layout& layout, const juce::String& id, const juce::String& name, int minimum, int maximum,
@@ -224,7 +234,10 @@ float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, 
 
     // Nothing there to give the number a unit: it is taken as the stored position.
     if (module == nullptr || knob < 0 || knob >= module->knobCount)
-        return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
+    {
+        const float position = text.getFloatValue();
+        return std::isfinite (position) ? juce::jlimit (0.0f, 1.0f, position) : std::numeric_limits<float>::quiet_NaN();
+    }
 
     const auto& spec = module->knobs[knob];
 
@@ -239,6 +252,9 @@ float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, 
     }
 
     double value = text.getDoubleValue();
+
+    if (! std::isfinite (value))
+        return std::numeric_limits<float>::quiet_NaN();
 
     if (spec.unit == KnobUnit::hertz && text.containsIgnoreCase ("k"))
         value *= 1000.0;

@@ -329,19 +329,3 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         raisePeak (outputPeak, peak);
     }
 }
-
-void MoonforgeProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void MoonforgeProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-        {
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-            stateCounter.fetch_add (1);
-        }
-}

@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+struct PresetUndoSnapshot;
+
 // The instrument as the host sees it: parameters, the engine and sequencer it
 // drives, the preset bookkeeping and the read-outs the editor polls.
 class MoonforgeProcessor : public juce::AudioProcessor
@@ -109,6 +111,62 @@ public:
     int currentFactoryIndex = 0;
     juce::String currentPresetName;
     juce::String currentPackName;
+
+    //==============================================================================
+    // Rack edits: every write goes through setParameterValue, one change gesture each.
+    void setSlotModule (int slot, int module);
+    void swapSlots (int a, int b);
+    Route getRoute (int index) const;
+    int findRoute (int source, int destination) const;
+    int addRoute (int source, int destination, float depth);
+    void setRoute (int index, int source, int destination, float depth);
+    void setRouteDestination (int index, int destination);
+    void setRouteDepth (int index, float depth);
+    void clearRoute (int index);
+    bool isDestinationValid (int destination) const;
+    bool isRouteValid (int source, int destination) const;
+    bool isRouteLoose (int index) const;
+    juce::Array<int> getValidDestinations (int source) const;
+    juce::String describeRoute (int index) const;
+    void setParameterValue (const juce::String& id, float value);
+
+    //==============================================================================
+    // Saved state and user presets
+    static juce::File getUserPresetFolder();
+    static juce::String makePresetFileName (const juce::String& presetName);
+    static juce::File getUserPresetFile (const juce::String& presetName);
+    static juce::Array<juce::File> findUserPresets();
+    bool saveUserPreset (const juce::String& presetName);
+    bool loadPresetFile (const juce::File& file);
+    void restoreSnapshot (const PresetUndoSnapshot& snapshot);
+
+    // The preset bookkeeping as one consistent copy, for readers on any thread.
+    struct PresetBookkeeping
+    {
+        int factoryIndex = 0;
+        juce::String presetName;
+        juce::String packName;
+    };
+
+    PresetBookkeeping getPresetBookkeeping() const;
+
+    // Held around every replacement and copy of the whole tree (host state calls,
+    // preset file loads, undo), every change of the bookkeeping and every access to
+    // the "MEMORY" child, so that a host calling its state functions on another
+    // thread never sees them half written. Single parameter writes, which call back
+    // into the host, are made outside it.
+    juce::CriticalSection presetStateLock;
+
+    //==============================================================================
+    // Factory presets
+    static juce::String getFactoryPresetName (int index);
+    static juce::String getFactoryPresetCategory (int index);
+    static juce::StringArray getFactoryCategories();
+    static int getNumFactoryPresets();
+    void loadFactoryPreset (int index);
+    void selectFactoryPreset (int index);
+    void applyFactoryPreset (int index);
+    void setKnobRealValue (int slot, int knob, double value);
 
     int heldNoteStamps[128] {};
     int pressCounter = 0;

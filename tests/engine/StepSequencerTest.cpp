@@ -1,5 +1,6 @@
 #include "engine/StepSequencer.h"
 #include "engine/SynthEngine.h"
+#include "engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +295,48 @@ TEST (StepSequencer, AlwaysProgressesWithDegenerateTiming)
     sequencer.position = 0.0;
     sequencer.process (engine, left.data(), right.data(), 4096);
     SUCCEED() << "a non-finite position or swing renders the block and returns";
+}
+
+TEST (StepSequencer, SlideHandsNotesOverWithoutANewAttack)
+{
+    auto processor = enginetest::makeProcessor();
+    auto& engine = processor->engine;
+    enginetest::applyParameters (*processor);
+
+    auto sequencer = makeRunning (120.0, 48000.0, 3, 0.5f, 0.0f);
+    sequencer.held.clear();
+    for (int key : { 48, 52, 55 })
+        sequencer.held.append (key);
+    sequencer.settings.step[0].slide = true;
+    sequencer.settings.step[1].pitch = 12;
+
+    sequencer.playStep (engine, 0);
+    std::vector<float> left (2000), right (2000);
+    StepSequencer::renderEngine (engine, left.data(), right.data(), 2000);
+
+    auto voiceOn = [&] (int note) -> const EngineVoice*
+    {
+        for (const auto& voice : engine.voices)
+            if (voice.active && voice.gate && voice.note == note)
+                return &voice;
+        return nullptr;
+    };
+
+    const EngineVoice* low = voiceOn (48);
+    ASSERT_NE (low, nullptr);
+    const double levelBefore = low->ampValue;
+
+    // A chord of three slides into a chord of two: two voices glide on, the third releases.
+    sequencer.held.remove (55);
+    sequencer.playStep (engine, 1);
+
+    EXPECT_EQ (voiceOn (48), nullptr);
+    const EngineVoice* slid = voiceOn (60);
+    ASSERT_NE (slid, nullptr);
+    EXPECT_EQ (slid, low) << "the same voice takes the new note";
+    EXPECT_EQ (slid->glideOverrideMs, 60.0);
+    EXPECT_EQ (slid->ampValue, levelBefore) << "no new attack";
+    EXPECT_NE (voiceOn (64), nullptr);
+    EXPECT_EQ (voiceOn (55), nullptr) << "the third note is released";
+    EXPECT_EQ (sequencer.sounding.count, 2);
 }

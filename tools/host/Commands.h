@@ -2,11 +2,20 @@
 
 #include "CommandLine.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 // Each command returns the program's exit code: 0 done, 1 failed, 2 misused.
 int runDescribe (const CommandLine& line);
 int runParams (const CommandLine& line);
 int runRender (const CommandLine& line);
 int runBench (const CommandLine& line);
+int runPresets (const CommandLine& line);
+
+// render's --preset (a factory preset by index or name) and --preset-file (a user
+// preset file). The check reports a misuse (more than one starting sound, counting
+// --state); the apply is false, with a message in error, when a preset cannot be loaded.
+int checkPresetOptions (const CommandLine& line);
+bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processor, juce::String& error);
 
 // Prints "quillhaven-host: message" to the error stream and returns the exit code.
 int reportFailure (const juce::String& message, int exitCode = 1);

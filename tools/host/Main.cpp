@@ -26,6 +26,8 @@ namespace
         "                --tempo BPM         the transport's tempo (default 120)\n"
         "                --seconds S         length (default: the phrase plus the instrument's tail)\n"
         "                --state FILE        a saved state to load first\n"
+        "                --preset N|NAME     start from a factory preset, by index or name\n"
+        "                --preset-file FILE  start from a user preset file (.quillhaven)\n"
         "                --set id=value      a parameter value in its own units or as its text;\n"
         "                                    repeatable, applied after --state\n"
         "                --save-state FILE   also save the state with these values, for --state\n"
@@ -33,6 +35,8 @@ namespace
         "              worst block time against the block's real-time budget\n"
         "                --scenario NAME     repeatable (default: all); --list names them\n"
         "                --rate HZ --block N --seconds S (default 48000, 512, 10)\n"
+        "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
+        "              files (tab-separated)\n"
         "  help        this text\n";
 }
 
@@ -74,6 +78,7 @@ int main (int argc, char** argv)
     if (line->command == "params")   return runParams (*line);
     if (line->command == "render")   return runRender (*line);
     if (line->command == "bench")    return runBench (*line);
+    if (line->command == "presets")  return runPresets (*line);
 
     return reportFailure ("unknown command \"" + line->command + "\"\n" + usage, 2);
 }

@@ -62,8 +62,11 @@ namespace
         return true;
     }
 
-    bool applyValues (OfflineSession& session, const RenderOptions& options, juce::String& error)
+    bool applyValues (OfflineSession& session, const CommandLine& line, const RenderOptions& options, juce::String& error)
     {
+        if (! applyPresetOptions (line, session.processor(), error))
+            return false;
+
         if (options.stateFile != juce::File() && ! session.loadState (options.stateFile, error))
             return false;
 
@@ -93,7 +96,11 @@ namespace
 int runRender (const CommandLine& line)
 {
     if (const auto misuse = checkOptions (line, { "out", "midi", "rate", "block", "bits", "channels",
-                                                  "tempo", "seconds", "state", "set", "save-state" }))
+                                                  "tempo", "seconds", "state", "set", "save-state",
+                                                  "preset", "preset-file" }))
+        return misuse;
+
+    if (const auto misuse = checkPresetOptions (line))
         return misuse;
 
     RenderOptions options;
@@ -104,7 +111,7 @@ int runRender (const CommandLine& line)
 
     OfflineSession session (options.session);
 
-    if (! applyValues (session, options, error))
+    if (! applyValues (session, line, options, error))
         return reportFailure (error);
 
     if (options.savedStateFile != juce::File())

@@ -46,28 +46,6 @@ namespace
         return *findModule (modules::kFamilyModulator, module);
     }
 
-    // The rate of a free-running part: synced to the tempo, or the Rate knob in Hz.
-    double syncedRate (const KnobSpec& rateSpec, float rate, const KnobSpec& syncSpec, float sync, double tempo)
-    {
-        const int s = std::clamp ((int) mapKnob (syncSpec, sync), 0, kNumSyncChoices - 1);
-        return s > 0 ? tempo / 60.0 / kSyncBeats[s] : mapKnob (rateSpec, rate);
-    }
-
-    // Where a raised-cosine glide over the first `smooth` share of a step stands.
-    double glideValue (double previous, double target, double smooth, double phase)
-    {
-        if (smooth <= 0.0 || phase >= smooth)
-            return target;
-
-        return previous + (target - previous) * 0.5 * (1.0 - std::cos (kPi * phase / smooth));
-    }
-
-    template <typename Cache>
-    bool rateInputsChanged (const Cache& cache, float rate, float sync, double tempo)
-    {
-        // Exact comparisons: a NaN counts as a change.
-        return ! (rate == cache.cachedRate && sync == cache.cachedSync && tempo == cache.cachedTempo);
-    }
 }
 
 void SynthEngine::prepareTables()
@@ -166,9 +144,9 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        if (rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
+        if (modulators::rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
         {
-            lfo.frequency = syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
+            lfo.frequency = modulators::syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
             lfo.cachedRate = k[lfoRate];
             lfo.cachedSync = k[lfoSync];
             lfo.cachedTempo = tempo;
@@ -181,9 +159,9 @@ void SynthEngine::advanceSharedModulators()
 
         auto& random = sharedRandom[m];
 
-        if (rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
+        if (modulators::rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
         {
-            random.frequency = syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
+            random.frequency = modulators::syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
             random.cachedRate = k[randomRate];
             random.cachedSync = k[randomSync];
             random.cachedTempo = tempo;
@@ -195,12 +173,12 @@ void SynthEngine::advanceSharedModulators()
         if (random.phase >= 1.0)
         {
             // The next step glides on from where the finished one ended.
-            random.previous = glideValue (random.previous, random.target, smooth, std::nextafter (1.0, 0.0));
+            random.previous = modulators::glideEndValue (random.previous, random.target, smooth);
             random.phase -= std::floor (random.phase);
             random.target = engine_random::nextBipolar (random.state);
         }
 
-        random.value = glideValue (random.previous, random.target, smooth, random.phase);
+        random.value = modulators::glideValue (random.previous, random.target, smooth, random.phase);
     }
 }
 
@@ -537,9 +515,21 @@ void SynthEngine::resetSlot (int slot)
             break;
 
         case modules::kFamilyModulator:
+        {
+            // The slot's shared LFO and shared random value keep running: they belong
+            // to the engine, not to the module.
+            const int m = slot - kFirstModSlot;
+
             for (auto& voice : voices)
-                voice.modOutput[slot - kFirstModSlot] = 0.0;
+            {
+                voice.modOutput[m] = 0.0;
+                voice.tickleback[m].restart (smoothedKnobs[slot], lfoRandomState);
+                voice.eidersag[m].clear();
+                voice.dicemold[m].startNote (voiceSeed (voice.stamp, SeededKind::dicemold, m));
+                voice.stoophop[m].restart();
+            }
             break;
+        }
 
         default:
             break;

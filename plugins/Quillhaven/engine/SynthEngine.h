@@ -3,6 +3,7 @@
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
 #include "Filters.h"
+#include "Modulators.h"
 #include "ModuleTypes.h"
 #include "Shapers.h"
 #include "Sources.h"
@@ -84,15 +85,19 @@ struct EngineVoice
     GrubwellOsc grubwell[modules::kNumSourceSlots];
     MothpaneOsc mothpane[modules::kNumSourceSlots];
     SprockleOsc sprockle[modules::kNumSourceSlots];
+    EidersagEnvelope eidersag[modules::kNumModSlots];
     MallardentShaper mallardent;
     SlurridgeFilter slurridge[modules::kNumFilterSlots];
     SogbottomLadder sogbottom[modules::kNumFilterSlots];
+    TicklebackLfo tickleback[modules::kNumModSlots];
     double modOutput[modules::kNumModSlots] {};
     TwangeryString twangery[modules::kNumSourceSlots];
     SootbinNoise sootbin[modules::kNumSourceSlots];
     CreasemongerFolder creasemonger;
     GobmouthFormant gobmouth[modules::kNumFilterSlots];
     CombwallopComb combwallop[modules::kNumFilterSlots];
+    DicemoldRandom dicemold[modules::kNumModSlots];
+    StoophopSteps stoophop[modules::kNumModSlots];
 };
 
 // The whole synthesiser below the processor. It belongs to the audio thread (and to

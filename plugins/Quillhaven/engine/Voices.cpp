@@ -262,10 +262,21 @@ void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool
     voice.midBlockStart = ! keepStates;
     std::fill (std::begin (voice.modOutput), std::end (voice.modOutput), 0.0);
 
-    // Every modulator slot's LFO takes a fresh random value at a note start, whatever
-    // the slot holds, so the note sequence's draws do not depend on the rack.
+    // Every modulator slot's states start with the note, whatever the slot holds, so
+    // the note sequence's random draws do not depend on the rack.
     for (int m = 0; m < modules::kNumModSlots; ++m)
-        engine_random::step (noteRandomState);
+    {
+        float knobs[kKnobsPerSlot];
+        modulatedKnobs (voice, kFirstModSlot + m, knobs);
+        voice.tickleback[m].restart (knobs, noteRandomState);
+        voice.eidersag[m].startNote();
+    }
+
+    for (int m = 0; m < modules::kNumModSlots; ++m)
+    {
+        voice.dicemold[m].startNote (voiceSeed (voice.stamp, SeededKind::dicemold, m));
+        voice.stoophop[m].restart();
+    }
 
     voice.ampStage = 1;
 }
@@ -374,12 +385,34 @@ void SynthEngine::retuneVoiceFilters (EngineVoice& voice)
     }
 }
 
-double SynthEngine::runModulatorSlot (EngineVoice&, int modIndex, const float*, int)
+double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n)
 {
+    const double tempo = snapshot.tempo;
+
     switch (activeType[kFirstModSlot + modIndex])
     {
+        case modules::kTickleback:
+        {
+            auto& lfo = voice.tickleback[modIndex];
+            const SharedLfo* shared = TicklebackLfo::isFreeRunning (knobs) ? &sharedLfo[modIndex] : nullptr;
+            return lfo.next (knobs, sampleRate, tempo, n, lfoRandomState, shared);
+        }
+
+        case modules::kEidersag:
+            return voice.eidersag[modIndex].next (knobs, sampleRate, n, voice.gate);
+
+        case modules::kDicemold:
+        {
+            auto& random = voice.dicemold[modIndex];
+            const double own = random.advance (random.rate (knobs, tempo), (double) knobs[1], sampleRate, n);
+            return DicemoldRandom::mix (knobs, sharedRandom[modIndex].value, own);
+        }
+
+        case modules::kStoophop:
+            return voice.stoophop[modIndex].next (knobs, sampleRate, tempo, n);
+
         default:
-            return 0.0;   // an empty slot, or a module with no generator, gives 0
+            return 0.0;   // an empty slot gives 0
     }
 }
 

@@ -1,0 +1,268 @@
+#include "OutsideXml.h"
+
+#include <cstring>
+
+namespace outsidexml
+{
+    namespace
+    {
+        constexpr uint32_t kBinaryXmlMagic = 0x21324356;
+
+        // A bounded cursor over the text. Every scan checks the end, so an unterminated
+        // construct simply ends the scan.
+        struct Cursor
+        {
+            const char* p;
+            const char* end;
+
+            bool atEnd() const { return p >= end; }
+            char peek (size_t ahead = 0) const { return (size_t) (end - p) > ahead ? p[ahead] : '\0'; }
+
+            bool startsWith (const char* text) const
+            {
+                const auto length = std::strlen (text);
+                return (size_t) (end - p) >= length && std::memcmp (p, text, length) == 0;
+            }
+
+            // Moves past the next occurrence of text; false when there is none.
+            bool skipPast (const char* text)
+            {
+                const auto length = std::strlen (text);
+
+                for (; (size_t) (end - p) >= length; ++p)
+                    if (std::memcmp (p, text, length) == 0)
+                    {
+                        p += length;
+                        return true;
+                    }
+
+                p = end;
+                return false;
+            }
+
+            void skipSpace()
+            {
+                while (! atEnd() && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n'))
+                    ++p;
+            }
+        };
+
+        bool isNameChar (char c)
+        {
+            const auto u = (unsigned char) c;
+            return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+                   || u == '_' || u == '-' || u == ':' || u == '.' || u >= 0x80;
+        }
+
+        bool skipName (Cursor& in)
+        {
+            const auto* start = in.p;
+
+            while (! in.atEnd() && isNameChar (*in.p))
+                ++in.p;
+
+            return in.p != start;
+        }
+
+        // Comments and processing instructions, wherever white space may stand.
+        bool skipMisc (Cursor& in)
+        {
+            for (;;)
+            {
+                in.skipSpace();
+
+                if (in.startsWith ("<!--"))
+                {
+                    in.p += 4;
+
+                    if (! in.skipPast ("-->"))
+                        return false;
+                }
+                else if (in.startsWith ("<?"))
+                {
+                    in.p += 2;
+
+                    if (! in.skipPast ("?>"))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+        }
+
+        // After the "<" of a start tag: the name and the attributes up to ">" or "/>".
+        // Sets selfClosing; false when the tag is not plain.
+        bool scanStartTag (Cursor& in, bool& selfClosing)
+        {
+            if (! skipName (in))
+                return false;
+
+            for (;;)
+            {
+                const bool hadSpace = in.peek() == ' ' || in.peek() == '\t' || in.peek() == '\r' || in.peek() == '\n';
+                in.skipSpace();
+
+                if (in.startsWith ("/>"))
+                {
+                    in.p += 2;
+                    selfClosing = true;
+                    return true;
+                }
+
+                if (in.peek() == '>')
+                {
+                    ++in.p;
+                    selfClosing = false;
+                    return true;
+                }
+
+                if (! hadSpace || ! skipName (in))
+                    return false;
+
+                in.skipSpace();
+
+                if (in.peek() != '=')
+                    return false;
+
+                ++in.p;
+                in.skipSpace();
+                const char quote = in.peek();
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                ++in.p;
+
+                while (! in.atEnd() && *in.p != quote)
+                {
+                    if (*in.p == '<')
+                        return false;
+
+                    ++in.p;
+                }
+
+                if (in.atEnd())
+                    return false;
+
+                ++in.p;
+            }
+        }
+    }
+
+    bool isAcceptable (const char* utf8, size_t numBytes)
+    {
+        if (utf8 == nullptr || numBytes > kMaxBytes)
+            return false;
+
+        // The parser stops at a zero byte; so does the scan.
+        Cursor in { utf8, utf8 + ::strnlen (utf8, numBytes) };
+
+        if (! skipMisc (in) || in.peek() != '<')
+            return false;
+
+        int depth = 0;
+
+        for (;;)
+        {
+            if (in.atEnd())
+                return false;
+
+            if (in.startsWith ("<!--"))
+            {
+                in.p += 4;
+
+                if (! in.skipPast ("-->"))
+                    return false;
+            }
+            else if (in.startsWith ("<![CDATA["))
+            {
+                in.p += 9;
+
+                if (depth == 0 || ! in.skipPast ("]]>"))
+                    return false;
+            }
+            else if (in.startsWith ("<?"))
+            {
+                in.p += 2;
+
+                if (! in.skipPast ("?>"))
+                    return false;
+            }
+            else if (in.startsWith ("</"))
+            {
+                in.p += 2;
+
+                if (depth == 0 || ! in.skipPast (">"))
+                    return false;
+
+                if (--depth == 0)
+                    return true;
+            }
+            else if (in.peek() == '<')
+            {
+                ++in.p;
+                bool selfClosing = false;
+
+                if (! scanStartTag (in, selfClosing))
+                    return false;
+
+                if (! selfClosing && ++depth > kMaxDepth)
+                    return false;
+
+                if (depth == 0)
+                    return true;
+            }
+            else
+            {
+                // Character data between tags; a DOCTYPE or any other "<!" is refused
+                // by the branches above falling through to the start tag's name check.
+                if (depth == 0)
+                    return false;
+
+                while (! in.atEnd() && *in.p != '<')
+                    ++in.p;
+            }
+        }
+    }
+
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+    {
+        if (! isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return {};
+
+        return juce::parseXML (text);
+    }
+
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() > (juce::int64) kMaxBytes)
+            return {};
+
+        juce::MemoryBlock contents;
+
+        if (! file.loadFileAsData (contents))
+            return {};
+
+        return parse (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
+    }
+
+    std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+
+        if (juce::ByteOrder::littleEndianInt (bytes) != kBinaryXmlMagic)
+            return {};
+
+        const auto stringLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (stringLength <= 0)
+            return {};
+
+        return parse (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, stringLength)));
+    }
+}

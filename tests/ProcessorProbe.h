@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+// Small helpers for tests that drive a processor through its parameters.
+namespace probe
+{
+    inline float value (MoonforgeProcessor& processor, const juce::String& id)
+    {
+        auto* raw = processor.parameters.getRawParameterValue (id);
+        jassert (raw != nullptr);
+        return raw != nullptr ? raw->load() : 0.0f;
+    }
+
+    inline juce::String slotId (int slot, const juce::String& suffix)
+    {
+        return "s" + juce::String (slot + 1) + suffix;
+    }
+
+    inline juce::String knobId (int slot, int knob) { return slotId (slot, "_k" + juce::String (knob + 1)); }
+
+    inline juce::String memoryText (MoonforgeProcessor& processor, const juce::String& key)
+    {
+        return processor.parameters.state.getChildWithName ("MEMORY").getProperty (key).toString();
+    }
+
+    // Counts the change gestures and value changes a processor reports to its host.
+    struct GestureCounter : juce::AudioProcessorListener
+    {
+        explicit GestureCounter (MoonforgeProcessor& p) : processor (p) { processor.addListener (this); }
+        ~GestureCounter() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+
+        MoonforgeProcessor& processor;
+        int changes = 0, begins = 0, ends = 0;
+    };
+}

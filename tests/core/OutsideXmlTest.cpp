@@ -1,0 +1,81 @@
+#include "OutsideXml.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    bool accepts (const juce::String& text)
+    {
+        return outsidexml::isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    juce::String nested (int depth, const juce::String& open = "<a>", const juce::String& close = "</a>")
+    {
+        return juce::String::repeatedString (open, depth) + juce::String::repeatedString (close, depth);
+    }
+}
+
+TEST (OutsideXml, AcceptsWhatOurOwnWriterProduces)
+{
+    juce::XmlElement state ("STATE");
+    auto* param = state.createNewChildElement ("PARAM");
+    param->setAttribute ("id", "s1_k1");
+    param->setAttribute ("value", 0.5);
+    state.createNewChildElement ("MEMORY")->setAttribute ("s1_t1", "0.000000 0.500000");
+    state.setAttribute ("userPreset", "a <b> & \"c\" 'd'");
+
+    EXPECT_TRUE (accepts (state.toString()));
+    EXPECT_TRUE (accepts (state.toString (juce::XmlElement::TextFormat().singleLine())));
+    EXPECT_TRUE (accepts ("<?xml version=\"1.0\"?>\n<!-- c --><STATE a='1'><![CDATA[<x>]]>text<b/></STATE>"));
+}
+
+TEST (OutsideXml, RefusesDeepNestingHugeTextsAndAnythingButPlainXml)
+{
+    EXPECT_TRUE (accepts (nested (outsidexml::kMaxDepth)));
+    EXPECT_FALSE (accepts (nested (outsidexml::kMaxDepth + 1)));
+    EXPECT_FALSE (accepts (nested (100000)));
+
+    // Tricks that hide a start tag from a naive count.
+    EXPECT_FALSE (accepts (nested (100, "<a x=\"/>\">")));
+    EXPECT_FALSE (accepts ("<a \"x>" + nested (100)));
+    EXPECT_FALSE (accepts ("<a x=1>" + nested (100)));
+    EXPECT_FALSE (accepts ("<!DOCTYPE a [<!ENTITY e \"<b>\">]><a>&e;</a>"));
+    EXPECT_FALSE (accepts ("< a></a>"));
+
+    EXPECT_FALSE (accepts ({}));
+    EXPECT_FALSE (accepts ("not xml"));
+    EXPECT_FALSE (accepts ("<a>"));
+
+    juce::String huge ("<a>");
+    huge << juce::String::repeatedString ("x", (int) outsidexml::kMaxBytes) << "</a>";
+    EXPECT_FALSE (accepts (huge));
+}
+
+TEST (OutsideXml, BinaryBlocksAreReadLikeTheFrameworksButScreened)
+{
+    juce::XmlElement state ("STATE");
+    state.setAttribute ("program", 3);
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+
+    auto parsed = outsidexml::parseBinaryBlock (block.getData(), (int) block.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getIntAttribute ("program"), 3);
+
+    EXPECT_EQ (outsidexml::parseBinaryBlock (block.getData(), 8), nullptr);
+    EXPECT_EQ (outsidexml::parseBinaryBlock (nullptr, 100), nullptr);
+
+    juce::MemoryBlock deep;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (nested (outsidexml::kMaxDepth)), deep);
+    EXPECT_NE (outsidexml::parseBinaryBlock (deep.getData(), (int) deep.getSize()), nullptr);
+
+    // A block whose text nests too deep never reaches the parser.
+    const auto text = nested (50000);
+    juce::MemoryOutputStream crafted;
+    crafted.writeInt (0x21324356);
+    crafted.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    crafted << text;
+    crafted.writeByte (0);
+    EXPECT_EQ (outsidexml::parseBinaryBlock (crafted.getData(), (int) crafted.getDataSize()), nullptr);
+}

@@ -1,0 +1,364 @@
+#include "ProcessorProbe.h"
+#include "State.h"
+#include "presets/FactoryLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+using namespace probe;
+
+namespace
+{
+    juce::MemoryBlock blockOf (MoonforgeProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock blockFromText (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    void restore (MoonforgeProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    // The normalised value of every parameter, as the host sees it.
+    std::vector<float> hostValues (MoonforgeProcessor& processor)
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : processor.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
+    }
+
+    std::vector<uint32_t> rawBits (MoonforgeProcessor& processor)
+    {
+        std::vector<uint32_t> bits;
+
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            {
+                const float v = value (processor, ranged->paramID);
+                uint32_t b = 0;
+                std::memcpy (&b, &v, sizeof b);
+                bits.push_back (b);
+            }
+
+        return bits;
+    }
+
+    juce::String stateText (MoonforgeProcessor& processor)
+    {
+        return processor.parameters.copyState().toXmlString();
+    }
+}
+
+TEST (SavedState, BlockLayout)
+{
+    MoonforgeProcessor processor;
+    const auto block = blockOf (processor);
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4), block.getSize() - 9);
+    EXPECT_EQ (static_cast<const char*> (block.getData())[block.getSize() - 1], 0);
+    EXPECT_TRUE (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8).startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    const auto xml = xmlOf (block);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "STATE");
+    EXPECT_EQ (xml->getStringAttribute ("program"), "0");
+    EXPECT_FALSE (xml->hasAttribute ("userPreset"));
+    ASSERT_EQ (xml->getNumChildElements(), processor.getParameters().size());
+
+    int index = 0;
+
+    for (auto* child : xml->getChildIterator())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index++]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        EXPECT_EQ (child->getStringAttribute ("id"), parameter->paramID);
+    }
+
+    processor.setSlotModule (1, 2);
+    processor.currentPresetName = "Mine";
+    const auto withMemory = xmlOf (blockOf (processor));
+    EXPECT_EQ (withMemory->getStringAttribute ("userPreset"), "Mine");
+    EXPECT_EQ (withMemory->getChildElement (withMemory->getNumChildElements() - 1)->getTagName(), "MEMORY");
+
+    // Saving never changes the live tree.
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("program"));
+}
+
+TEST (SavedState, RestoresTheSameParametersBitForBit)
+{
+    MoonforgeProcessor source;
+    juce::Random random (1234);
+
+    for (auto* parameter : source.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+
+    source.setSlotModule (2, 3);
+    source.setSlotModule (2, 5);
+    source.currentFactoryIndex = 1;
+    source.currentPresetName = "Sweep & <Friends>";
+    const auto block = blockOf (source);
+
+    MoonforgeProcessor restored;
+    restore (restored, block);
+
+    const auto restoredBits = rawBits (restored);
+    const auto sourceBits = rawBits (source);
+
+    for (size_t i = 0; i < sourceBits.size(); ++i)
+        EXPECT_EQ (restoredBits[i], sourceBits[i]) << source.getParameters()[(int) i]->getName (100);
+    EXPECT_EQ (hostValues (restored), hostValues (source));
+    EXPECT_EQ (restored.currentFactoryIndex, 1);
+    EXPECT_EQ (restored.currentPresetName, "Sweep & <Friends>");
+    EXPECT_EQ (restored.stateCounter.load(), 1);
+    EXPECT_FALSE (restored.parameters.state.hasProperty ("program"));
+    EXPECT_FALSE (restored.parameters.state.hasProperty ("userPreset"));
+
+    // And again: the second generation saves the same block.
+    EXPECT_EQ (blockOf (restored), block);
+}
+
+TEST (SavedState, ProgramDecidesWhetherTheBookkeepingFollows)
+{
+    const int count = getFactoryLibrary().presets.size();
+
+    struct Case { const char* program; bool follows; int index; };
+    const Case cases[] = {
+        { "1", true, 1 },
+        { "0", true, 0 },
+        { "nan", true, 0 },
+        { "-1", false, 0 },
+        { nullptr, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.program == nullptr ? "absent" : c.program);
+        MoonforgeProcessor processor;
+        processor.currentFactoryIndex = 1;
+        processor.currentPresetName = "Before";
+        processor.currentPackName = "Pack";
+
+        juce::String root ("<STATE userPreset=\"Saved\"");
+
+        if (c.program != nullptr)
+            root << " program=\"" << c.program << "\"";
+
+        restore (processor, blockFromText (root + "><PARAM id=\"output\" value=\"-6\"/></STATE>"));
+
+        EXPECT_EQ (processor.stateCounter.load(), 1);
+        EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
+        EXPECT_EQ (processor.currentFactoryIndex, c.follows ? c.index : 1);
+        EXPECT_EQ (processor.currentPresetName, c.follows ? "Saved" : "Before");
+        EXPECT_EQ (processor.currentPackName, c.follows ? "" : "Pack");
+    }
+
+    MoonforgeProcessor processor;
+    processor.currentPresetName = "Before";
+    restore (processor, blockFromText ("<STATE program=\"" + juce::String (count) + "\"/>"));
+    EXPECT_EQ (processor.currentPresetName, "Before");
+}
+
+TEST (SavedState, RootTagIsComparedWithoutCaseAndAnythingElseIsIgnored)
+{
+    MoonforgeProcessor processor;
+    restore (processor, blockFromText ("<state program=\"0\"><PARAM id=\"output\" value=\"-6\"/></state>"));
+    EXPECT_EQ (processor.stateCounter.load(), 1);
+    EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
+    EXPECT_EQ (processor.parameters.state.getType().toString(), "STATE");
+
+    const auto before = stateText (processor);
+
+    const juce::MemoryBlock ignored[] = {
+        blockFromText ("<PRESET><PARAM id=\"output\" value=\"-12\"/></PRESET>"),
+        blockFromText ("not xml at all"),
+        blockFromText (juce::String::repeatedString ("<STATE>", 100000)),
+        juce::MemoryBlock ("garbage", 7),
+        juce::MemoryBlock(),
+    };
+
+    for (const auto& block : ignored)
+        restore (processor, block);
+
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_EQ (processor.stateCounter.load(), 1);
+    EXPECT_EQ (stateText (processor), before);
+}
+
+TEST (SavedState, ValuesThatAreNoNumbersBecomeDefaults)
+{
+    MoonforgeProcessor processor;
+    processor.setParameterValue ("amp_s", 0.25f);
+    restore (processor, blockFromText ("<STATE program=\"0\">"
+                                       "<PARAM id=\"amp_s\" value=\"nan\"/>"
+                                       "<PARAM id=\"output\" value=\"inf\"/>"
+                                       "<PARAM id=\"input\" value=\"-inf\"/>"
+                                       "<PARAM id=\"s1_k1\" value=\"0.75\"/>"
+                                       "</STATE>"));
+
+    MoonforgeProcessor fresh;
+
+    for (const char* id : { "amp_s", "output", "input" })
+    {
+        EXPECT_TRUE (std::isfinite (value (processor, id))) << id;
+        EXPECT_EQ (value (processor, id), value (fresh, id)) << id;
+    }
+
+    EXPECT_EQ (value (processor, "s1_k1"), 0.75f);
+}
+
+TEST (SavedState, OlderStatesAreUpgradedInOrder)
+{
+    juce::ValueTree state ("STATE");
+    juce::ValueTree output ("PARAM");
+    output.setProperty ("id", "output", nullptr).setProperty ("value", -3.0, nullptr);
+    state.appendChild (output, nullptr);
+    juce::ValueTree destination ("PARAM");
+    destination.setProperty ("id", "r3_dst", nullptr).setProperty ("value", 33.0, nullptr);
+    state.appendChild (destination, nullptr);
+
+    upgradeState (state);
+
+    juce::StringArray expected { "output", "r3_dst" };
+
+    for (int n = 1; n <= 16; ++n)
+        for (const char* suffix : { "_src", "_dst", "_amt" })
+            if (! (n == 3 && juce::String (suffix) == "_dst"))
+                expected.add ("r" + juce::String (n) + suffix);
+
+    expected.add ("seq_arp");
+
+    juce::StringArray ids;
+
+    for (const auto& child : state)
+    {
+        ids.add (child["id"].toString());
+        EXPECT_EQ (child.getType().toString(), "PARAM");
+
+        if (ids.size() > 2)
+        {
+            EXPECT_EQ ((double) child["value"], 0.0);
+        }
+    }
+
+    EXPECT_EQ (ids, expected);
+    EXPECT_EQ (ids.size(), 2 + 48);
+    EXPECT_EQ ((double) state.getChild (1)["value"], 33.0);
+
+    // A state from before routes existed loads with every route empty and no arpeggio.
+    MoonforgeProcessor processor;
+    processor.addRoute (1, 97, 0.5f);
+    processor.setParameterValue ("seq_arp", 2.0f);
+    restore (processor, blockFromText ("<STATE><PARAM id=\"output\" value=\"-3\"/></STATE>"));
+
+    for (int route = 0; route < 16; ++route)
+    {
+        EXPECT_EQ (processor.getRoute (route).source, 0);
+        EXPECT_EQ (processor.getRoute (route).destination, 0);
+        EXPECT_EQ (processor.getRoute (route).depth, 0.0f);
+    }
+
+    EXPECT_EQ (value (processor, "seq_arp"), 0.0f);
+}
+
+TEST (SavedState, RestoresTheKnobMemory)
+{
+    MoonforgeProcessor source;
+    source.setSlotModule (0, 2);
+    MoonforgeProcessor restored;
+    restore (restored, blockOf (source));
+    EXPECT_EQ (memoryText (restored, "s1_t1"), memoryText (source, "s1_t1"));
+
+    restored.setSlotModule (0, 1);
+    EXPECT_EQ (value (restored, "s1_k6"), 0.55f);
+}
+
+TEST (SavedState, SnapshotsRestoreTheWholeStateAndInvalidOnesNothing)
+{
+    MoonforgeProcessor processor;
+    PresetUndoSnapshot snapshot;
+    processor.restoreSnapshot (snapshot);
+    EXPECT_EQ (processor.stateCounter.load(), 0);
+
+    snapshot.state = processor.parameters.copyState();
+    snapshot.factoryIndex = 1;
+    snapshot.presetName = "Before";
+    snapshot.packName = "Pack";
+    const auto before = stateText (processor);
+
+    processor.setSlotModule (0, 3);
+    processor.setParameterValue ("output", -20.0f);
+    processor.restoreSnapshot (snapshot);
+
+    EXPECT_EQ (processor.stateCounter.load(), 1);
+    EXPECT_EQ (stateText (processor), before);
+    EXPECT_EQ (processor.getSlotModule (0), 1);
+    EXPECT_EQ (processor.currentFactoryIndex, 1);
+    EXPECT_EQ (processor.currentPresetName, "Before");
+    EXPECT_EQ (processor.currentPackName, "Pack");
+
+    // The live tree is a copy: changing it leaves the snapshot as it was.
+    processor.setSlotModule (0, 2);
+    EXPECT_FALSE (snapshot.state.getChildWithName ("MEMORY").isValid());
+}
+
+TEST (SavedState, HostStateCallsOnAnotherThreadDoNotTearTheBookkeeping)
+{
+    MoonforgeProcessor processor;
+    MoonforgeProcessor other;
+    other.currentFactoryIndex = 1;
+    other.currentPresetName = "From the host";
+    const auto block = blockOf (other);
+
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            restore (processor, block);
+            juce::MemoryBlock saved;
+            processor.getStateInformation (saved);
+            EXPECT_NE (xmlOf (saved), nullptr);
+        }
+
+        done = true;
+    });
+
+    int module = 1;
+
+    while (! done)
+    {
+        module = module % 5 + 1;
+        processor.setSlotModule (1, module);
+        const auto bookkeeping = processor.getPresetBookkeeping();
+        EXPECT_TRUE (bookkeeping.presetName.isEmpty() || bookkeeping.presetName == "From the host");
+    }
+
+    host.join();
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "From the host");
+}
