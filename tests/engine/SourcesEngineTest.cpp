@@ -62,22 +62,20 @@ TEST (SourcesInEngine, EverySourceSoundsInEverySlotAtEveryRate)
         for (const auto& [rate, slot] : { Where { 44100.0, 0 }, Where { 48000.0, 0 }, Where { 96000.0, 0 },
                                           Where { 192000.0, 0 }, Where { 48000.0, 1 }, Where { 48000.0, 2 } })
         {
+            auto processor = processorWith (slot, module, rate);
+            const int length = (int) (0.2 * rate);
+
+            for (int note : { 21, 60, 108 })
             {
-                auto processor = processorWith (slot, module, rate);
-                const int length = (int) (0.2 * rate);
+                const auto out = render (*processor, { { 0, noteOn (note) }, { length - 1, noteOff (note) } }, length, 512);
+                bool finite = true;
 
-                for (int note : { 21, 60, 108 })
-                {
-                    const auto out = render (*processor, { { 0, noteOn (note) }, { length - 1, noteOff (note) } }, length, 512);
-                    bool finite = true;
+                for (int i = 0; i < length; ++i)
+                    finite = finite && std::isfinite (out.getSample (0, i)) && std::isfinite (out.getSample (1, i));
 
-                    for (int i = 0; i < length; ++i)
-                        finite = finite && std::isfinite (out.getSample (0, i)) && std::isfinite (out.getSample (1, i));
-
-                    EXPECT_TRUE (finite) << module << " " << rate << " " << slot << " " << note;
-                    EXPECT_GT (out.getRMSLevel (0, 0, length), 0.003) << module << " " << rate << " " << slot << " " << note;
-                    render (*processor, {}, (int) (0.3 * rate), 512); // let it die away
-                }
+                EXPECT_TRUE (finite) << module << " " << rate << " " << slot << " " << note;
+                EXPECT_GT (out.getRMSLevel (0, 0, length), 0.003) << module << " " << rate << " " << slot << " " << note;
+                render (*processor, {}, (int) (0.3 * rate), 512); // let it die away
             }
         }
     }
@@ -225,4 +223,37 @@ TEST (SourcesInEngine, ASlotResetLeavesAStringInAnotherSlotRinging)
 
     for (int i = 0; i < engine.stringLineLength; ++i)
         ASSERT_EQ (line0[i], 0.0f);
+}
+
+TEST (SourcesInEngine, MonoSourcesComeOutTheSameOnBothSidesAndUnisonSpreads)
+{
+    // The mono sources, and MOTHPANE at one copy, leave a mono voice whose left
+    // buffer is copied to the right; MOTHPANE's copies spread it.
+    struct Case { int module; float unisonKnob; bool stereo; };
+
+    for (const auto& c : { Case { modules::kSprockle, 0.0f, false }, Case { modules::kTwangery, 0.0f, false },
+                           Case { modules::kSootbin, 0.0f, false }, Case { modules::kMothpane, 0.0f, false },
+                           Case { modules::kMothpane, 0.5f, true } })
+    {
+        auto processor = processorWith (0, c.module);
+
+        if (c.module == modules::kMothpane)
+            setParameter (*processor, "s1_k7", c.unisonKnob);
+
+        const auto out = render (*processor, { { 0, noteOn (60) } }, 4800, 256);
+        double difference = 0.0, level = 0.0;
+
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            difference += std::abs (out.getSample (0, i) - out.getSample (1, i));
+            level += std::abs (out.getSample (0, i));
+        }
+
+        ASSERT_GT (level, 0.0) << c.module;
+
+        if (c.stereo)
+            EXPECT_GT (difference, 0.01 * level) << c.module;
+        else
+            EXPECT_EQ (difference, 0.0) << c.module;
+    }
 }

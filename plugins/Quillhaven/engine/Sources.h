@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -285,8 +286,11 @@ struct SootbinTables
     // at frequency Hz, from the grid; 0 while the grid is not built.
     double lookup (double colour, double frequency, double resonance) const;
 
-    // The colour filter's squared magnitude at an angular frequency of this rate.
+    // The colour filter's squared magnitude at an angular frequency of this rate,
+    // and its brown and violet parts there.
     double colourResponse (double colour, double omega) const;
+    std::complex<double> brownPart (double omega) const;
+    std::complex<double> violetPart (double omega) const;
 
     // The weighted power of the colour's filter below 22050 Hz.
     double colourLoudness (double colour) const;
@@ -296,6 +300,8 @@ struct SootbinTables
     // The five loudness integrals of one grid point, added into out.
     void integrateEntry (double omega0, double q, double* out) const;
     void integrateTail (double from, double to, double b, double q, double* out) const;
+    // Adds one point of the five integrals: |brown|^2, 1, |violet|^2, Re brown, Re violet.
+    void addGridTerms (double omega, double weight, double* out) const;
 };
 
 struct SootbinNoise

@@ -69,13 +69,31 @@ namespace
 }
 
 //==============================================================================
+std::complex<double> SootbinTables::brownPart (double omega) const
+{
+    return (1.0 - colourLeak) * brownGain / (1.0 - colourLeak * std::polar (1.0, -omega));
+}
+
+std::complex<double> SootbinTables::violetPart (double omega) const
+{
+    return (1.0 - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
+}
+
+void SootbinTables::addGridTerms (double omega, double weight, double* out) const
+{
+    const auto brown = brownPart (omega);
+    const auto violet = violetPart (omega);
+    out[0] += weight * std::norm (brown);
+    out[1] += weight;
+    out[2] += weight * std::norm (violet);
+    out[3] += weight * brown.real();
+    out[4] += weight * violet.real();
+}
+
 double SootbinTables::colourResponse (double colour, double omega) const
 {
     const ColourWeights w (colour);
-    const std::complex<double> z1 = std::polar (1.0, -omega);
-    const std::complex<double> brownPart = (1.0 - colourLeak) * brownGain / (1.0 - colourLeak * z1);
-    const std::complex<double> violetPart = (1.0 - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
-    return std::norm (w.brown * brownPart + w.flat + w.violet * violetPart);
+    return std::norm (w.brown * brownPart (omega) + w.flat + w.violet * violetPart (omega));
 }
 
 double SootbinTables::weightAt (double omega) const
@@ -152,7 +170,6 @@ void SootbinTables::integrateTail (double from, double to, double b, double q, d
     if (from >= to)
         return;
 
-    const std::complex<double> unit (1.0, 0.0);
     const double logFrom = std::log (from);
     const double step = (std::log (to) - logFrom) / kTailPoints;
 
@@ -162,20 +179,12 @@ void SootbinTables::integrateTail (double from, double to, double b, double q, d
         const double x = std::tan (omega / 2.0);
         const double detune = x / b - b / x;
         const double band = 1.0 / (1.0 + q * q * detune * detune);
-        const double weight = weightAt (omega) * band * omega * step;
-        const std::complex<double> brownPart = (1.0 - colourLeak) * brownGain / (unit - colourLeak * std::polar (1.0, -omega));
-        const std::complex<double> violetPart = (unit - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
-        out[0] += weight * std::norm (brownPart);
-        out[1] += weight;
-        out[2] += weight * std::norm (violetPart);
-        out[3] += weight * brownPart.real();
-        out[4] += weight * violetPart.real();
+        addGridTerms (omega, weightAt (omega) * band * omega * step, out);
     }
 }
 
 void SootbinTables::integrateEntry (double omega0, double q, double* out) const
 {
-    const std::complex<double> unit (1.0, 0.0);
     const double b = std::tan (omega0 / 2.0);
     const double reach = std::atan (4.0 * q);
     const double du = 2.0 * reach / kCentrePoints;
@@ -190,14 +199,7 @@ void SootbinTables::integrateEntry (double omega0, double q, double* out) const
         const double root = std::sqrt (eps * eps + 1.0);
         const double x = (root + eps) * b;
         const double omega = 2.0 * std::atan (x);
-        const double weight = weightAt (omega) * (1.0 + eps / root) * b / (2.0 * q) * 2.0 / (1.0 + x * x) * du;
-        const std::complex<double> brownPart = (1.0 - colourLeak) * brownGain / (unit - colourLeak * std::polar (1.0, -omega));
-        const std::complex<double> violetPart = (unit - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
-        sums[0] += weight * std::norm (brownPart);
-        sums[1] += weight;
-        sums[2] += weight * std::norm (violetPart);
-        sums[3] += weight * brownPart.real();
-        sums[4] += weight * violetPart.real();
+        addGridTerms (omega, weightAt (omega) * (1.0 + eps / root) * b / (2.0 * q) * 2.0 / (1.0 + x * x) * du, sums);
     }
 
     const double root5 = std::sqrt (5.0);

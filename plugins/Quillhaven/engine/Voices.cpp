@@ -418,52 +418,54 @@ double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const fl
 
 bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
 {
+    float* left = voice.bufferLeft;
+    float* right = voice.bufferRight;
+    const float gainStart = blockGainStart[slot], gainEnd = blockGainEnd[slot];
+
+    // Each source adds into the voice's buffers and leaves the mean square of what it
+    // added, which the shaper's makeup reads as the sum over the slots.
+    auto counted = [&levelSum] (bool stereo, double meanSquare)
+    {
+        levelSum += meanSquare;
+        return stereo;
+    };
+
     switch (activeType[slot])
     {
         case modules::kGrubwell:
         {
             auto& osc = voice.grubwell[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
-                                            blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += osc.meanSquare;
-            return stereo;
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.meanSquare);
         }
 
         case modules::kMothpane:
         {
             auto& osc = voice.mothpane[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
-                                            blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += osc.meanSquare;
-            return stereo;
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.meanSquare);
         }
 
         case modules::kSprockle:
         {
             auto& osc = voice.sprockle[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
-                                            blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += osc.levelEstimate;
-            return stereo;
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.levelEstimate);
         }
 
         case modules::kTwangery:
         {
             auto& string = voice.twangery[slot];
             const bool stereo = string.render (knobs, pitch, sampleRate, stringLine ((int) (&voice - voices), slot),
-                                               stringLineLength, voice.gate, voice.bufferLeft, voice.bufferRight, n,
-                                               blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += string.levelEstimate;
-            return stereo;
+                                               stringLineLength, voice.gate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, string.levelEstimate);
         }
 
         case modules::kSootbin:
         {
             auto& noise = voice.sootbin[slot];
-            const bool stereo = noise.render (knobs, pitch, sampleRate, sootbinTables, voice.bufferLeft, voice.bufferRight, n,
-                                              blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += noise.levelEstimate;
-            return stereo;
+            const bool stereo = noise.render (knobs, pitch, sampleRate, sootbinTables, left, right, n, gainStart, gainEnd);
+            return counted (stereo, noise.levelEstimate);
         }
 
         default:
