@@ -84,13 +84,15 @@ namespace
         return halfSine[j] + (x - (float) j) * (halfSine[j + 1] - halfSine[j]);
     }
 
-    // One sample of one copy at phase phi, sample k of the block.
+    // The morph and the amount at sample k of the block, shared by every copy.
+    inline float morphAt (const FrameRead& r, int k) { return r.morphStart + (float) (k + 1) * r.morphStep; }
+    inline double amountAt (const FrameRead& r, int k) { return r.amountStart + (k + 1) * r.amountStep; }
+
+    // One sample of one copy at phase phi, with the sample's morph and amount.
     template <MothpaneOsc::Warp warpMode, bool twoFrames, bool seriesWindow>
-    inline float readCopy (const FrameRead& r, double phi, int k)
+    inline float readCopy (const FrameRead& r, double phi, float morph, double a)
     {
         using Warp = MothpaneOsc::Warp;
-        const float morph = r.morphStart + (float) (k + 1) * r.morphStep;
-        const double a = r.amountStart + (k + 1) * r.amountStep;
 
         if constexpr (warpMode == Warp::none)
         {
@@ -131,35 +133,44 @@ namespace
     // last copy in the spare lanes; their rows go to scratch and their phases are
     // not written back.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
-    void renderFourCopies (const FrameRead& r, double* phases, const double* increments, int copies,
+    void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
                            int count, float (*rows)[kBlock])
     {
-        float spare[kBlock];
+        // A local copy: the rows' float stores cannot then alias the block's ramps.
+        const FrameRead r = read;
 
         for (int group = 0; group < copies; group += kLanes)
         {
             double phi[kLanes], inc[kLanes];
-            float* out[kLanes];
 
             for (int lane = 0; lane < kLanes; ++lane)
             {
                 const int copy = std::min (group + lane, copies - 1);
                 phi[lane] = phases[copy];
                 inc[lane] = increments[copy];
-                out[lane] = group + lane < copies ? rows[group + lane] : spare;
             }
+
+            float out[kBlock][kLanes];
 
             for (int k = 0; k < count; ++k)
             {
+                const float morph = morphAt (r, k);
+                const double a = amountAt (r, k);
+
                 for (int lane = 0; lane < kLanes; ++lane)
                 {
-                    out[lane][k] = readCopy<warpMode, twoFrames, true> (r, phi[lane], k);
+                    out[k][lane] = readCopy<warpMode, twoFrames, true> (r, phi[lane], morph, a);
                     phi[lane] = advance (phi[lane], inc[lane]);
                 }
             }
 
             for (int lane = 0; lane < kLanes && group + lane < copies; ++lane)
+            {
                 phases[group + lane] = phi[lane];
+
+                for (int k = 0; k < count; ++k)
+                    rows[group + lane][k] = out[k][lane];
+            }
         }
     }
 
@@ -171,7 +182,7 @@ namespace
 
         for (int k = 0; k < count; ++k)
         {
-            row[k] = readCopy<warpMode, twoFrames, true> (r, phi, k);
+            row[k] = readCopy<warpMode, twoFrames, true> (r, phi, morphAt (r, k), amountAt (r, k));
             phi = advance (phi, increment);
         }
 
@@ -189,7 +200,7 @@ namespace
         {
             const float share = (float) (k + 1) * inverseCount;
             const float weight = rising ? share : 1.0f - share;
-            row[k] += readCopy<warpMode, true, false> (r, phi, k) * weight;
+            row[k] += readCopy<warpMode, true, false> (r, phi, morphAt (r, k), amountAt (r, k)) * weight;
             phi = advance (phi, increment);
         }
 
