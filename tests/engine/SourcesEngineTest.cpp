@@ -7,6 +7,7 @@
 #include "engine/EngineRandom.h"
 #include "engine/ModuleTypes.h"
 #include "engine/SynthEngine.h"
+#include "support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,33 @@ TEST (SourcesInEngine, MonoSourcesComeOutTheSameOnBothSidesAndUnisonSpreads)
         else
             EXPECT_EQ (difference, 0.0) << c.module;
     }
+}
+
+TEST (SourcesInEngine, RenderingAndSwappingSourcesNeverAllocates)
+{
+    // Each source in Source 1 at Bow or Unison 7 where that applies, with notes
+    // starting and stopping and the slot changing module under them, at a high rate.
+    auto processor = processorWith (0, modules::kMothpane, 96000.0);
+    setParameter (*processor, "s1_k7", 1.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    int allocations = 0;
+
+    for (int b = 0; b < 64; ++b)
+    {
+        if (b % 16 == 8)
+            setParameter (*processor, "s1_type", (float) (modules::kMothpane + (b / 16) % 4));
+
+        juce::MidiBuffer midi;
+        midi.addEvent (noteOn (30 + (b * 7) % 60), (b * 37) % 256);
+
+        if (b > 3)
+            midi.addEvent (noteOff (30 + ((b - 3) * 7) % 60), (b * 53) % 256);
+
+        allocguard::Scope guard;
+        processor->processBlock (buffer, midi);
+        allocations += allocguard::count();
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_GT (processor->outputPeak.load(), 0.0f);
 }
