@@ -83,16 +83,26 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
     const int harmonics = std::min ((length - 1) / 2, kCorrectedHarmonics);
 
     // The burst's lowest harmonics, from a run of the generator on copies of its
-    // state: one Goertzel recursion per harmonic gives sum e_n e^(-j w n).
-    double coefficient[kCorrectedHarmonics] {}, s1[kCorrectedHarmonics] {}, s2[kCorrectedHarmonics] {};
+    // state: one Goertzel recursion per harmonic gives sum e_n e^(-j w n). At the
+    // 20 Hz floor a period is thousands of samples and a chord runs dozens of these
+    // inside one block, so the six recursions are named values the compiler keeps
+    // in registers, each ordered to wait on one multiply and one add a sample; the
+    // low-pass in its pole form differs from the render's only in the last bits.
+    struct Goertzel
+    {
+        double coefficient = 0.0, s1 = 0.0, s2 = 0.0;
 
-    for (int k = 0; k < harmonics; ++k)
-        coefficient[k] = 2.0 * std::cos ((k + 1) * kTwoPi / period);
+        void push (double e)
+        {
+            const double s = (e - s2) + coefficient * s1;
+            s2 = s1;
+            s1 = s;
+        }
+    };
 
-    // The recursions are ordered so that each sample waits on one multiply and one
-    // add only: at the 20 Hz floor a period is thousands of samples, and a chord
-    // runs dozens of these inside one block. The low-pass in its pole form differs
-    // from the render's only in the last bits.
+    auto bin = [this] (int harmonic) { return Goertzel { 2.0 * std::cos (harmonic * kTwoPi / period) }; };
+    Goertzel g0 = bin (1), g1 = bin (2), g2 = bin (3), g3 = bin (4), g4 = bin (5), g5 = bin (6);
+
     uint32_t state = noiseState;
     double lowpass = noiseLowpass;
     const double pole = 1.0 - exciteCoefficient;
@@ -103,14 +113,16 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
         const double white = (double) engine_random::nextBipolar (state);
         lowpass = pole * lowpass + drive * white;
         const double e = kBurstLevel * lowpass;
-
-        for (int k = 0; k < kCorrectedHarmonics; ++k)
-        {
-            const double s = (e - s2[k]) + coefficient[k] * s1[k];
-            s2[k] = s1[k];
-            s1[k] = s;
-        }
+        g0.push (e);
+        g1.push (e);
+        g2.push (e);
+        g3.push (e);
+        g4.push (e);
+        g5.push (e);
     }
+
+    const double s1[kCorrectedHarmonics] { g0.s1, g1.s1, g2.s1, g3.s1, g4.s1, g5.s1 };
+    const double s2[kCorrectedHarmonics] { g0.s2, g1.s2, g2.s2, g3.s2, g4.s2, g5.s2 };
 
     for (int k = 0; k < harmonics; ++k)
     {
