@@ -88,28 +88,31 @@ namespace
     inline float morphAt (const FrameRead& r, int k) { return r.morphStart + (float) (k + 1) * r.morphStep; }
     inline double amountAt (const FrameRead& r, int k) { return r.amountStart + (k + 1) * r.amountStep; }
 
-    // One sample of one copy at phase phi, with the sample's morph and amount.
-    template <MothpaneOsc::Warp warpMode, bool twoFrames, bool seriesWindow>
-    inline float readCopy (const FrameRead& r, double phi, float morph, double a)
+    // Where one copy reads the wave at phase phi: the reading position, the second
+    // position of the Mirror mix, and the Sync window's gain.
+    struct ReadAt
+    {
+        float first, second, scale;
+    };
+
+    template <MothpaneOsc::Warp warpMode, bool seriesWindow>
+    inline ReadAt readPositions (const FrameRead& r, double phi, double a)
     {
         using Warp = MothpaneOsc::Warp;
 
         if constexpr (warpMode == Warp::none)
         {
-            return readFrames<twoFrames> (r, (float) phi * r.size, morph);
+            return { (float) phi * r.size, 0.0f, 1.0f };
         }
         else if constexpr (warpMode == Warp::bend)
         {
             const double bent = std::min (phi * (1.0 + kBendDepth * a * (1.0 - phi)), kMaxBentPhase);
-            return readFrames<twoFrames> (r, (float) bent * r.size, morph);
+            return { (float) bent * r.size, 0.0f, 1.0f };
         }
         else if constexpr (warpMode == Warp::mirror)
         {
             const double folded = phi < 0.5 ? 2.0 * phi : 2.0 - 2.0 * phi;
-            const float forwards = readFrames<twoFrames> (r, (float) phi * r.size, morph);
-            const float mirrored = readFrames<twoFrames> (r, (float) folded * r.size, morph);
-            const float af = (float) a;
-            return forwards * (1.0f - af) + mirrored * af;
+            return { (float) phi * r.size, (float) folded * r.size, 1.0f };
         }
         else
         {
@@ -118,9 +121,36 @@ namespace
             read -= std::trunc (read);
             const double closing = std::min (4.0 * (ratio - 1.0), 1.0);
             const float window = seriesWindow ? windowBySeries (phi) : windowByTable (r.halfSine, phi);
-            const float value = readFrames<twoFrames> (r, (float) read * r.size, morph);
-            return value * ((float) closing * window + (float) (1.0 - closing));
+            return { (float) read * r.size, 0.0f, (float) closing * window + (float) (1.0 - closing) };
         }
+    }
+
+    template <MothpaneOsc::Warp warpMode, bool twoFrames>
+    inline float readValue (const FrameRead& r, const ReadAt& at, float morph, double a)
+    {
+        using Warp = MothpaneOsc::Warp;
+        const float value = readFrames<twoFrames> (r, at.first, morph);
+
+        if constexpr (warpMode == Warp::mirror)
+        {
+            const float af = (float) a;
+            return value * (1.0f - af) + readFrames<twoFrames> (r, at.second, morph) * af;
+        }
+        else if constexpr (warpMode == Warp::sync)
+        {
+            return value * at.scale;
+        }
+        else
+        {
+            return value;
+        }
+    }
+
+    // One sample of one copy at phase phi, with the sample's morph and amount.
+    template <MothpaneOsc::Warp warpMode, bool twoFrames, bool seriesWindow>
+    inline float readCopy (const FrameRead& r, double phi, float morph, double a)
+    {
+        return readValue<warpMode, twoFrames> (r, readPositions<warpMode, seriesWindow> (r, phi, a), morph, a);
     }
 
     inline double advance (double phi, double increment)
@@ -129,48 +159,49 @@ namespace
         return phi >= 1.0 ? phi - 1.0 : phi;
     }
 
-    // The same-level loop over four copies at a time. A short last group repeats its
-    // last copy in the spare lanes; their rows go to scratch and their phases are
-    // not written back.
+    // The same-level loop over four copies at a time, in stages across the lanes: the
+    // positions and the phase steps are plain arithmetic on four values at once, the
+    // table reads follow. A short last group repeats its last copy in the spare
+    // lanes; their samples go to scratch and their phases are not written back.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
     void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
                            int count, float (*rows)[kBlock])
     {
         // A local copy: the rows' float stores cannot then alias the block's ramps.
         const FrameRead r = read;
+        float spare[kBlock];
 
         for (int group = 0; group < copies; group += kLanes)
         {
             double phi[kLanes], inc[kLanes];
+            float* out[kLanes];
 
             for (int lane = 0; lane < kLanes; ++lane)
             {
                 const int copy = std::min (group + lane, copies - 1);
                 phi[lane] = phases[copy];
                 inc[lane] = increments[copy];
+                out[lane] = group + lane < copies ? rows[group + lane] : spare;
             }
-
-            float out[kBlock][kLanes];
 
             for (int k = 0; k < count; ++k)
             {
                 const float morph = morphAt (r, k);
                 const double a = amountAt (r, k);
+                ReadAt at[kLanes];
 
                 for (int lane = 0; lane < kLanes; ++lane)
-                {
-                    out[k][lane] = readCopy<warpMode, twoFrames, true> (r, phi[lane], morph, a);
+                    at[lane] = readPositions<warpMode, true> (r, phi[lane], a);
+
+                for (int lane = 0; lane < kLanes; ++lane)
                     phi[lane] = advance (phi[lane], inc[lane]);
-                }
+
+                for (int lane = 0; lane < kLanes; ++lane)
+                    out[lane][k] = readValue<warpMode, twoFrames> (r, at[lane], morph, a);
             }
 
             for (int lane = 0; lane < kLanes && group + lane < copies; ++lane)
-            {
                 phases[group + lane] = phi[lane];
-
-                for (int k = 0; k < count; ++k)
-                    rows[group + lane][k] = out[k][lane];
-            }
         }
     }
 
