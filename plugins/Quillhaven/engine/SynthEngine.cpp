@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
+#include "Wavetables.h"
 #include "ModuleCatalogue.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ void SynthEngine::prepareTables()
 {
     blepTables();
     sampleIndexRamp();
+    wavetableBank();
+    fmTables();
     dsp::prepareCurveTables();
 }
 
@@ -66,7 +69,10 @@ void SynthEngine::prepareEffects (double rate)
         fx.prepare (rate);
 }
 
-void SynthEngine::prepareSootbin (double) {}
+void SynthEngine::prepareSootbin (double rate)
+{
+    sootbinTables.prepare (rate);
+}
 
 void SynthEngine::reset()
 {
@@ -545,7 +551,17 @@ void SynthEngine::resetSlot (int slot)
     {
         case modules::kFamilySource:
             for (auto& voice : voices)
+            {
                 voice.grubwell[slot].resetForSlot();
+                voice.mothpane[slot].resetForSlot();
+                voice.sprockle[slot].resetForSilence();
+
+                if (activeType[slot] == modules::kTwangery)
+                    resetString (voice, slot);
+
+                voice.sootbin[slot].resetForSilence();
+                seedSourceSlot (voice, slot);
+            }
             break;
 
         case modules::kFamilyShaper:
