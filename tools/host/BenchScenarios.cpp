@@ -1,26 +1,148 @@
 #include "BenchScenarios.h"
 
 #include "Phrases.h"
+#include "presets/FactoryLibrary.h"
+
+const char* const kPresetGroupName = "presets";
 
 namespace
 {
     // The instrument plays at most this many voices; more held notes make it steal.
     constexpr int kMaxVoices = 16;
+    constexpr juce::uint8 kVelocity = 100;
+    constexpr int kChannel = 1;
+    constexpr int kPresetVoices = 8;
 
     BenchScenario heldNotes (int count)
     {
         const auto voices = juce::jmin (count, kMaxVoices);
 
-        return { "held-" + juce::String (count),
-                 juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
-                     + juce::String (voices) + (voices == 1 ? " voice" : " voices"),
-                 { { "voices", juce::String (voices) } },
-                 [count] (double) { return phrases::heldNotes (count); } };
+        BenchScenario scenario;
+        scenario.name = "held-" + juce::String (count);
+        scenario.description = juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
+                             + juce::String (voices) + (voices == 1 ? " voice" : " voices");
+        scenario.sharedWithPeers = true;
+        scenario.parameterValues = { { "voices", juce::String (voices) } };
+        scenario.midi = [count] (double) { return phrases::heldNotes (count); };
+        return scenario;
+    }
+
+    // count notes spread evenly from lowest to highest, struck together and held.
+    juce::MidiMessageSequence spreadChord (int count, int lowest, int highest)
+    {
+        juce::MidiMessageSequence sequence;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int note = count == 1 ? lowest : lowest + (i * (highest - lowest)) / (count - 1);
+            sequence.addEvent (juce::MidiMessage::noteOn (kChannel, note, kVelocity), 0.0);
+        }
+
+        return sequence;
+    }
+
+    // The most the rack asks of a voice: sixteen voices of three unison sources, the
+    // shaper, both filters in parallel with their tuning swept, and all three effects.
+    juce::StringArray heavyPatch (const char* sourceKey, int unisonKnob)
+    {
+        juce::StringArray patch { "param voices 16" };
+
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            patch.add ("put " + juce::String (slot) + " " + sourceKey);
+            patch.add ("knob " + juce::String (slot) + " " + juce::String (unisonKnob) + " 7");
+            patch.add ("param s" + juce::String (slot + 1) + "_in 1");
+        }
+
+        patch.addArray ({ "put 3 kettlebane", "param s4_in 1",
+                          "put 4 combwallop", "param s5_in 1",
+                          "put 5 gobmouth", "param s6_in 1",
+                          "param filter_routing 1",
+                          "put 6 tickleback", "param s7_in 1",
+                          "route 0 mod1 4.0 0.5",
+                          "route 1 mod1 5.0 0.5",
+                          "put 9 wobblejar", "param s10_in 1",
+                          "put 10 dripple", "param s11_in 1",
+                          "put 11 cavepudding", "param s12_in 1" });
+        return patch;
+    }
+
+    BenchScenario heavy (const juce::String& name, const char* sourceKey, int unisonKnob, double sampleRate)
+    {
+        BenchScenario scenario;
+        scenario.name = name;
+        scenario.description = "the heavy patch: 16 voices C3-C5 of three " + juce::String (sourceKey).toUpperCase()
+                             + " at unison 7, shaper, COMBWALLOP and GOBMOUTH in parallel swept by an LFO,"
+                               " chorus, delay and reverb"
+                             + (sampleRate > 0.0 ? ", at " + juce::String (sampleRate / 1000.0) + " kHz" : juce::String());
+        scenario.patch = heavyPatch (sourceKey, unisonKnob);
+        scenario.sampleRate = sampleRate;
+        scenario.midi = [] (double) { return spreadChord (kMaxVoices, 48, 72); };
+        return scenario;
+    }
+
+    // Sixteen strings tuned below the lowest pitch a string holds, so every one rings
+    // at the 20 Hz floor on the longest line: each chord is the note-on spike at its
+    // worst. The chord is struck every two seconds and let go after one.
+    BenchScenario twangeryChord()
+    {
+        BenchScenario scenario;
+        scenario.name = "twangery-chord";
+        scenario.description = "a 16-note TWANGERY chord at the 20 Hz floor, struck every 2 s (the note-on spike)";
+        scenario.patch = { "param voices 16", "put 0 twangery", "knob 0 5 -3", "put 1 blank", "put 2 blank" };
+        scenario.midi = [] (double sampleRate)
+        {
+            constexpr int kLowest = 24;   // C1: three octaves down, far under 20 Hz
+            constexpr double kStrikeSeconds = 2.0;
+            constexpr double kHoldSeconds = 1.0;
+            constexpr int kStrikes = 64;
+            juce::MidiMessageSequence sequence;
+
+            for (int strike = 0; strike < kStrikes; ++strike)
+            {
+                const double on = strike * kStrikeSeconds * sampleRate;
+
+                for (int i = 0; i < kMaxVoices; ++i)
+                {
+                    sequence.addEvent (juce::MidiMessage::noteOn (kChannel, kLowest + i, kVelocity), on);
+                    sequence.addEvent (juce::MidiMessage::noteOff (kChannel, kLowest + i), on + kHoldSeconds * sampleRate);
+                }
+            }
+
+            sequence.sort();
+            return sequence;
+        };
+        return scenario;
     }
 }
 
 const std::vector<BenchScenario>& benchScenarios()
 {
-    static const std::vector<BenchScenario> scenarios { heldNotes (1), heldNotes (8), heldNotes (16), heldNotes (32) };
+    static const std::vector<BenchScenario> scenarios {
+        heldNotes (1), heldNotes (8), heldNotes (16), heldNotes (32),
+        heavy ("heavy", "grubwell", 4, 0.0),
+        heavy ("heavy-96k", "grubwell", 4, 96000.0),
+        heavy ("heavy-mothpane", "mothpane", 6, 0.0),
+        twangeryChord()
+    };
+    return scenarios;
+}
+
+std::vector<BenchScenario> presetScenarios()
+{
+    std::vector<BenchScenario> scenarios;
+    const auto& presets = getFactoryLibrary().presets;
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        BenchScenario scenario;
+        scenario.name = "preset " + juce::String (i) + " " + presets.getReference (i).name;
+        scenario.description = "factory preset \"" + presets.getReference (i).name + "\", 8 held notes";
+        scenario.factoryPreset = i;
+        scenario.parameterValues = { { "voices", juce::String (kPresetVoices) } };
+        scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
+        scenarios.push_back (std::move (scenario));
+    }
+
     return scenarios;
 }
