@@ -96,6 +96,15 @@ struct EngineVoice
     StoophopSteps stoophop[modules::kNumModSlots];
 };
 
+// A route that moves a slot knob, as the voice render applies it.
+struct KnobRoute
+{
+    int slot = 0;
+    int knob = 0;
+    int source = 0;
+    float depth = 0.0f;
+};
+
 // The whole synthesiser below the processor. It belongs to the audio thread (and to
 // prepareToPlay, which never runs at the same time); only liveSources is read by the
 // editor.
@@ -114,6 +123,10 @@ struct SynthEngine
     double outputGainStart = 1.0;
     int effectType[modules::kNumEffectSlots] {};
     EngineSnapshot snapshot;
+    // The snapshot's routes that act on a slot knob, in route order, gathered once
+    // per snapshot so that each voice's control block visits only those.
+    KnobRoute knobRoutes[kNumRoutes] {};
+    int numKnobRoutes = 0;
     int activeType[kNumSlots] {};
     double fade[kNumSlots] {};
     float blockGainStart[kNumSlots] {};
@@ -179,6 +192,7 @@ struct SynthEngine
     void retuneVoiceFilters (EngineVoice& voice);
     void renderVoiceBlock (EngineVoice& voice, int offset, int n);
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
+    void collectKnobRoutes();
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,

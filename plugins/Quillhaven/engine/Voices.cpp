@@ -34,23 +34,18 @@ namespace
 
     // Adds the routes into the knobs of slots first..last, then clamps every knob a
     // route touched, so several routes into one knob sum before the clamp.
-    void addRoutes (const Route* routes, const double* sources, float (*knobs)[kKnobsPerSlot], int first, int last)
+    void addRoutes (const KnobRoute* routes, int count, const double* sources, float (*knobs)[kKnobsPerSlot],
+                    int first, int last)
     {
-        for (int pass = 0; pass < 2; ++pass)
-            for (int r = 0; r < kNumRoutes; ++r)
+        for (int r = 0; r < count; ++r)
+            if (routes[r].slot >= first && routes[r].slot <= last)
+                knobs[routes[r].slot][routes[r].knob] += (float) (routes[r].depth * sources[routes[r].source]);
+
+        for (int r = 0; r < count; ++r)
+            if (routes[r].slot >= first && routes[r].slot <= last)
             {
-                const Route& route = routes[r];
-                int slot = 0, knob = 0;
-
-                if (! routeActs (route) || ! routeKnob (route, slot, knob) || slot < first || slot > last)
-                    continue;
-
-                float& value = knobs[slot][knob];
-
-                if (pass == 0)
-                    value += (float) (route.depth * sources[route.source]);
-                else
-                    value = std::clamp (value, 0.0f, 1.0f);
+                float& value = knobs[routes[r].slot][routes[r].knob];
+                value = std::clamp (value, 0.0f, 1.0f);
             }
     }
 
@@ -89,7 +84,7 @@ void VoiceModulation::applyRoutes (int firstSlot, int lastSlot)
     for (int slot = firstSlot; slot <= lastSlot; ++slot)
         std::copy_n (engine.smoothedKnobs[slot], kKnobsPerSlot, knobs[slot]);
 
-    addRoutes (engine.snapshot.routes, sources, knobs, firstSlot, lastSlot);
+    addRoutes (engine.knobRoutes, engine.numKnobRoutes, sources, knobs, firstSlot, lastSlot);
 }
 
 void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const
@@ -99,8 +94,21 @@ void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* kno
 
     float slotKnobs[kNumSlots][kKnobsPerSlot];
     std::copy_n (smoothedKnobs[slot], kKnobsPerSlot, slotKnobs[slot]);
-    addRoutes (snapshot.routes, sources, slotKnobs, slot, slot);
+    addRoutes (knobRoutes, numKnobRoutes, sources, slotKnobs, slot, slot);
     std::copy_n (slotKnobs[slot], kKnobsPerSlot, knobs);
+}
+
+void SynthEngine::collectKnobRoutes()
+{
+    numKnobRoutes = 0;
+
+    for (const auto& route : snapshot.routes)
+    {
+        int slot = 0, knob = 0;
+
+        if (routeActs (route) && routeKnob (route, slot, knob))
+            knobRoutes[numKnobRoutes++] = { slot, knob, route.source, route.depth };
+    }
 }
 
 void SynthEngine::pushMonoNote (int note)
