@@ -114,6 +114,36 @@ namespace
         };
         return scenario;
     }
+
+    // The three effect slots hold the chorus, the delay and the reverb under eight held
+    // notes; every half second all three change module at once (each slot moving on to
+    // the next effect), so each fades out and has its effects reset in the same control
+    // block: the worst block shows what a slot reset costs.
+    BenchScenario effectSwaps()
+    {
+        constexpr int kEffects = 3;
+        constexpr double kSwapSeconds = 0.5;
+        constexpr int kSwaps = 120;
+        BenchScenario scenario;
+        scenario.name = "effect-swaps";
+        scenario.description = "8 held notes through all three effects, the three effect slots changing module together every 0.5 s";
+        scenario.parameterValues = { { "voices", "8" } };
+        scenario.midi = [] (double) { return phrases::heldNotes (8); };
+
+        for (int fx = 0; fx < kEffects; ++fx)
+        {
+            const auto slot = "s" + juce::String (10 + fx);
+            scenario.parameterValues.push_back ({ slot + "_type", juce::String (fx + 1) });
+            scenario.parameterValues.push_back ({ slot + "_in", "1" });
+        }
+
+        for (int swap = 1; swap <= kSwaps; ++swap)
+            for (int fx = 0; fx < kEffects; ++fx)
+                scenario.changes.push_back ({ swap * kSwapSeconds, "s" + juce::String (10 + fx) + "_type",
+                                              juce::String ((fx + swap) % kEffects + 1) });
+
+        return scenario;
+    }
 }
 
 const std::vector<BenchScenario>& benchScenarios()
@@ -123,7 +153,8 @@ const std::vector<BenchScenario>& benchScenarios()
         heavy ("heavy", "grubwell", 4, 0.0),
         heavy ("heavy-96k", "grubwell", 4, 96000.0),
         heavy ("heavy-mothpane", "mothpane", 6, 0.0),
-        twangeryChord()
+        twangeryChord(),
+        effectSwaps()
     };
     return scenarios;
 }

@@ -6,12 +6,22 @@
 #include <utility>
 #include <vector>
 
+// A parameter value set between two blocks, at the first block boundary at or after a
+// time in seconds from the start.
+struct BenchChange
+{
+    double seconds;
+    juce::String id;
+    juce::String value;
+};
+
 // A measured situation. A fresh instance of the instrument is given the patch (lines
 // of the factory preset language, after the factory preset when one is named) and
-// the parameter values, then plays the MIDI (time stamps in samples). Scenarios
-// shared with other plug-ins are played by every plug-in in the run, each on its own
-// default sound; the others need the instrument's own patch. New situations are
-// added to the list in BenchScenarios.cpp and the bench command runs them by name.
+// the parameter values, then plays the MIDI (time stamps in samples) with the
+// parameter changes made while it plays, in time order. Scenarios shared with other
+// plug-ins are played by every plug-in in the run, each on its own default sound; the
+// others need the instrument's own patch. New situations are added to the list in
+// BenchScenarios.cpp and the bench command runs them by name.
 struct BenchScenario
 {
     juce::String name;
@@ -22,6 +32,7 @@ struct BenchScenario
     std::vector<std::pair<juce::String, juce::String>> parameterValues;
     double sampleRate = 0.0;   // 0: the run's rate
     std::function<juce::MidiMessageSequence (double sampleRate)> midi;
+    std::vector<BenchChange> changes {};
 };
 
 const std::vector<BenchScenario>& benchScenarios();

@@ -54,7 +54,17 @@ void SynthEngine::prepareTables()
     dsp::prepareCurveTables();
 }
 
-void SynthEngine::prepareEffects (double) {}
+void SynthEngine::prepareEffects (double rate)
+{
+    for (auto& fx : chorus)
+        fx.prepare (rate);
+
+    for (auto& fx : reverb)
+        fx.prepare (rate);
+
+    for (auto& fx : delay)
+        fx.prepare (rate);
+}
 
 void SynthEngine::prepareSootbin (double) {}
 
@@ -62,6 +72,9 @@ void SynthEngine::reset()
 {
     for (auto& voice : voices)
         voice = EngineVoice {};
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+        resetEffects (j);
 
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
@@ -85,19 +98,28 @@ void SynthEngine::applySnapshot (const EngineSnapshot& next)
     if (next.mode != snapshot.mode && ! snapshotPending)
         releaseAllVoices();
 
-    // An effect whose module and knobs are exactly as they were keeps its tail.
+    // An effect whose module and knobs are exactly as they were keeps its tail. The
+    // comparison is made once, against the values from before the state change: the
+    // fade-out before the reset may outlast this host block, and by the next block the
+    // stored snapshot already holds the new values.
     for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
     {
-        if (! resetRequest[slot] || next.slotType[slot] != snapshot.slotType[slot])
+        if (! resetRequest[slot])
+        {
+            resetRequestKept[slot] = false;
+            continue;
+        }
+
+        if (resetRequestKept[slot])
             continue;
 
-        bool same = true;
+        bool same = next.slotType[slot] == snapshot.slotType[slot];
 
         for (int k = 0; k < kKnobsPerSlot; ++k)
             same = same && next.knob[slot * kKnobsPerSlot + k] == snapshot.knob[slot * kKnobsPerSlot + k];
 
-        if (same)
-            resetRequest[slot] = false;
+        resetRequest[slot] = ! same;
+        resetRequestKept[slot] = ! same;
     }
 
     snapshot = next;
@@ -204,16 +226,66 @@ void SynthEngine::effectKnobs (int effectIndex, float* knobs) const
 void SynthEngine::updateEffects()
 {
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
         effectType[j] = activeType[kFirstEffectSlot + j];
 
-    // Each effect module takes its block parameters here from effectKnobs(); a slot
-    // whose module has no processor leaves the mix untouched.
+        if (effectType[j] == modules::kBlank)
+            continue;
+
+        float knobs[kKnobsPerSlot];
+        effectKnobs (j, knobs);
+
+        switch (effectType[j])
+        {
+            case modules::kPaddlewake:
+                chorus[j].update (knobs, sampleRate, kControlBlock);
+                break;
+
+            case modules::kDripple:
+                if (delay[j].lineLength > 0)
+                    delay[j].update (DrippleDelay::makeParams (knobs, snapshot.tempo), kControlBlock);
+                break;
+
+            case modules::kCavepudding:
+                if (reverb[j].lineCapacity > 0)
+                    reverb[j].update (reverb[j].makeParams (knobs), kControlBlock);
+                break;
+
+            default:
+                break;
+        }
+    }
 }
 
-void SynthEngine::processEffects (int, int)
+void SynthEngine::processEffects (int offset, int count)
 {
-    // The effect slots process the mix buses in place, in slot order, each
-    // crossfading its own output by its slot gain.
+    // In slot order, in series, each on the mix buses in place and crossfading its own
+    // output by its slot gain.
+    float* const left = mixLeft + offset;
+    float* const right = mixRight + offset;
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
+        const float gainStart = blockGainStart[kFirstEffectSlot + j];
+        const float gainEnd = blockGainEnd[kFirstEffectSlot + j];
+
+        switch (effectType[j])
+        {
+            case modules::kPaddlewake:  chorus[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            case modules::kDripple:     delay[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            case modules::kCavepudding: reverb[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            default: break;
+        }
+    }
+}
+
+void SynthEngine::resetEffects (int effectIndex)
+{
+    // Whatever module the slot holds: each instance is reset in place, its long lines
+    // forgotten rather than zeroed, so this costs microseconds at any sample rate.
+    chorus[effectIndex].reset();
+    reverb[effectIndex].reset();
+    delay[effectIndex].reset();
 }
 
 void SynthEngine::controlBlock()
@@ -572,6 +644,10 @@ void SynthEngine::resetSlot (int slot)
             }
             break;
         }
+
+        case modules::kFamilyEffect:
+            resetEffects (slot - kFirstEffectSlot);
+            break;
 
         default:
             break;

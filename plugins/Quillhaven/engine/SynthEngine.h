@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects.h"
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
 #include "Filters.h"
@@ -133,12 +134,18 @@ struct SynthEngine
     float blockGainEnd[kNumSlots] {};
     float smoothedKnobs[kNumSlots][kKnobsPerSlot] {};
     SharedLfo sharedLfo[modules::kNumModSlots];
+    PaddlewakeChorus chorus[modules::kNumEffectSlots];
+    CavepuddingReverb reverb[modules::kNumEffectSlots];
+    DrippleDelay delay[modules::kNumEffectSlots];
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
     bool sustain = false;
     bool snapshotPending = true;
     bool resetRequest[kNumSlots] {};
+    // The effect slot's request was checked against its first snapshot and stands until
+    // the control block has reset the slot.
+    bool resetRequestKept[kNumSlots] {};
     double lastNote = -1.0;
     double inputGain = 1.0;
     double outputGain = 1.0;
@@ -214,6 +221,7 @@ private:
     void advanceSharedModulators();
     void updateEffects();
     void processEffects (int offset, int count);
+    void resetEffects (int effectIndex);
 };
 
 // The working set of one voice's control block: the route source values and the
