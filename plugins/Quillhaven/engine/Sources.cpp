@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -241,8 +242,12 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
     alignas (16) float scratchLeft[kMaxRenderSamples] {};
     alignas (16) float scratchRight[kMaxRenderSamples] {};
 
-    for (int c = 0; c < copies; ++c)
+    // One copy's samples into the scratch channels. A copy that sits in the middle of
+    // the field has the same gain on both sides, so only its left channel is drawn and
+    // copied across afterwards.
+    const auto renderCopy = [&] (int c, auto bothChannels)
     {
+        constexpr bool stereoCopy = decltype (bothChannels)::value;
         double phi = phases[c];
         const double d = increments[c];
         const double period = periods[c];
@@ -298,7 +303,9 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                 {
                     const float y = start + g * ramp[j];
                     outLeft[j] += y * gainLeft;
-                    outRight[j] += y * gainRight;
+
+                    if constexpr (stereoCopy)
+                        outRight[j] += y * gainRight;
                 }
 
                 phi += run * d;
@@ -320,7 +327,9 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                                   + 8.0 * d * (residualSum (tauWrap, period, rampResidual) - residualSum (tauPeak, period, rampResidual)));
 
             scratchLeft[k] += (float) (gainLeft * w);
-            scratchRight[k] += (float) (gainRight * w);
+
+            if constexpr (stereoCopy)
+                scratchRight[k] += (float) (gainRight * w);
             phi += d;
 
             if (phi >= 1.0)
@@ -330,6 +339,17 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
         }
 
         phases[c] = phi;
+    };
+
+    if (copies == 1 && leftGains[0] == rightGains[0])
+    {
+        renderCopy (0, std::false_type {});
+        std::copy_n (scratchLeft, count, scratchRight);
+    }
+    else
+    {
+        for (int c = 0; c < copies; ++c)
+            renderCopy (c, std::true_type {});
     }
 
     // Every shape at the loudness of a plain saw: the exact mean square of the mix.
@@ -382,20 +402,20 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
         const double advanced = subPhase + count * subIncrement;
         subPhase = advanced - std::floor (advanced);
+
+        for (int k = 0; k < count; ++k)
+        {
+            left[k] += scratchLeft[k] * outRamp[k];
+            right[k] += scratchRight[k] * outRamp[k];
+        }
     }
     else
     {
         for (int k = 0; k < count; ++k)
         {
-            scratchLeft[k] *= normRamp[k];
-            scratchRight[k] *= normRamp[k];
+            left[k] += (scratchLeft[k] * normRamp[k]) * outRamp[k];
+            right[k] += (scratchRight[k] * normRamp[k]) * outRamp[k];
         }
-    }
-
-    for (int k = 0; k < count; ++k)
-    {
-        left[k] += scratchLeft[k] * outRamp[k];
-        right[k] += scratchRight[k] * outRamp[k];
     }
 
     const double levelAtEnd = (double) outputLevel * gainEnd;
