@@ -123,7 +123,7 @@ void SynthEngine::applySnapshot (const EngineSnapshot& next)
     }
 
     snapshot = next;
-    collectKnobRoutes();
+    collectRoutes();
 
     for (int slot = 0; slot < kNumSlots; ++slot)
     {

@@ -124,10 +124,15 @@ struct SynthEngine
     double outputGainStart = 1.0;
     int effectType[modules::kNumEffectSlots] {};
     EngineSnapshot snapshot;
-    // The snapshot's routes that act on a slot knob, in route order, gathered once
-    // per snapshot so that each voice's control block visits only those.
+    // The snapshot's routes that act on a slot knob, and those aimed at pitch and at
+    // volume, in route order, gathered once per snapshot so that each voice's control
+    // block visits only those.
     KnobRoute knobRoutes[kNumRoutes] {};
     int numKnobRoutes = 0;
+    Route pitchRoutes[kNumRoutes] {};
+    int numPitchRoutes = 0;
+    Route volumeRoutes[kNumRoutes] {};
+    int numVolumeRoutes = 0;
     int activeType[kNumSlots] {};
     double fade[kNumSlots] {};
     float blockGainStart[kNumSlots] {};
@@ -199,7 +204,7 @@ struct SynthEngine
     void retuneVoiceFilters (EngineVoice& voice);
     void renderVoiceBlock (EngineVoice& voice, int offset, int n);
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
-    void collectKnobRoutes();
+    void collectRoutes();
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
@@ -228,6 +233,9 @@ private:
 // twelve slots' knobs after the routes.
 struct VoiceModulation
 {
+    // The knobs and sources are filled by the voice render before they are read.
+    explicit VoiceModulation (const SynthEngine& owner) : engine (owner) {}
+
     float knobs[kNumSlots][kKnobsPerSlot];
     const SynthEngine& engine;
     double sources[kNumRouteSources];

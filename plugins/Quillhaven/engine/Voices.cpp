@@ -98,9 +98,9 @@ void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* kno
     std::copy_n (slotKnobs[slot], kKnobsPerSlot, knobs);
 }
 
-void SynthEngine::collectKnobRoutes()
+void SynthEngine::collectRoutes()
 {
-    numKnobRoutes = 0;
+    numKnobRoutes = numPitchRoutes = numVolumeRoutes = 0;
 
     for (const auto& route : snapshot.routes)
     {
@@ -108,6 +108,14 @@ void SynthEngine::collectKnobRoutes()
 
         if (routeActs (route) && routeKnob (route, slot, knob))
             knobRoutes[numKnobRoutes++] = { slot, knob, route.source, route.depth };
+
+        if (route.source <= sourceNone || route.source >= kNumRouteSources)
+            continue;
+
+        if (route.destination == kDestinationPitch)
+            pitchRoutes[numPitchRoutes++] = route;
+        else if (route.destination == kDestinationVolume)
+            volumeRoutes[numVolumeRoutes++] = route;
     }
 }
 
@@ -469,7 +477,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         voice.midBlockStart = false;
     }
 
-    VoiceModulation mod { {}, *this, {} };
+    VoiceModulation mod (*this);
     storedSources (*this, voice, mod.sources);
 
     mod.applyRoutes (kFirstModSlot, kFirstEffectSlot - 1);
@@ -489,16 +497,11 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
 
     double pitchSum = 0.0, volumeSum = 0.0;
 
-    for (const auto& route : snapshot.routes)
-    {
-        if (route.source <= sourceNone || route.source >= kNumRouteSources)
-            continue;
+    for (int r = 0; r < numPitchRoutes; ++r)
+        pitchSum += pitchRoutes[r].depth * mod.sources[pitchRoutes[r].source];
 
-        if (route.destination == kDestinationPitch)
-            pitchSum += route.depth * mod.sources[route.source];
-        else if (route.destination == kDestinationVolume)
-            volumeSum += route.depth * mod.sources[route.source];
-    }
+    for (int r = 0; r < numVolumeRoutes; ++r)
+        volumeSum += volumeRoutes[r].depth * mod.sources[volumeRoutes[r].source];
 
     const double glideMs = std::max (voice.glideOverrideMs, (double) snapshot.glideMs);
 
