@@ -222,7 +222,7 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     ASSERT_EQ (list.exitCode, 0);
 
     for (const auto* name : { "held-1", "held-8", "held-16", "held-32", "heavy", "heavy-96k", "heavy-mothpane",
-                              "twangery-chord", "effect-swaps", "presets" })
+                              "twangery-chord", "mothpane-unison7", "effect-swaps", "presets" })
         EXPECT_TRUE (list.output.contains (juce::String (name) + "\t")) << list.output;
 
     const auto run = runHost ({ "bench", "--scenario", "held-32", "--scenario", "heavy-96k", "--seconds", "0.2" });

@@ -1,6 +1,7 @@
 #include "BenchScenarios.h"
 
 #include "Phrases.h"
+#include "engine/EngineSnapshot.h"
 #include "presets/FactoryLibrary.h"
 
 const char* const kPresetGroupName = "presets";
@@ -81,37 +82,74 @@ namespace
         return scenario;
     }
 
-    // Sixteen strings tuned below the lowest pitch a string holds, so every one rings
-    // at the 20 Hz floor on the longest line: each chord is the note-on spike at its
-    // worst. The chord is struck every two seconds and let go after one.
-    BenchScenario twangeryChord()
+    // The three source slots all holding one module, every other slot empty.
+    std::vector<std::pair<juce::String, juce::String>> threeSources (int module)
     {
+        std::vector<std::pair<juce::String, juce::String>> values { { "voices", "16" } };
+
+        for (int slot = 1; slot <= kNumSlots; ++slot)
+        {
+            values.push_back ({ "s" + juce::String (slot) + "_type", slot <= 3 ? juce::String (module) : "0" });
+            values.push_back ({ "s" + juce::String (slot) + "_in", slot <= 3 ? "1" : "0" });
+        }
+
+        return values;
+    }
+
+    // Sixteen strings at the 20 Hz floor struck together, every half second: each
+    // strike analyses one period per string and slot inside a single block.
+    BenchScenario stringChord()
+    {
+        constexpr int kStrikes = 20;
+
         BenchScenario scenario;
         scenario.name = "twangery-chord";
-        scenario.description = "a 16-note TWANGERY chord at the 20 Hz floor, struck every 2 s (the note-on spike)";
-        scenario.patch = { "param voices 16", "put 0 twangery", "knob 0 5 -3", "put 1 blank", "put 2 blank" };
+        scenario.description = "16 notes below 20 Hz struck together every 0.5 s on three TWANGERY slots (Pluck)";
+        scenario.parameterValues = threeSources (4);
+
+        for (int slot = 1; slot <= 3; ++slot)
+            scenario.parameterValues.push_back ({ "s" + juce::String (slot) + "_k7", "0.8" });   // Level
+
         scenario.midi = [] (double sampleRate)
         {
-            constexpr int kLowest = 24;   // C1: three octaves down, far under 20 Hz
-            constexpr double kStrikeSeconds = 2.0;
-            constexpr double kHoldSeconds = 1.0;
-            constexpr int kStrikes = 64;
             juce::MidiMessageSequence sequence;
 
             for (int strike = 0; strike < kStrikes; ++strike)
             {
-                const double on = strike * kStrikeSeconds * sampleRate;
+                const double at = strike * 0.5 * sampleRate;
 
-                for (int i = 0; i < kMaxVoices; ++i)
+                for (int note = 0; note < kMaxVoices; ++note)
                 {
-                    sequence.addEvent (juce::MidiMessage::noteOn (kChannel, kLowest + i, kVelocity), on);
-                    sequence.addEvent (juce::MidiMessage::noteOff (kChannel, kLowest + i), on + kHoldSeconds * sampleRate);
+                    if (strike > 0)
+                        sequence.addEvent (juce::MidiMessage::noteOff (kChannel, note), at);
+
+                    sequence.addEvent (juce::MidiMessage::noteOn (kChannel, note, kVelocity), at);
                 }
             }
 
-            sequence.sort();
             return sequence;
         };
+        return scenario;
+    }
+
+    // Sixteen held notes on three MOTHPANE slots at Unison 7 with a Bend warp.
+    BenchScenario wavetableUnison()
+    {
+        BenchScenario scenario;
+        scenario.name = "mothpane-unison7";
+        scenario.description = "16 held notes on three MOTHPANE slots at Unison 7, Bend at half amount";
+        scenario.parameterValues = threeSources (2);
+
+        for (int slot = 1; slot <= 3; ++slot)
+        {
+            const auto prefix = "s" + juce::String (slot);
+            scenario.parameterValues.push_back ({ prefix + "_k2", "0.4" });   // Position between frames
+            scenario.parameterValues.push_back ({ prefix + "_k4", "0.5" });   // Amount
+            scenario.parameterValues.push_back ({ prefix + "_k7", "1" });     // Unison 7
+            scenario.parameterValues.push_back ({ prefix + "_k8", "0.8" });   // Level
+        }
+
+        scenario.midi = [] (double) { return phrases::heldNotes (kMaxVoices); };
         return scenario;
     }
 
@@ -153,7 +191,8 @@ const std::vector<BenchScenario>& benchScenarios()
         heavy ("heavy", "grubwell", 4, 0.0),
         heavy ("heavy-96k", "grubwell", 4, 96000.0),
         heavy ("heavy-mothpane", "mothpane", 6, 0.0),
-        twangeryChord(),
+        stringChord(),
+        wavetableUnison(),
         effectSwaps()
     };
     return scenarios;

@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
+#include "Wavetables.h"
 #include "ModuleCatalogue.h"
 
 #include <algorithm>
@@ -51,6 +52,8 @@ void SynthEngine::prepareTables()
 {
     blepTables();
     sampleIndexRamp();
+    wavetableBank();
+    fmTables();
     dsp::prepareCurveTables();
 }
 
@@ -66,7 +69,10 @@ void SynthEngine::prepareEffects (double rate)
         fx.prepare (rate);
 }
 
-void SynthEngine::prepareSootbin (double) {}
+void SynthEngine::prepareSootbin (double rate)
+{
+    sootbinTables.prepare (rate);
+}
 
 void SynthEngine::reset()
 {
@@ -161,28 +167,16 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        if (modulators::rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
-        {
-            lfo.frequency = modulators::syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
-            lfo.cachedRate = k[lfoRate];
-            lfo.cachedSync = k[lfoSync];
-            lfo.cachedTempo = tempo;
-        }
-
-        lfo.phase += lfo.frequency * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
+                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        if (modulators::rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
-        {
-            random.frequency = modulators::syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
-            random.cachedRate = k[randomRate];
-            random.cachedSync = k[randomSync];
-            random.cachedTempo = tempo;
-        }
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
+                                randomSpec.knobs[randomSync], k[randomSync], tempo);
 
         const double smooth = k[randomSmooth];
         random.phase += random.frequency * blockSeconds;
@@ -615,7 +609,17 @@ void SynthEngine::resetSlot (int slot)
     {
         case modules::kFamilySource:
             for (auto& voice : voices)
+            {
                 voice.grubwell[slot].resetForSlot();
+                voice.mothpane[slot].resetForSlot();
+                voice.sprockle[slot].resetForSilence();
+
+                if (activeType[slot] == modules::kTwangery)
+                    resetString (voice, slot);
+
+                voice.sootbin[slot].resetForSilence();
+                seedSourceSlot (voice, slot);
+            }
             break;
 
         case modules::kFamilyShaper:

@@ -84,12 +84,16 @@ struct EngineVoice
     double sustainLevel = 1.0;
 
     GrubwellOsc grubwell[modules::kNumSourceSlots];
+    MothpaneOsc mothpane[modules::kNumSourceSlots];
+    SprockleOsc sprockle[modules::kNumSourceSlots];
     EidersagEnvelope eidersag[modules::kNumModSlots];
     MallardentShaper mallardent;
     SlurridgeFilter slurridge[modules::kNumFilterSlots];
     SogbottomLadder sogbottom[modules::kNumFilterSlots];
     TicklebackLfo tickleback[modules::kNumModSlots];
     double modOutput[modules::kNumModSlots] {};
+    TwangeryString twangery[modules::kNumSourceSlots];
+    SootbinNoise sootbin[modules::kNumSourceSlots];
     CreasemongerFolder creasemonger;
     GobmouthFormant gobmouth[modules::kNumFilterSlots];
     CombwallopComb combwallop[modules::kNumFilterSlots];
@@ -117,6 +121,7 @@ struct SynthEngine
     std::vector<float> combPool;
     int stringLineLength = 0;
     int combLineLength = 0;
+    SootbinTables sootbinTables;
     SharedRandom sharedRandom[modules::kNumModSlots];
     double sampleRate = 48000.0;
     int controlCounter = kControlBlock;
@@ -207,6 +212,8 @@ struct SynthEngine
     void collectRoutes();
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
+    // The string line of a voice and source slot, or nullptr while the pool is empty.
+    float* stringLine (int voiceIndex, int slot);
     bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
                            float* left, float* right, int n, float gainStart, float gainEnd,
                            bool parallel, int channels, double level);
@@ -222,6 +229,10 @@ private:
     // The shaper or one filter slot's module states of a voice back to silence.
     static void resetShaperStates (EngineVoice& voice);
     void resetFilterStates (EngineVoice& voice, int filterIndex);
+    // A source slot's string back to rest, its line cleared.
+    void resetString (EngineVoice& voice, int slot);
+    // The noise sequences of a source slot's string and noise, from the voice's start.
+    static void seedSourceSlot (EngineVoice& voice, int slot);
 
     void advanceSharedModulators();
     void updateEffects();
