@@ -185,12 +185,24 @@ void GrubwellOsc::resetForSlot()
 bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    const auto& spec = grubwellSpec();
-    const double pulseWidth = mapKnob (spec.knobs[width], knobs[width]) / 100.0;
-    const int copies = unisonCount (knobs[unison]);
-    const double detuneCents = mapKnob (spec.knobs[detune], knobs[detune]);
-    const double notePitch = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave])
-                           + mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+    const float positions[] = { knobs[width], knobs[unison], knobs[detune], knobs[octave], knobs[fine] };
+
+    if (! knobsMapped || ! std::equal (std::begin (positions), std::end (positions), mappedPositions))
+    {
+        const auto& spec = grubwellSpec();
+        mappedWidth = mapKnob (spec.knobs[width], knobs[width]) / 100.0;
+        mappedCopies = unisonCount (knobs[unison]);
+        mappedDetune = mapKnob (spec.knobs[detune], knobs[detune]);
+        mappedOctave = 12.0 * mapKnob (spec.knobs[octave], knobs[octave]);
+        mappedFine = mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+        std::copy (std::begin (positions), std::end (positions), mappedPositions);
+        knobsMapped = true;
+    }
+
+    const double pulseWidth = mappedWidth;
+    const int copies = mappedCopies;
+    const double detuneCents = mappedDetune;
+    const double notePitch = pitch + mappedOctave + mappedFine;
     const float sub = kSubAmplitude * knobs[subLevel];
     const float outputLevel = knobs[level];
 
