@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -157,15 +158,13 @@ namespace
 
     // Repeated runs keep the least disturbed figures: other work on the machine only
     // ever adds time.
-    bool measureBest (BenchSubjects& subjects, const BenchSubject& subject, const BenchScenario& scenario,
-                      const OfflineSession::Settings& settings, double seconds, int repeats, Measurement& result,
-                      juce::String& error)
+    bool measureBest (int repeats, Measurement& result, const std::function<bool (Measurement&)>& measureOnce)
     {
         for (int run = 0; run < repeats; ++run)
         {
             Measurement one;
 
-            if (! measure (subjects, subject, scenario, settings, seconds, one, error))
+            if (! measureOnce (one))
                 return false;
 
             if (run == 0)
@@ -182,10 +181,11 @@ namespace
     }
 
     // A loaded bundle runs in a child process of its own (this program with --child),
-    // so that no plug-in shares a process with another: some peers do not survive
+    // one process for each run, so that no plug-in shares a process with another or
+    // with an earlier copy of itself: some peers do not survive a second instance or
     // others' libraries beside them, and none should warm another's caches.
     bool measureInChild (const BenchSubject& subject, const BenchScenario& scenario,
-                         const OfflineSession::Settings& settings, double seconds, int repeats, Measurement& result,
+                         const OfflineSession::Settings& settings, double seconds, Measurement& result,
                          juce::String& error)
     {
         constexpr int kChildTimeoutMs = 600000;
@@ -193,12 +193,12 @@ namespace
             juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
             "bench", "--child", "--plugin", subject.description.fileOrIdentifier, "--scenario", scenario.name,
             "--rate", juce::String (settings.sampleRate), "--block", juce::String (settings.blockSize),
-            "--seconds", juce::String (seconds), "--repeat", juce::String (repeats)
+            "--seconds", juce::String (seconds)
         };
 
         juce::ChildProcess child;
 
-        if (! child.start (arguments, juce::ChildProcess::wantStdOut))
+        if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {
             error = "cannot start the measuring process";
             return false;
@@ -212,18 +212,28 @@ namespace
             return false;
         }
 
-        const auto columns = juce::StringArray::fromTokens (juce::StringArray::fromLines (output.trim())[0], "\t", {});
+        // The figures are the row naming the scenario; the rest is what the plug-in and
+        // the process had to say, kept for the message when there is no row.
+        juce::String said;
 
-        if (columns.size() < 5)
+        for (const auto& outputLine : juce::StringArray::fromLines (output))
         {
-            error = "the measuring process printed no figures";
-            return false;
+            const auto columns = juce::StringArray::fromTokens (outputLine, "\t", {});
+
+            if (columns.size() == 7 && columns[1] == scenario.name)
+            {
+                result.meanCpuPercent = columns[2].getDoubleValue();
+                result.worstBlockSeconds = columns[3].getDoubleValue() * 1.0e-6;
+                result.blockBudgetSeconds = columns[4].getDoubleValue() * 1.0e-6;
+                return true;
+            }
+
+            if (outputLine.startsWith ("quillhaven-host: "))
+                said = outputLine.fromFirstOccurrenceOf (": ", false, false);
         }
 
-        result.meanCpuPercent = columns[2].getDoubleValue();
-        result.worstBlockSeconds = columns[3].getDoubleValue() * 1.0e-6;
-        result.blockBudgetSeconds = columns[4].getDoubleValue() * 1.0e-6;
-        return true;
+        error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
+        return false;
     }
 
     juce::String formatted (const char* format, double value)
@@ -260,7 +270,8 @@ namespace
         {
             Measurement measurement;
 
-            if (! measureBest (subjects, BenchSubjects::instrument(), scenario, settings, seconds, repeats, measurement, error))
+            if (! measureBest (repeats, measurement, [&] (Measurement& one)
+                               { return measure (subjects, BenchSubjects::instrument(), scenario, settings, seconds, one, error); }))
                 return reportFailure (scenario.name + ": " + error);
 
             results.emplace_back (measurement, &scenario);
@@ -408,8 +419,13 @@ int runBench (const CommandLine& line)
 
             const bool measuredHere = child || subject.inProcess;
 
-            if (! (measuredHere ? measureBest (subjects, subject, *scenario, settings, seconds, repeats, measurement, error)
-                                : measureInChild (subject, *scenario, settings, seconds, repeats, measurement, error)))
+            const auto measureOnce = [&] (Measurement& one)
+            {
+                return measuredHere ? measure (subjects, subject, *scenario, settings, seconds, one, error)
+                                    : measureInChild (subject, *scenario, settings, seconds, one, error);
+            };
+
+            if (! measureBest (repeats, measurement, measureOnce))
             {
                 std::cerr << "quillhaven-host: " << subject.label << ", " << scenario->name << ": " << error << "\n";
                 continue;
