@@ -221,21 +221,51 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     const auto list = runHost ({ "bench", "--list" });
     ASSERT_EQ (list.exitCode, 0);
 
-    for (const auto* name : { "held-1", "held-8", "held-16", "held-32", "effect-swaps" })
+    for (const auto* name : { "held-1", "held-8", "held-16", "held-32", "heavy", "heavy-96k", "heavy-mothpane",
+                              "twangery-chord", "mothpane-unison7", "effect-swaps", "presets" })
         EXPECT_TRUE (list.output.contains (juce::String (name) + "\t")) << list.output;
 
-    const auto run = runHost ({ "bench", "--scenario", "held-32", "--seconds", "0.2" });
+    const auto run = runHost ({ "bench", "--scenario", "held-32", "--scenario", "heavy-96k", "--seconds", "0.2" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
+    // A heading, the column names, then plug-in, scenario, mean CPU, worst block,
+    // budget, worst over budget and the ratio to the instrument.
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    ASSERT_EQ (lines.size(), 3) << run.output;
-    const auto columns = juce::StringArray::fromTokens (lines[2], "\t", {});
-    ASSERT_EQ (columns.size(), 5) << lines[2];
-    EXPECT_EQ (columns[0], "held-32");
-    EXPECT_NEAR (columns[3].getDoubleValue(), 1.0e6 * 512.0 / 48000.0, 0.1) << "the block budget";
+    ASSERT_EQ (lines.size(), 4) << run.output;
+
+    struct Expected { const char* scenario; double budgetMicroseconds; };
+
+    for (const auto& [row, expected] : { std::pair { 2, Expected { "held-32", 1.0e6 * 64.0 / 48000.0 } },
+                                         std::pair { 3, Expected { "heavy-96k", 1.0e6 * 64.0 / 96000.0 } } })
+    {
+        const auto columns = juce::StringArray::fromTokens (lines[row], "\t", {});
+        ASSERT_EQ (columns.size(), 7) << lines[row];
+        EXPECT_EQ (columns[0], "Quillhaven");
+        EXPECT_EQ (columns[1], expected.scenario);
+        EXPECT_NEAR (columns[4].getDoubleValue(), expected.budgetMicroseconds, 0.1) << "the block budget";
+        EXPECT_EQ (columns[6], "1.00") << "the instrument is its own reference";
+    }
 
     EXPECT_EQ (runHost ({ "bench", "--scenario", "no-such-scenario" }).exitCode, 2);
 }
+
+#ifdef QUILLHAVEN_VST3_BUNDLE
+TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
+{
+    const auto run = runHost ({ "bench", "--scenario", "held-8", "--seconds", "0.2", "--plugin", QUILLHAVEN_VST3_BUNDLE });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 4) << run.output;
+    const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
+    ASSERT_EQ (hosted.size(), 7) << lines[3];
+    EXPECT_EQ (hosted[0], "Quillhaven (VST3)");
+    EXPECT_EQ (hosted[1], "held-8");
+    EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+
+    EXPECT_EQ (runHost ({ "bench", "--plugin", "/no/such/Thing.vst3" }).exitCode, 1);
+}
+#endif
 
 TEST (HeadlessHost, MisuseIsReportedWithExitCodeTwo)
 {

@@ -1,21 +1,85 @@
 #include "BenchScenarios.h"
 
 #include "Phrases.h"
+#include "engine/EngineSnapshot.h"
+#include "presets/FactoryLibrary.h"
+
+const char* const kPresetGroupName = "presets";
 
 namespace
 {
     // The instrument plays at most this many voices; more held notes make it steal.
     constexpr int kMaxVoices = 16;
+    constexpr juce::uint8 kVelocity = 100;
+    constexpr int kChannel = 1;
+    constexpr int kPresetVoices = 8;
 
     BenchScenario heldNotes (int count)
     {
         const auto voices = juce::jmin (count, kMaxVoices);
 
-        return { "held-" + juce::String (count),
-                 juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
-                     + juce::String (voices) + (voices == 1 ? " voice" : " voices"),
-                 { { "voices", juce::String (voices) } },
-                 [count] (double) { return phrases::heldNotes (count); } };
+        BenchScenario scenario;
+        scenario.name = "held-" + juce::String (count);
+        scenario.description = juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
+                             + juce::String (voices) + (voices == 1 ? " voice" : " voices");
+        scenario.sharedWithPeers = true;
+        scenario.parameterValues = { { "voices", juce::String (voices) } };
+        scenario.midi = [count] (double) { return phrases::heldNotes (count); };
+        return scenario;
+    }
+
+    // count notes spread evenly from lowest to highest, struck together and held.
+    juce::MidiMessageSequence spreadChord (int count, int lowest, int highest)
+    {
+        juce::MidiMessageSequence sequence;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const int note = count == 1 ? lowest : lowest + (i * (highest - lowest)) / (count - 1);
+            sequence.addEvent (juce::MidiMessage::noteOn (kChannel, note, kVelocity), 0.0);
+        }
+
+        return sequence;
+    }
+
+    // The most the rack asks of a voice: sixteen voices of three unison sources, the
+    // shaper, both filters in parallel with their tuning swept, and all three effects.
+    juce::StringArray heavyPatch (const char* sourceKey, int unisonKnob)
+    {
+        juce::StringArray patch { "param voices 16" };
+
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            patch.add ("put " + juce::String (slot) + " " + sourceKey);
+            patch.add ("knob " + juce::String (slot) + " " + juce::String (unisonKnob) + " 7");
+            patch.add ("param s" + juce::String (slot + 1) + "_in 1");
+        }
+
+        patch.addArray ({ "put 3 kettlebane", "param s4_in 1",
+                          "put 4 combwallop", "param s5_in 1",
+                          "put 5 gobmouth", "param s6_in 1",
+                          "param filter_routing 1",
+                          "put 6 tickleback", "param s7_in 1",
+                          "route 0 mod1 4.0 0.5",
+                          "route 1 mod1 5.0 0.5",
+                          "put 9 wobblejar", "param s10_in 1",
+                          "put 10 dripple", "param s11_in 1",
+                          "put 11 cavepudding", "param s12_in 1" });
+        return patch;
+    }
+
+    BenchScenario heavy (const juce::String& name, const char* sourceKey, int unisonKnob, double sampleRate)
+    {
+        BenchScenario scenario;
+        scenario.name = name;
+        scenario.description = "the heavy patch: 16 voices C3-C5 of three " + juce::String (sourceKey).toUpperCase()
+                             + " at unison 7, shaper, COMBWALLOP and GOBMOUTH in parallel swept by an LFO,"
+                               " chorus, delay and reverb"
+                             + (sampleRate > 0.0 ? ", at " + juce::String (sampleRate / 1000.0) + " kHz" : juce::String());
+        scenario.patch = heavyPatch (sourceKey, unisonKnob);
+        scenario.sampleRate = sampleRate;
+        scenario.midi = [] (double) { return spreadChord (kMaxVoices, 48, 72); };
+        return scenario;
     }
 
     // The three source slots all holding one module, every other slot empty.
@@ -23,7 +87,7 @@ namespace
     {
         std::vector<std::pair<juce::String, juce::String>> values { { "voices", "16" } };
 
-        for (int slot = 1; slot <= 12; ++slot)
+        for (int slot = 1; slot <= kNumSlots; ++slot)
         {
             values.push_back ({ "s" + juce::String (slot) + "_type", slot <= 3 ? juce::String (module) : "0" });
             values.push_back ({ "s" + juce::String (slot) + "_in", slot <= 3 ? "1" : "0" });
@@ -37,50 +101,56 @@ namespace
     BenchScenario stringChord()
     {
         constexpr int kStrikes = 20;
-        auto values = threeSources (4);
+
+        BenchScenario scenario;
+        scenario.name = "twangery-chord";
+        scenario.description = "16 notes below 20 Hz struck together every 0.5 s on three TWANGERY slots (Pluck)";
+        scenario.parameterValues = threeSources (4);
 
         for (int slot = 1; slot <= 3; ++slot)
-            values.push_back ({ "s" + juce::String (slot) + "_k7", "0.8" });   // Level
+            scenario.parameterValues.push_back ({ "s" + juce::String (slot) + "_k7", "0.8" });   // Level
 
-        return { "twangery-chord",
-                 "16 notes below 20 Hz struck together every 0.5 s on three TWANGERY slots (Pluck)",
-                 values,
-                 [] (double sampleRate)
-                 {
-                     juce::MidiMessageSequence sequence;
+        scenario.midi = [] (double sampleRate)
+        {
+            juce::MidiMessageSequence sequence;
 
-                     for (int strike = 0; strike < kStrikes; ++strike)
-                     {
-                         const double at = strike * 0.5 * sampleRate;
+            for (int strike = 0; strike < kStrikes; ++strike)
+            {
+                const double at = strike * 0.5 * sampleRate;
 
-                         for (int note = 0; note < kMaxVoices; ++note)
-                         {
-                             if (strike > 0)
-                                 sequence.addEvent (juce::MidiMessage::noteOff (1, note), at);
+                for (int note = 0; note < kMaxVoices; ++note)
+                {
+                    if (strike > 0)
+                        sequence.addEvent (juce::MidiMessage::noteOff (kChannel, note), at);
 
-                             sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), at);
-                         }
-                     }
+                    sequence.addEvent (juce::MidiMessage::noteOn (kChannel, note, kVelocity), at);
+                }
+            }
 
-                     return sequence;
-                 } };
+            return sequence;
+        };
+        return scenario;
     }
 
     // Sixteen held notes on three MOTHPANE slots at Unison 7 with a Bend warp.
     BenchScenario wavetableUnison()
     {
-        auto values = threeSources (2);
+        BenchScenario scenario;
+        scenario.name = "mothpane-unison7";
+        scenario.description = "16 held notes on three MOTHPANE slots at Unison 7, Bend at half amount";
+        scenario.parameterValues = threeSources (2);
 
         for (int slot = 1; slot <= 3; ++slot)
         {
-            values.push_back ({ "s" + juce::String (slot) + "_k2", "0.4" });   // Position between frames
-            values.push_back ({ "s" + juce::String (slot) + "_k4", "0.5" });   // Amount
-            values.push_back ({ "s" + juce::String (slot) + "_k7", "1" });     // Unison 7
-            values.push_back ({ "s" + juce::String (slot) + "_k8", "0.8" });   // Level
+            const auto prefix = "s" + juce::String (slot);
+            scenario.parameterValues.push_back ({ prefix + "_k2", "0.4" });   // Position between frames
+            scenario.parameterValues.push_back ({ prefix + "_k4", "0.5" });   // Amount
+            scenario.parameterValues.push_back ({ prefix + "_k7", "1" });     // Unison 7
+            scenario.parameterValues.push_back ({ prefix + "_k8", "0.8" });   // Level
         }
 
-        return { "mothpane-unison7", "16 held notes on three MOTHPANE slots at Unison 7, Bend at half amount",
-                 values, [] (double) { return phrases::heldNotes (kMaxVoices); } };
+        scenario.midi = [] (double) { return phrases::heldNotes (kMaxVoices); };
+        return scenario;
     }
 
     // The three effect slots hold the chorus, the delay and the reverb under eight held
@@ -92,10 +162,11 @@ namespace
         constexpr int kEffects = 3;
         constexpr double kSwapSeconds = 0.5;
         constexpr int kSwaps = 120;
-        BenchScenario scenario { "effect-swaps",
-                                 "8 held notes through all three effects, the three effect slots changing module together every 0.5 s",
-                                 { { "voices", "8" } },
-                                 [] (double) { return phrases::heldNotes (8); } };
+        BenchScenario scenario;
+        scenario.name = "effect-swaps";
+        scenario.description = "8 held notes through all three effects, the three effect slots changing module together every 0.5 s";
+        scenario.parameterValues = { { "voices", "8" } };
+        scenario.midi = [] (double) { return phrases::heldNotes (8); };
 
         for (int fx = 0; fx < kEffects; ++fx)
         {
@@ -115,7 +186,33 @@ namespace
 
 const std::vector<BenchScenario>& benchScenarios()
 {
-    static const std::vector<BenchScenario> scenarios { heldNotes (1), heldNotes (8), heldNotes (16), heldNotes (32),
-                                                        stringChord(), wavetableUnison(), effectSwaps() };
+    static const std::vector<BenchScenario> scenarios {
+        heldNotes (1), heldNotes (8), heldNotes (16), heldNotes (32),
+        heavy ("heavy", "grubwell", 4, 0.0),
+        heavy ("heavy-96k", "grubwell", 4, 96000.0),
+        heavy ("heavy-mothpane", "mothpane", 6, 0.0),
+        stringChord(),
+        wavetableUnison(),
+        effectSwaps()
+    };
+    return scenarios;
+}
+
+std::vector<BenchScenario> presetScenarios()
+{
+    std::vector<BenchScenario> scenarios;
+    const auto& presets = getFactoryLibrary().presets;
+
+    for (int i = 0; i < presets.size(); ++i)
+    {
+        BenchScenario scenario;
+        scenario.name = "preset " + juce::String (i) + " " + presets.getReference (i).name;
+        scenario.description = "factory preset \"" + presets.getReference (i).name + "\", 8 held notes";
+        scenario.factoryPreset = i;
+        scenario.parameterValues = { { "voices", juce::String (kPresetVoices) } };
+        scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
+        scenarios.push_back (std::move (scenario));
+    }
+
     return scenarios;
 }

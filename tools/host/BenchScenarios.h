@@ -15,17 +15,29 @@ struct BenchChange
     juce::String value;
 };
 
-// A measured situation: parameter values to set on a fresh instance, then the MIDI it
-// plays (time stamps in samples) and the parameter changes made while it plays, in time
-// order. New situations are added to the list in BenchScenarios.cpp and the bench
-// command runs them by name.
+// A measured situation. A fresh instance of the instrument is given the patch (lines
+// of the factory preset language, after the factory preset when one is named) and
+// the parameter values, then plays the MIDI (time stamps in samples) with the
+// parameter changes made while it plays, in time order. Scenarios shared with other
+// plug-ins are played by every plug-in in the run, each on its own default sound; the
+// others need the instrument's own patch. New situations are added to the list in
+// BenchScenarios.cpp and the bench command runs them by name.
 struct BenchScenario
 {
     juce::String name;
     juce::String description;
+    bool sharedWithPeers = false;
+    int factoryPreset = -1;
+    juce::StringArray patch;
     std::vector<std::pair<juce::String, juce::String>> parameterValues;
+    double sampleRate = 0.0;   // 0: the run's rate
     std::function<juce::MidiMessageSequence (double sampleRate)> midi;
     std::vector<BenchChange> changes {};
 };
 
 const std::vector<BenchScenario>& benchScenarios();
+
+// The name that selects every factory preset at once, and those scenarios: one per
+// preset of the library, in library order.
+extern const char* const kPresetGroupName;
+std::vector<BenchScenario> presetScenarios();

@@ -32,10 +32,16 @@ namespace
         "                --set id=value      a parameter value in its own units or as its text;\n"
         "                                    repeatable, applied after --state\n"
         "                --save-state FILE   also save the state with these values, for --state\n"
-        "  bench       render scenarios offline; report the mean CPU share of one core and the\n"
-        "              worst block time against the block's real-time budget\n"
+        "  bench       render scenarios offline; report the mean CPU share of one core, the\n"
+        "              worst block time against the block's real-time budget and the ratio to\n"
+        "              the instrument's own load\n"
         "                --scenario NAME     repeatable (default: all); --list names them\n"
-        "                --rate HZ --block N --seconds S (default 48000, 512, 10)\n"
+        "                --peers             also our built VST3 and LV2 bundles and the other\n"
+        "                                    synthesisers' LV2 bundles that are installed\n"
+        "                --plugin WHERE      also a .vst3 bundle, an .lv2 bundle or an LV2 URI;\n"
+        "                                    repeatable\n"
+        "                --repeat N          runs of each, keeping the least disturbed (default 1)\n"
+        "                --rate HZ --block N --seconds S (default 48000, 64, 10)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
         "              files (tab-separated)\n"
         "  install-pack FILE\n"
@@ -69,7 +75,7 @@ int main (int argc, char** argv)
         words.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto line = CommandLine::parse (words, { "list", "help" }, error);
+    const auto line = CommandLine::parse (words, { "list", "help", "peers", "child" }, error);
 
     if (! line.has_value())
         return reportFailure (error + "\n" + usage, 2);

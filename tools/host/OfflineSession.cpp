@@ -32,8 +32,13 @@ private:
 };
 
 OfflineSession::OfflineSession (const Settings& settings)
+    : OfflineSession (settings, std::unique_ptr<juce::AudioProcessor> (createPluginFilter()))
+{
+}
+
+OfflineSession::OfflineSession (const Settings& settings, std::unique_ptr<juce::AudioProcessor> processorToDrive)
     : sessionSettings (settings),
-      instance (createPluginFilter()),
+      instance (std::move (processorToDrive)),
       playHead (std::make_unique<PlayHead> (settings.sampleRate, settings.tempo))
 {
     jassert (instance != nullptr);
@@ -76,6 +81,29 @@ bool OfflineSession::loadState (const juce::File& file, juce::String& error)
     return true;
 }
 
+float normalisedValue (const juce::AudioProcessorParameter& parameter, const juce::String& value)
+{
+    const auto number = parseNumber (value);
+
+    if (! number.has_value())
+        return juce::jlimit (0.0f, 1.0f, parameter.getValueForText (value));
+
+    if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter))
+    {
+        const auto& range = ranged->getNormalisableRange();
+        return ranged->convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (*number)));
+    }
+
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (*number));
+}
+
+void setParameterAsHost (juce::AudioProcessorParameter& parameter, float normalised)
+{
+    parameter.beginChangeGesture();
+    parameter.setValueNotifyingHost (normalised);
+    parameter.endChangeGesture();
+}
+
 bool OfflineSession::setParameter (const juce::String& id, const juce::String& value, juce::String& error)
 {
     for (auto* parameter : instance->getParameters())
@@ -85,29 +113,7 @@ bool OfflineSession::setParameter (const juce::String& id, const juce::String& v
         if (withId == nullptr || withId->getParameterID() != id)
             continue;
 
-        float normalised = 0.0f;
-        const auto number = parseNumber (value);
-
-        if (number.has_value())
-        {
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            {
-                const auto& range = ranged->getNormalisableRange();
-                normalised = ranged->convertTo0to1 (juce::jlimit (range.start, range.end, static_cast<float> (*number)));
-            }
-            else
-            {
-                normalised = juce::jlimit (0.0f, 1.0f, static_cast<float> (*number));
-            }
-        }
-        else
-        {
-            normalised = juce::jlimit (0.0f, 1.0f, parameter->getValueForText (value));
-        }
-
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (normalised);
-        parameter->endChangeGesture();
+        setParameterAsHost (*parameter, normalisedValue (*parameter, value));
         return true;
     }
 

@@ -21,6 +21,8 @@ public:
     };
 
     explicit OfflineSession (const Settings& settings);
+    // Drives another processor the same way: a plug-in loaded through JUCE's hosting.
+    OfflineSession (const Settings& settings, std::unique_ptr<juce::AudioProcessor> processorToDrive);
     ~OfflineSession();
 
     juce::AudioProcessor& processor() { return *instance; }
@@ -55,6 +57,13 @@ private:
     std::unique_ptr<PlayHead> playHead;
     bool prepared = false;
 };
+
+// A parameter's normalised position for a number in its own units (a choice's index,
+// a switch's 0 or 1) or for one of its value texts.
+float normalisedValue (const juce::AudioProcessorParameter& parameter, const juce::String& value);
+
+// Moves a parameter as a host does: one change gesture around the new value.
+void setParameterAsHost (juce::AudioProcessorParameter& parameter, float normalised);
 
 // A standard MIDI file's events on all tracks merged, time stamps in samples.
 bool readMidiFile (const juce::File& file, double sampleRate, juce::MidiMessageSequence& result, juce::String& error);

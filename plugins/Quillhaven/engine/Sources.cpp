@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -184,12 +185,24 @@ void GrubwellOsc::resetForSlot()
 bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    const auto& spec = grubwellSpec();
-    const double pulseWidth = mapKnob (spec.knobs[width], knobs[width]) / 100.0;
-    const int copies = unisonCount (knobs[unison]);
-    const double detuneCents = mapKnob (spec.knobs[detune], knobs[detune]);
-    const double notePitch = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave])
-                           + mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+    const float positions[] = { knobs[width], knobs[unison], knobs[detune], knobs[octave], knobs[fine] };
+
+    if (! knobsMapped || ! std::equal (std::begin (positions), std::end (positions), mappedPositions))
+    {
+        const auto& spec = grubwellSpec();
+        mappedWidth = mapKnob (spec.knobs[width], knobs[width]) / 100.0;
+        mappedCopies = unisonCount (knobs[unison]);
+        mappedDetune = mapKnob (spec.knobs[detune], knobs[detune]);
+        mappedOctave = 12.0 * mapKnob (spec.knobs[octave], knobs[octave]);
+        mappedFine = mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+        std::copy (std::begin (positions), std::end (positions), mappedPositions);
+        knobsMapped = true;
+    }
+
+    const double pulseWidth = mappedWidth;
+    const int copies = mappedCopies;
+    const double detuneCents = mappedDetune;
+    const double notePitch = pitch + mappedOctave + mappedFine;
     const float sub = kSubAmplitude * knobs[subLevel];
     const float outputLevel = knobs[level];
 
@@ -241,8 +254,12 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
     alignas (16) float scratchLeft[kMaxRenderSamples] {};
     alignas (16) float scratchRight[kMaxRenderSamples] {};
 
-    for (int c = 0; c < copies; ++c)
+    // One copy's samples into the scratch channels. A copy that sits in the middle of
+    // the field has the same gain on both sides, so only its left channel is drawn and
+    // copied across afterwards.
+    const auto renderCopy = [&] (int c, auto bothChannels)
     {
+        constexpr bool stereoCopy = decltype (bothChannels)::value;
         double phi = phases[c];
         const double d = increments[c];
         const double period = periods[c];
@@ -298,7 +315,9 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                 {
                     const float y = start + g * ramp[j];
                     outLeft[j] += y * gainLeft;
-                    outRight[j] += y * gainRight;
+
+                    if constexpr (stereoCopy)
+                        outRight[j] += y * gainRight;
                 }
 
                 phi += run * d;
@@ -320,7 +339,9 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                                   + 8.0 * d * (residualSum (tauWrap, period, rampResidual) - residualSum (tauPeak, period, rampResidual)));
 
             scratchLeft[k] += (float) (gainLeft * w);
-            scratchRight[k] += (float) (gainRight * w);
+
+            if constexpr (stereoCopy)
+                scratchRight[k] += (float) (gainRight * w);
             phi += d;
 
             if (phi >= 1.0)
@@ -330,6 +351,17 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
         }
 
         phases[c] = phi;
+    };
+
+    if (copies == 1 && leftGains[0] == rightGains[0])
+    {
+        renderCopy (0, std::false_type {});
+        std::copy_n (scratchLeft, count, scratchRight);
+    }
+    else
+    {
+        for (int c = 0; c < copies; ++c)
+            renderCopy (c, std::true_type {});
     }
 
     // Every shape at the loudness of a plain saw: the exact mean square of the mix.
@@ -382,20 +414,20 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
         const double advanced = subPhase + count * subIncrement;
         subPhase = advanced - std::floor (advanced);
+
+        for (int k = 0; k < count; ++k)
+        {
+            left[k] += scratchLeft[k] * outRamp[k];
+            right[k] += scratchRight[k] * outRamp[k];
+        }
     }
     else
     {
         for (int k = 0; k < count; ++k)
         {
-            scratchLeft[k] *= normRamp[k];
-            scratchRight[k] *= normRamp[k];
+            left[k] += (scratchLeft[k] * normRamp[k]) * outRamp[k];
+            right[k] += (scratchRight[k] * normRamp[k]) * outRamp[k];
         }
-    }
-
-    for (int k = 0; k < count; ++k)
-    {
-        left[k] += scratchLeft[k] * outRamp[k];
-        right[k] += scratchRight[k] * outRamp[k];
     }
 
     const double levelAtEnd = (double) outputLevel * gainEnd;

@@ -63,6 +63,15 @@ struct GrubwellOsc
     // The sub sine's rotation per sample, kept with the increment it belongs to.
     double subStepCos = 1.0;
     double subStepSin = 0.0;
+    // The tuning and spread knobs' real values, mapped again only when a position
+    // moves: most blocks play with them at rest.
+    bool knobsMapped = false;
+    float mappedPositions[5] {};
+    double mappedWidth = 0.0;
+    int mappedCopies = 1;
+    double mappedDetune = 0.0;
+    double mappedOctave = 0.0;
+    double mappedFine = 0.0;
 
     // Adds count samples (1..32) into left and right; true when the copies spread the
     // signal across the two channels.

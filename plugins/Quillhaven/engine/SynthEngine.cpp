@@ -129,6 +129,7 @@ void SynthEngine::applySnapshot (const EngineSnapshot& next)
     }
 
     snapshot = next;
+    collectRoutes();
 
     for (int slot = 0; slot < kNumSlots; ++slot)
     {
@@ -382,6 +383,91 @@ void SynthEngine::controlBlock()
     updateEffects();
 }
 
+namespace
+{
+    // Steps one envelope stage from sample i until it hands over to the next stage
+    // (step returns true; that sample already holds the new stage's value) or the
+    // samples run out. A step that never hands over leaves a loop without a test.
+    template <typename Step>
+    bool runEnvelopeStage (double& value, double* levels, int& i, int count, Step step)
+    {
+        while (i < count)
+        {
+            const bool handsOver = step (value);
+            levels[i++] = value;
+
+            if (handsOver)
+                return true;
+        }
+
+        return false;
+    }
+
+    // A falling envelope below the floor is silence, and the voice ends.
+    bool fallsSilent (double& value)
+    {
+        if (value < kEnvelopeFloor)
+        {
+            value = 0.0;
+            return true;
+        }
+
+        return false;
+    }
+
+    // The amp envelope of one voice over count samples, one value per sample into
+    // levels; returns the stage it ends in. Each stage runs as its own loop, so the
+    // held sustain is a single multiply-add per sample.
+    int stepAmpEnvelope (const EngineVoice& voice, double& value, int stage, double* levels, int count)
+    {
+        const double sustain = voice.sustainLevel;
+        const double decay = voice.decayCoef;
+        int i = 0;
+
+        while (i < count)
+        {
+            switch (stage)
+            {
+                case 1:
+                    if (runEnvelopeStage (value, levels, i, count, [&voice] (double& v)
+                                          {
+                                              v += (kAttackTarget - v) * voice.attackCoef;
+
+                                              if (v >= 1.0)
+                                              {
+                                                  v = 1.0;
+                                                  return true;
+                                              }
+
+                                              return false;
+                                          }))
+                        stage = 2;
+                    break;
+
+                case 2:
+                    // A sustain at or above the floor holds the voice for as long as the key.
+                    if (sustain >= kEnvelopeFloor)
+                        runEnvelopeStage (value, levels, i, count, [=] (double& v) { v = sustain + (v - sustain) * decay; return false; });
+                    else if (runEnvelopeStage (value, levels, i, count, [=] (double& v) { v = sustain + (v - sustain) * decay; return fallsSilent (v); }))
+                        stage = 0;
+                    break;
+
+                case 3:
+                    if (runEnvelopeStage (value, levels, i, count, [&voice] (double& v) { v *= voice.releaseCoef; return fallsSilent (v); }))
+                        stage = 0;
+                    break;
+
+                default:
+                    std::fill (levels + i, levels + count, value);
+                    i = count;
+                    break;
+            }
+        }
+
+        return stage;
+    }
+}
+
 void SynthEngine::mixVoice (EngineVoice& voice, float* mixL, float* mixR, int offset, int count)
 {
     const int b = offset - voice.renderStart;
@@ -389,61 +475,33 @@ void SynthEngine::mixVoice (EngineVoice& voice, float* mixL, float* mixR, int of
     if (b < 0 || b + count > voice.renderCount)
         return;
 
-    const double stealStep = 1.0 / (sampleRate * kStealFadeSeconds);
-    const double gainSpan = (voice.gainEnd - voice.gainStart) / voice.renderCount;
+    alignas (16) double scales[kControlBlock];
     double value = voice.ampValue;
-    int stage = voice.ampStage;
+    const int stage = stepAmpEnvelope (voice, value, voice.ampStage, scales, count);
+
+    const double gainSpan = (voice.gainEnd - voice.gainStart) / voice.renderCount;
+
+    for (int i = 0; i < count; ++i)
+        scales[i] = (voice.gainStart + gainSpan * (b + i + 1)) * scales[i];
+
+    if (voice.stealPending)
+    {
+        const double stealStep = 1.0 / (sampleRate * kStealFadeSeconds);
+
+        for (int i = 0; i < count; ++i)
+        {
+            voice.stealFade = std::max (voice.stealFade - stealStep, 0.0);
+            scales[i] *= voice.stealFade;
+        }
+    }
+
+    const float* left = voice.bufferLeft + b;
+    const float* right = voice.bufferRight + b;
 
     for (int i = 0; i < count; ++i)
     {
-        switch (stage)
-        {
-            case 1:
-                value += (kAttackTarget - value) * voice.attackCoef;
-
-                if (value >= 1.0)
-                {
-                    value = 1.0;
-                    stage = 2;
-                }
-                break;
-
-            case 2:
-                value = voice.sustainLevel + (value - voice.sustainLevel) * voice.decayCoef;
-
-                if (voice.sustainLevel < kEnvelopeFloor && value < kEnvelopeFloor)
-                {
-                    value = 0.0;
-                    stage = 0;
-                }
-                break;
-
-            case 3:
-                value *= voice.releaseCoef;
-
-                if (value < kEnvelopeFloor)
-                {
-                    value = 0.0;
-                    stage = 0;
-                }
-                break;
-
-            default:
-                break;
-        }
-
-        const double gain = voice.gainStart + gainSpan * (b + i + 1);
-        double steal = 1.0;
-
-        if (voice.stealPending)
-        {
-            voice.stealFade = std::max (voice.stealFade - stealStep, 0.0);
-            steal = voice.stealFade;
-        }
-
-        const double scale = gain * value * steal;
-        mixL[i] += (float) (voice.bufferLeft[b + i] * scale);
-        mixR[i] += (float) (voice.bufferRight[b + i] * scale);
+        mixL[i] += (float) (left[i] * scales[i]);
+        mixR[i] += (float) (right[i] * scales[i]);
     }
 
     voice.ampValue = value;

@@ -101,6 +101,15 @@ struct EngineVoice
     StoophopSteps stoophop[modules::kNumModSlots];
 };
 
+// A route that moves a slot knob, as the voice render applies it.
+struct KnobRoute
+{
+    int slot = 0;
+    int knob = 0;
+    int source = 0;
+    float depth = 0.0f;
+};
+
 // The whole synthesiser below the processor. It belongs to the audio thread (and to
 // prepareToPlay, which never runs at the same time); only liveSources is read by the
 // editor.
@@ -120,6 +129,15 @@ struct SynthEngine
     double outputGainStart = 1.0;
     int effectType[modules::kNumEffectSlots] {};
     EngineSnapshot snapshot;
+    // The snapshot's routes that act on a slot knob, and those aimed at pitch and at
+    // volume, in route order, gathered once per snapshot so that each voice's control
+    // block visits only those.
+    KnobRoute knobRoutes[kNumRoutes] {};
+    int numKnobRoutes = 0;
+    Route pitchRoutes[kNumRoutes] {};
+    int numPitchRoutes = 0;
+    Route volumeRoutes[kNumRoutes] {};
+    int numVolumeRoutes = 0;
     int activeType[kNumSlots] {};
     double fade[kNumSlots] {};
     float blockGainStart[kNumSlots] {};
@@ -191,6 +209,7 @@ struct SynthEngine
     void retuneVoiceFilters (EngineVoice& voice);
     void renderVoiceBlock (EngineVoice& voice, int offset, int n);
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
+    void collectRoutes();
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     // The string line of a voice and source slot, or nullptr while the pool is empty.
@@ -225,6 +244,9 @@ private:
 // twelve slots' knobs after the routes.
 struct VoiceModulation
 {
+    // The knobs and sources are filled by the voice render before they are read.
+    explicit VoiceModulation (const SynthEngine& owner) : engine (owner) {}
+
     float knobs[kNumSlots][kKnobsPerSlot];
     const SynthEngine& engine;
     double sources[kNumRouteSources];

@@ -35,23 +35,18 @@ namespace
 
     // Adds the routes into the knobs of slots first..last, then clamps every knob a
     // route touched, so several routes into one knob sum before the clamp.
-    void addRoutes (const Route* routes, const double* sources, float (*knobs)[kKnobsPerSlot], int first, int last)
+    void addRoutes (const KnobRoute* routes, int count, const double* sources, float (*knobs)[kKnobsPerSlot],
+                    int first, int last)
     {
-        for (int pass = 0; pass < 2; ++pass)
-            for (int r = 0; r < kNumRoutes; ++r)
+        for (int r = 0; r < count; ++r)
+            if (routes[r].slot >= first && routes[r].slot <= last)
+                knobs[routes[r].slot][routes[r].knob] += (float) (routes[r].depth * sources[routes[r].source]);
+
+        for (int r = 0; r < count; ++r)
+            if (routes[r].slot >= first && routes[r].slot <= last)
             {
-                const Route& route = routes[r];
-                int slot = 0, knob = 0;
-
-                if (! routeActs (route) || ! routeKnob (route, slot, knob) || slot < first || slot > last)
-                    continue;
-
-                float& value = knobs[slot][knob];
-
-                if (pass == 0)
-                    value += (float) (route.depth * sources[route.source]);
-                else
-                    value = std::clamp (value, 0.0f, 1.0f);
+                float& value = knobs[routes[r].slot][routes[r].knob];
+                value = std::clamp (value, 0.0f, 1.0f);
             }
     }
 
@@ -90,7 +85,7 @@ void VoiceModulation::applyRoutes (int firstSlot, int lastSlot)
     for (int slot = firstSlot; slot <= lastSlot; ++slot)
         std::copy_n (engine.smoothedKnobs[slot], kKnobsPerSlot, knobs[slot]);
 
-    addRoutes (engine.snapshot.routes, sources, knobs, firstSlot, lastSlot);
+    addRoutes (engine.knobRoutes, engine.numKnobRoutes, sources, knobs, firstSlot, lastSlot);
 }
 
 void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const
@@ -100,8 +95,29 @@ void SynthEngine::modulatedKnobs (const EngineVoice& voice, int slot, float* kno
 
     float slotKnobs[kNumSlots][kKnobsPerSlot];
     std::copy_n (smoothedKnobs[slot], kKnobsPerSlot, slotKnobs[slot]);
-    addRoutes (snapshot.routes, sources, slotKnobs, slot, slot);
+    addRoutes (knobRoutes, numKnobRoutes, sources, slotKnobs, slot, slot);
     std::copy_n (slotKnobs[slot], kKnobsPerSlot, knobs);
+}
+
+void SynthEngine::collectRoutes()
+{
+    numKnobRoutes = numPitchRoutes = numVolumeRoutes = 0;
+
+    for (const auto& route : snapshot.routes)
+    {
+        int slot = 0, knob = 0;
+
+        if (routeActs (route) && routeKnob (route, slot, knob))
+            knobRoutes[numKnobRoutes++] = { slot, knob, route.source, route.depth };
+
+        if (route.source <= sourceNone || route.source >= kNumRouteSources)
+            continue;
+
+        if (route.destination == kDestinationPitch)
+            pitchRoutes[numPitchRoutes++] = route;
+        else if (route.destination == kDestinationVolume)
+            volumeRoutes[numVolumeRoutes++] = route;
+    }
 }
 
 void SynthEngine::pushMonoNote (int note)
@@ -546,7 +562,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         voice.midBlockStart = false;
     }
 
-    VoiceModulation mod { {}, *this, {} };
+    VoiceModulation mod (*this);
     storedSources (*this, voice, mod.sources);
 
     mod.applyRoutes (kFirstModSlot, kFirstEffectSlot - 1);
@@ -566,16 +582,11 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
 
     double pitchSum = 0.0, volumeSum = 0.0;
 
-    for (const auto& route : snapshot.routes)
-    {
-        if (route.source <= sourceNone || route.source >= kNumRouteSources)
-            continue;
+    for (int r = 0; r < numPitchRoutes; ++r)
+        pitchSum += pitchRoutes[r].depth * mod.sources[pitchRoutes[r].source];
 
-        if (route.destination == kDestinationPitch)
-            pitchSum += route.depth * mod.sources[route.source];
-        else if (route.destination == kDestinationVolume)
-            volumeSum += route.depth * mod.sources[route.source];
-    }
+    for (int r = 0; r < numVolumeRoutes; ++r)
+        volumeSum += volumeRoutes[r].depth * mod.sources[volumeRoutes[r].source];
 
     const double glideMs = std::max (voice.glideOverrideMs, (double) snapshot.glideMs);
 

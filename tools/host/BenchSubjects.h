@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+// What the bench measures: the instrument made in this process through its plug-in
+// entry point, or a plug-in bundle loaded through JUCE's own hosting (VST3, or LV2
+// with its worker extension), our own built bundles among them.
+struct BenchSubject
+{
+    juce::String label;
+    bool inProcess = false;
+    // The instrument inside a bundle: it takes the scenario's parameter values.
+    bool isQuillhaven = false;
+    juce::PluginDescription description;
+};
+
+class BenchSubjects
+{
+public:
+    // The instrument itself, always the first row and the reference for the ratios.
+    static BenchSubject instrument();
+
+    // A .vst3 bundle, an .lv2 bundle (its instruments) or an LV2 plug-in URI. False,
+    // with a message in error, when nothing loadable is found there.
+    bool find (const juce::String& where, std::vector<BenchSubject>& found, juce::String& error);
+
+    // Our own built VST3 and LV2 bundles and the other synthesisers of Debian's
+    // packages. Those missing are named in missing and left out.
+    std::vector<BenchSubject> peers (juce::StringArray& missing);
+
+    std::unique_ptr<juce::AudioProcessor> create (const BenchSubject& subject, double sampleRate, int blockSize,
+                                                  juce::String& error);
+
+private:
+    juce::AudioPluginFormatManager& pluginFormats();
+
+    juce::AudioPluginFormatManager formats;
+};
+
+// Sets a parameter of a loaded copy of the instrument from its id: the copy lists
+// the same parameters in the same host order as the instrument made here, whose
+// range turns the value into the normalised position.
+bool setInstrumentParameter (juce::AudioProcessor& hosted, const juce::AudioProcessor& reference,
+                             const juce::String& id, const juce::String& value, juce::String& error);
