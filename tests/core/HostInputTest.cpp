@@ -1,0 +1,43 @@
+// Inputs from hosts and users that the fuzzers turned up, kept as regular cases: each
+// is taken the way the instrument takes any input of its kind, without an assertion
+// (a failed assertion fails these tests) and without a crash.
+
+#include "ProcessorProbe.h"
+
+#include <gtest/gtest.h>
+
+// A host chunk whose text holds bytes that are not UTF-8 is decoded as JUCE's own reader
+// decodes it, without an assertion; these bytes end the text early, so the chunk no
+// longer parses and is refused, changing nothing.
+TEST (HostInput, AChunkWithBytesThatAreNotUtf8IsRefusedQuietly)
+{
+    MoonforgeProcessor processor;
+    const juce::String id = probe::knobId (0, 1);
+    processor.setParameterValue (id, 0.75f);
+
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+
+    // Put two lone continuation bytes into a property of the root.
+    juce::String text = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+    text = text.replace ("<STATE ", "<STATE note=\"@@\" ");
+    juce::MemoryBlock xml (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    auto* bytes = static_cast<char*> (xml.getData());
+    const auto at = text.indexOf ("@@");
+    bytes[at] = (char) 0x80;
+    bytes[at + 1] = (char) 0xbf;
+
+    juce::MemoryOutputStream crafted;
+    crafted.writeInt (0x21324356);
+    crafted.writeInt ((int) xml.getSize() + 1);
+    crafted.write (xml.getData(), xml.getSize());
+    crafted.writeByte (0);
+
+    MoonforgeProcessor fresh;
+    const auto before = fresh.stateCounter.load();
+    fresh.setStateInformation (crafted.getData(), (int) crafted.getDataSize());
+
+    EXPECT_EQ (fresh.stateCounter.load(), before);
+    MoonforgeProcessor untouched;
+    EXPECT_FLOAT_EQ (probe::value (fresh, id), probe::value (untouched, id));
+}
