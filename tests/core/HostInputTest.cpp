@@ -41,3 +41,23 @@ TEST (HostInput, AChunkWithBytesThatAreNotUtf8IsRefusedQuietly)
     MoonforgeProcessor untouched;
     EXPECT_FLOAT_EQ (probe::value (fresh, id), probe::value (untouched, id));
 }
+
+// A preset file with text between its tags, as a hand edit may leave, loads its values;
+// the text is dropped.
+TEST (HostInput, APresetFileWithTextBetweenItsTagsLoads)
+{
+    MoonforgeProcessor processor;
+    const juce::String id = probe::knobId (2, 3);
+    processor.setParameterValue (id, 0.25f);
+
+    auto xml = processor.parameters.copyState().createXml();
+    xml->addTextElement ("a note left by hand");
+    xml->getFirstChildElement()->addTextElement ("another");
+
+    const juce::TemporaryFile file (".quillhaven");
+    ASSERT_TRUE (xml->writeTo (file.getFile()));
+
+    MoonforgeProcessor fresh;
+    ASSERT_TRUE (fresh.loadPresetFile (file.getFile()));
+    EXPECT_FLOAT_EQ (probe::value (fresh, id), 0.25f);
+}
