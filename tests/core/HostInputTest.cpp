@@ -61,3 +61,25 @@ TEST (HostInput, APresetFileWithTextBetweenItsTagsLoads)
     ASSERT_TRUE (fresh.loadPresetFile (file.getFile()));
     EXPECT_FLOAT_EQ (probe::value (fresh, id), 0.25f);
 }
+
+// A note-on cut short after its status byte plays nothing; the complete note after it
+// plays.
+TEST (HostInput, AChannelMessageCutShortIsDropped)
+{
+    MoonforgeProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const juce::uint8 cutShort[] { 0x90 };
+    midi.addEvent (cutShort, 1, 0);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.activeVoiceCount.load(), 0);
+    EXPECT_EQ (processor.noteCounter.load(), 0);
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.noteCounter.load(), 1);
+    EXPECT_EQ (processor.lastHeldNote.load(), 60);
+}
