@@ -64,6 +64,48 @@ namespace outsidexml
             return in.p != start;
         }
 
+        // After a "&": a name, "#" and decimal digits, or "#x" and hexadecimal digits,
+        // then ";". The parser reads any other form of reference on to the next ";"
+        // wherever that is, past quotes and tags (so past closing tags the scan would
+        // count), so every other form is refused.
+        bool skipReference (Cursor& in)
+        {
+            ++in.p;
+
+            if (in.peek() == '#')
+            {
+                ++in.p;
+                const bool isHex = in.peek() == 'x' || in.peek() == 'X';
+
+                if (isHex)
+                    ++in.p;
+
+                int digits = 0;
+
+                while (! in.atEnd()
+                       && (isHex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *in.p) >= 0
+                                 : (*in.p >= '0' && *in.p <= '9')))
+                {
+                    ++in.p;
+                    ++digits;
+                }
+
+                // The parser's own limits on the digits of a character reference.
+                if (digits == 0 || digits > (isHex ? 8 : 12))
+                    return false;
+            }
+            else if (! skipName (in))
+            {
+                return false;
+            }
+
+            if (in.peek() != ';')
+                return false;
+
+            ++in.p;
+            return true;
+        }
+
         // Comments and processing instructions, wherever white space may stand.
         bool skipMisc (Cursor& in)
         {
@@ -140,7 +182,15 @@ namespace outsidexml
                     if (*in.p == '<')
                         return false;
 
-                    ++in.p;
+                    if (*in.p == '&')
+                    {
+                        if (! skipReference (in))
+                            return false;
+                    }
+                    else
+                    {
+                        ++in.p;
+                    }
                 }
 
                 if (in.atEnd())
@@ -222,7 +272,17 @@ namespace outsidexml
                     return false;
 
                 while (! in.atEnd() && *in.p != '<')
-                    ++in.p;
+                {
+                    if (*in.p == '&')
+                    {
+                        if (! skipReference (in))
+                            return false;
+                    }
+                    else
+                    {
+                        ++in.p;
+                    }
+                }
             }
         }
     }

@@ -43,6 +43,13 @@ TEST (OutsideXml, RefusesDeepNestingHugeTextsAndAnythingButPlainXml)
     EXPECT_FALSE (accepts ("<!DOCTYPE a [<!ENTITY e \"<b>\">]><a>&e;</a>"));
     EXPECT_FALSE (accepts ("< a></a>"));
 
+    // References that the parser reads on to a distant ";", past the closing tags.
+    EXPECT_FALSE (accepts ("<r>" + juce::String::repeatedString ("<a>&z </a>;", 100) + "</r>"));
+    EXPECT_FALSE (accepts ("<r>" + juce::String::repeatedString ("<a x=\"&z\"></a>;", 100) + "</r>"));
+    EXPECT_FALSE (accepts ("<a>&#;</a>"));
+    EXPECT_FALSE (accepts ("<a>&#x123456789;</a>"));
+    EXPECT_TRUE (accepts ("<a b='&amp;&#10;&#x1F600;'>&lt;&custom;&#1234567890;</a>"));
+
     EXPECT_FALSE (accepts ({}));
     EXPECT_FALSE (accepts ("not xml"));
     EXPECT_FALSE (accepts ("<a>"));

@@ -1,38 +1,16 @@
 // The headless host as a user runs it: the built program, its exit codes, what it
 // prints and the files it writes.
 
+#include "HostProgram.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+using namespace hostprogram;
+
 namespace
 {
-    struct Run
-    {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Run runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut)
-    {
-        juce::StringArray command { QUILLHAVEN_HOST_PROGRAM };
-        command.addArray (arguments);
-
-        juce::ChildProcess process;
-        Run run;
-
-        if (! process.start (command, streams))
-            return run;
-
-        run.output = process.readAllProcessOutput();
-
-        if (process.waitForProcessToFinish (60000))
-            run.exitCode = static_cast<int> (process.getExitCode());
-
-        return run;
-    }
-
     struct TempFolder
     {
         TempFolder() { folder.getFile().createDirectory(); }
@@ -243,7 +221,7 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     const auto list = runHost ({ "bench", "--list" });
     ASSERT_EQ (list.exitCode, 0);
 
-    for (const auto* name : { "held-1", "held-8", "held-16", "held-32" })
+    for (const auto* name : { "held-1", "held-8", "held-16", "held-32", "effect-swaps" })
         EXPECT_TRUE (list.output.contains (juce::String (name) + "\t")) << list.output;
 
     const auto run = runHost ({ "bench", "--scenario", "held-32", "--seconds", "0.2" });

@@ -1,5 +1,6 @@
 // The headless host's preset options, run as a user runs the built program.
 
+#include "HostProgram.h"
 #include "ProcessorProbe.h"
 #include "TemporaryUserFolder.h"
 
@@ -7,29 +8,10 @@
 
 namespace
 {
-    struct Run
+    // Both streams: refusals are printed to the error stream.
+    hostprogram::Run runHost (const juce::StringArray& arguments)
     {
-        int exitCode = -1;
-        juce::String output;
-    };
-
-    Run runHost (const juce::StringArray& arguments)
-    {
-        juce::StringArray command { QUILLHAVEN_HOST_PROGRAM };
-        command.addArray (arguments);
-
-        juce::ChildProcess process;
-        Run run;
-
-        if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        {
-            run.output = process.readAllProcessOutput();
-
-            if (process.waitForProcessToFinish (60000))
-                run.exitCode = (int) process.getExitCode();
-        }
-
-        return run;
+        return hostprogram::runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
     }
 
     // The parameter values of a state the host saved with --save-state.

@@ -3,6 +3,7 @@
 #include "BenchScenarios.h"
 #include "OfflineSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -29,11 +30,37 @@ namespace
         double totalSeconds = 0.0;
         double worstSeconds = 0.0;
 
-        session.render (scenario.midi (settings.sampleRate), numSamples, [&] (const OfflineSession::Block& block)
+        const auto midi = scenario.midi (settings.sampleRate);
+        const auto onBlock = [&] (const OfflineSession::Block& block)
         {
             totalSeconds += block.secondsTaken;
             worstSeconds = std::max (worstSeconds, block.secondsTaken);
-        });
+        };
+
+        // Rendered in stretches between the changes, each change landing on a block
+        // boundary as a host's automation between blocks would.
+        juce::int64 done = 0;
+
+        for (const auto& change : scenario.changes)
+        {
+            const auto blocks = static_cast<juce::int64> (std::ceil (change.seconds * settings.sampleRate / settings.blockSize));
+            const auto at = std::min (numSamples, blocks * settings.blockSize);
+
+            if (at > done)
+            {
+                session.render (midi, at - done, onBlock);
+                done = at;
+            }
+
+            if (done >= numSamples)
+                break;
+
+            if (! session.setParameter (change.id, change.value, error))
+                return false;
+        }
+
+        if (done < numSamples)
+            session.render (midi, numSamples - done, onBlock);
 
         result.meanCpuPercent = 100.0 * totalSeconds / (static_cast<double> (numSamples) / settings.sampleRate);
         result.worstBlockSeconds = worstSeconds;

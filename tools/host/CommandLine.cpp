@@ -32,12 +32,10 @@ std::optional<CommandLine> CommandLine::parse (const juce::StringArray& words, c
         if (! word.startsWith ("--"))
         {
             if (line.command.isNotEmpty())
-            {
-                error = "unexpected argument \"" + word + "\"";
-                return std::nullopt;
-            }
+                line.arguments.add (word);
+            else
+                line.command = word;
 
-            line.command = word;
             continue;
         }
 

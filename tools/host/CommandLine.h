@@ -23,6 +23,7 @@ public:
 
     juce::String command;
     std::vector<Option> options;
+    juce::StringArray arguments;  // the plain words after the command, for commands that take them
 
     bool has (const juce::String& name) const;
     juce::String value (const juce::String& name, const juce::String& fallback = {}) const;

@@ -10,6 +10,8 @@ int runParams (const CommandLine& line);
 int runRender (const CommandLine& line);
 int runBench (const CommandLine& line);
 int runPresets (const CommandLine& line);
+int runInstallPack (const CommandLine& line);
+int runPacks (const CommandLine& line);
 
 // render's --preset (a factory preset by index or name) and --preset-file (a user
 // preset file). The check reports a misuse (more than one starting sound, counting
@@ -20,5 +22,6 @@ bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processo
 // Prints "quillhaven-host: message" to the error stream and returns the exit code.
 int reportFailure (const juce::String& message, int exitCode = 1);
 
-// Rejects options the command does not take; returns 0 when all are known.
-int checkOptions (const CommandLine& line, const juce::StringArray& known);
+// Rejects options the command does not take, and plain arguments past the first
+// maxArguments; returns 0 when all are known.
+int checkOptions (const CommandLine& line, const juce::StringArray& known, int maxArguments = 0);

@@ -1,6 +1,7 @@
 // quillhaven-host: the instrument without a DAW. It makes the processor through the
 // plug-in entry point as a host does, then describes it, lists its parameters,
-// renders MIDI to a WAV file or measures its processing load.
+// renders MIDI to a WAV file or measures its processing load; it also installs and
+// lists producer packs.
 
 #include "Commands.h"
 
@@ -37,6 +38,11 @@ namespace
         "                --rate HZ --block N --seconds S (default 48000, 512, 10)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
         "              files (tab-separated)\n"
+        "  install-pack FILE\n"
+        "              add a producer pack (.quillpack) to the user's packs and print what the\n"
+        "              editor's display shows: \"ADDED NAME COUNT\" or \"PACK REFUSED: REASON\"\n"
+        "  packs       the installed producer packs: a line per pack (name, author, preset count,\n"
+        "              about), then a line per preset (name, category, tags) (tab-separated)\n"
         "  help        this text\n";
 }
 
@@ -46,8 +52,11 @@ int reportFailure (const juce::String& message, int exitCode)
     return exitCode;
 }
 
-int checkOptions (const CommandLine& line, const juce::StringArray& known)
+int checkOptions (const CommandLine& line, const juce::StringArray& known, int maxArguments)
 {
+    if (line.arguments.size() > maxArguments)
+        return reportFailure ("unexpected argument \"" + line.arguments[maxArguments] + "\"", 2);
+
     const auto unknown = line.firstUnknown (known);
     return unknown.isEmpty() ? 0 : reportFailure ("\"" + line.command + "\" has no option --" + unknown, 2);
 }
@@ -79,6 +88,8 @@ int main (int argc, char** argv)
     if (line->command == "render")   return runRender (*line);
     if (line->command == "bench")    return runBench (*line);
     if (line->command == "presets")  return runPresets (*line);
+    if (line->command == "install-pack") return runInstallPack (*line);
+    if (line->command == "packs")    return runPacks (*line);
 
     return reportFailure ("unknown command \"" + line->command + "\"\n" + usage, 2);
 }

@@ -83,18 +83,9 @@ double TicklebackLfo::next (const float* knobs, double sampleRate, double tempo,
     }
     else
     {
-        const float rateKnob = knobs[kTicklebackRate];
-        const float syncKnob = knobs[kTicklebackSync];
-
-        if (modulators::rateInputsChanged (*this, rateKnob, syncKnob, tempo))
-        {
-            const auto& lfo = spec (kTickleback);
-            rate = modulators::syncedRate (lfo.knobs[kTicklebackRate], rateKnob, lfo.knobs[kTicklebackSync], syncKnob, tempo);
-            cachedRate = rateKnob;
-            cachedSync = syncKnob;
-            cachedTempo = tempo;
-        }
-
+        const auto& lfo = spec (kTickleback);
+        modulators::cachedRate (*this, rate, lfo.knobs[kTicklebackRate], knobs[kTicklebackRate],
+                                lfo.knobs[kTicklebackSync], knobs[kTicklebackSync], tempo);
         phase += (double) n * rate / sampleRate;
 
         if (phase >= 1.0)
@@ -220,19 +211,9 @@ void EidersagEnvelope::startNote()
 
 double DicemoldRandom::rate (const float* knobs, double tempo)
 {
-    const float rateKnob = knobs[kDicemoldRate];
-    const float syncKnob = knobs[kDicemoldSync];
-
-    if (modulators::rateInputsChanged (*this, rateKnob, syncKnob, tempo))
-    {
-        const auto& dice = spec (kDicemold);
-        frequency = modulators::syncedRate (dice.knobs[kDicemoldRate], rateKnob, dice.knobs[kDicemoldSync], syncKnob, tempo);
-        cachedRate = rateKnob;
-        cachedSync = syncKnob;
-        cachedTempo = tempo;
-    }
-
-    return frequency;
+    const auto& dice = spec (kDicemold);
+    return modulators::cachedRate (*this, frequency, dice.knobs[kDicemoldRate], knobs[kDicemoldRate],
+                                   dice.knobs[kDicemoldSync], knobs[kDicemoldSync], tempo);
 }
 
 double DicemoldRandom::valueAt (double from, double to, double smooth, double at)

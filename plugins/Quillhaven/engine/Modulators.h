@@ -17,12 +17,22 @@ namespace modulators
     // the synced length in beats when Sync is on, else the Rate knob in hertz.
     double syncedRate (const KnobSpec& rateSpec, float rate, const KnobSpec& syncSpec, float sync, double tempo);
 
-    // A cached rate is recomputed only when one of its inputs changed; the exact
-    // comparisons make a NaN count as a change.
+    // The rate of a Rate and Sync knob pair, cached in the record that holds it: it is
+    // recomputed only when a knob or the tempo changed, and the exact comparisons make a
+    // NaN count as a change. rateHz is the record's field the rate is kept in.
     template <typename Cache>
-    bool rateInputsChanged (const Cache& cache, float rate, float sync, double tempo)
+    double cachedRate (Cache& cache, double& rateHz, const KnobSpec& rateSpec, float rate,
+                       const KnobSpec& syncSpec, float sync, double tempo)
     {
-        return ! (rate == cache.cachedRate && sync == cache.cachedSync && tempo == cache.cachedTempo);
+        if (! (rate == cache.cachedRate && sync == cache.cachedSync && tempo == cache.cachedTempo))
+        {
+            rateHz = syncedRate (rateSpec, rate, syncSpec, sync, tempo);
+            cache.cachedRate = rate;
+            cache.cachedSync = sync;
+            cache.cachedTempo = tempo;
+        }
+
+        return rateHz;
     }
 
     // DICEMOLD's raised-cosine glide from previous to target over the first smooth

@@ -37,6 +37,11 @@ namespace modules
     constexpr int kDicemold = 3;
     constexpr int kStoophop = 4;
 
+    // Effects
+    constexpr int kPaddlewake = 1;
+    constexpr int kDripple = 2;
+    constexpr int kCavepudding = 3;
+
     constexpr int kNumSourceSlots = 3;
     constexpr int kNumFilterSlots = 2;
     constexpr int kNumModSlots = 3;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <complex>
 #include <cstdint>
+#include <vector>
 
 // The source modules: each renders one voice's control block of a source slot and
 // adds it into the voice's two buffers.
@@ -79,4 +81,279 @@ struct GrubwellOsc
 
     // The copy count the Unison knob (normalised) asks for.
     static int unisonCount (float unisonKnob);
+};
+
+//==============================================================================
+// MOTHPANE: a wavetable oscillator over the process-wide bank, with up to seven
+// unison copies, a morph through the table's frames, three warps of the reading and
+// a one-block crossfade whenever the band-limited level changes.
+struct MothpaneOsc
+{
+    static constexpr int kCopies = kMaxUnison;
+
+    double phases[kCopies] {};
+    int32_t bankLevel = -1;
+    float previousNormaliser = -1.0f;
+    float previousPosition = -1.0f;
+    float previousAmount = -1.0f;
+    float previousLevelGain = -1.0f;
+    double meanSquare = 0.0;
+    double cachedPitch = -1e9;
+    double cachedSampleRate = 0.0;
+    double frequency = 0.0;
+    int32_t cachedUnison = 0;
+    double increments[kCopies] {};
+    double ratios[kCopies] {};
+    float leftGains[kCopies] {};
+    float rightGains[kCopies] {};
+
+    enum class Warp { none, bend, mirror, sync };
+
+    // Adds count samples (1..32) into left and right; true when more than one copy
+    // spreads the signal across the channels.
+    bool render (const float* knobs, double pitch, double sampleRate,
+                 float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // The same block with every copy read on its own: the form the four-copy loops
+    // of render must reproduce exactly.
+    bool renderOneCopyAtATime (const float* knobs, double pitch, double sampleRate,
+                               float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A voice starting from silence: copies at random phases drawn from the note
+    // generator when the Unison knob asks for more than one, else all at 0.
+    void resetForVoiceStart (uint32_t& noteRandomState, float unisonKnob);
+
+    // A module entering the slot: every copy at phase 0, nothing carried over.
+    void resetForSlot();
+
+    static int unisonCount (float unisonKnob);
+
+private:
+    bool renderBlock (const float* knobs, double pitch, double sampleRate, float* left, float* right,
+                      int count, float gainStart, float gainEnd, bool fourCopyLoops);
+};
+
+//==============================================================================
+// SPROCKLE: a sine carrier phase-modulated by a sine at a fixed ratio, with
+// modulator self-feedback and a decaying index, both held below a sideband ceiling.
+struct FmTables
+{
+    static constexpr int kSineSize = 4096;
+    static constexpr int kFeedbackLimitSize = 512;
+
+    float sine[kSineSize + 1] {};                 // one cycle; the last entry repeats the first
+    double feedbackLimit[kFeedbackLimitSize] {};  // feedback gain limit by sideband headroom
+};
+
+const FmTables& fmTables();
+
+struct SprockleOsc
+{
+    static constexpr int kRatioCount = 16;
+    static const double kRatios[kRatioCount];
+
+    double carrierPhase = 0.0;
+    double modPhase = 0.0;
+    float modOut1 = 0.0f;
+    float modOut2 = 0.0f;
+    double indexEnv = 1.0;
+    double prevIndex = -1.0;
+    double prevFeedback = -1.0;
+    float prevLevel = -1.0f;
+    double cachedPitch = -1e9;
+    double cachedFreq = 0.0;
+    double cachedDecayMs = -1.0;
+    double cachedRate = 0.0;
+    double decayFactor = 1.0;
+    int32_t cachedCount = 0;
+    double levelEstimate = 0.0;
+
+    // Adds the same count samples (1..32) into both buffers; always false (mono).
+    bool render (const float* knobs, double pitch, double sampleRate,
+                 float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // Every note start, a retrigger included: the index decays afresh.
+    void restartIndex() { indexEnv = 1.0; }
+
+    // A start from silence or a module entering the slot: phases and the
+    // modulator's memory cleared, no block ramp carried over.
+    void resetForSilence();
+};
+
+//==============================================================================
+// TWANGERY: a waveguide string one period long, closed by a damping low-pass, a
+// fractional-delay allpass and a loop gain from the decay time; plucked with one
+// period of noise whose lowest harmonics take their expected strength, or bowed or
+// blown while the gate is held; a three-resonance wooden body blended in.
+struct TwangeryString
+{
+    static constexpr int kCorrectedHarmonics = 6;
+    static constexpr int kBodyFilters = 3;
+
+    int32_t writeIndex = 0;
+    int32_t delayInt = 0;
+    double prevAllpassCoef = 0.0;
+    double prevLoopGain = 0.0;
+    bool hasPrev = false;
+    double lowpassState = 0.0;
+    double allpassIn = 0.0;
+    double allpassOut = 0.0;
+    double noiseLowpass = 0.0;
+    double exciteEnv = 0.0;
+    int32_t burstLeft = 0;
+    int32_t harmonicCount = 0;
+    bool pluckPending = false;
+    double burstCorrRe[kCorrectedHarmonics] {};
+    double burstCorrIm[kCorrectedHarmonics] {};
+    double harmonicCos[kCorrectedHarmonics] {};
+    double harmonicSin[kCorrectedHarmonics] {};
+    double phasorRe[kCorrectedHarmonics] {};
+    double phasorIm[kCorrectedHarmonics] {};
+    double bodyIc1[kBodyFilters] {};
+    double bodyIc2[kBodyFilters] {};
+    uint32_t noiseState = 0x2545f491u;
+    double cachedPitch = -1e9;
+    double cachedRate = 0.0;
+    double period = 0.0;
+    double allpassCoef = 0.0;
+    double loopGain = 0.0;
+    double bowLoopGain = 0.0;
+    double prevBowLoopGain = 0.0;
+    double loopPole = 0.0;
+    double exciteCoef = 1.0;
+    double noiseGain = 1.0;
+    double bowInject = 0.0;
+    float cachedDamping = -1.0f;
+    float cachedBrightness = -1.0f;
+    float cachedDecay = -1.0f;
+    double bodyA1[kBodyFilters] { 1.0, 1.0, 1.0 };
+    double bodyA2[kBodyFilters] {};
+    double bodyA3[kBodyFilters] {};
+    double bodyDamp[kBodyFilters] {};
+    double bodyRate = 0.0;
+    float prevLevel = -1.0f;
+    float prevBody = -1.0f;
+    double levelEstimate = 0.0;
+
+    // Adds the same count samples (1..32) into both buffers; always false (mono).
+    // line is this voice's and slot's delay line of lineLength samples, or null
+    // while the engine has none, when nothing is rendered.
+    bool render (const float* knobs, double pitch, double sampleRate, float* line, int lineLength, bool gate,
+                 float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // Prepares the harmonic correction of a burst of burstLeft samples.
+    void preparePluckBurst (double exciteCoefficient, double rawNoiseGain);
+
+    // A start from silence or a module entering the slot: the line cleared and the
+    // string at rest, every coefficient recomputed at the next block.
+    void resetForSilence (float* line, int lineLength);
+
+    // Every note start: a fresh noise sequence and a pluck at the next block.
+    void seed (uint32_t seedValue);
+};
+
+//==============================================================================
+// SOOTBIN: noise coloured from brown through white to violet, blended over a quarter
+// circle into a band-pass resonance at the note, with a compensation that keeps
+// every Colour and Resonance at the same K-weighted loudness, and crackle on top.
+struct SootbinTables
+{
+    static constexpr int kColourSteps = 128;       // colourGain holds kColourSteps + 1 entries
+    static constexpr int kCurveSteps = 2048;       // weightCurve spans 0..pi in this many steps
+    static constexpr int kResonanceColumns = 65;   // Q = 2^(j / 8), 1 to 256
+    static constexpr int kGridValues = 5;          // per grid point: Sb, Sw, Sv, Xb, Xv
+    static constexpr int kAntiAliasSections = 4;
+
+    double colourGain[kColourSteps + 1] {};
+    double weightCurve[kCurveSteps + 1] {};
+    double sampleRate = 0.0;
+    double colourLeak = 0.0;
+    double brownGain = 1.0;
+    int32_t rateFactor = 1;
+    bool highRate = false;
+    double antiAliasWarp = 1.0;
+    double antiAliasA1[kAntiAliasSections] { 1.0, 1.0, 1.0, 1.0 };
+    double antiAliasA2[kAntiAliasSections] {};
+    double antiAliasA3[kAntiAliasSections] {};
+    std::vector<double> resonanceGrid;
+    int32_t resonanceRows = 0;
+    double baseOctave = 0.0;
+
+    // Rebuilds every table for a rate (allocates: prepareToPlay only).
+    void prepare (double rate);
+
+    // Weighted power of the colour-filtered noise through the resonance band-pass
+    // at frequency Hz, from the grid; 0 while the grid is not built.
+    double lookup (double colour, double frequency, double resonance) const;
+
+    // The colour filter's squared magnitude at an angular frequency of this rate,
+    // and its brown and violet parts there.
+    double colourResponse (double colour, double omega) const;
+    std::complex<double> brownPart (double omega) const;
+    std::complex<double> violetPart (double omega) const;
+
+    // The weighted power of the colour's filter below 22050 Hz.
+    double colourLoudness (double colour) const;
+
+    void build (double rate);
+    double weightAt (double omega) const;
+    // The five loudness integrals of one grid point, added into out.
+    void integrateEntry (double omega0, double q, double* out) const;
+    void integrateTail (double from, double to, double b, double q, double* out) const;
+    // Adds one point of the five integrals: |brown|^2, 1, |violet|^2, Re brown, Re violet.
+    void addGridTerms (double omega, double weight, double* out) const;
+};
+
+struct SootbinNoise
+{
+    static constexpr int kHistory = 4;
+    static constexpr int kAntiAliasSections = SootbinTables::kAntiAliasSections;
+
+    uint32_t whiteState = 0x2545f491u;
+    uint32_t crackleState = 0x2545f491u;
+    double brownState = 0.0;
+    double history[kHistory] {};
+    double bandIc1 = 0.0;
+    double bandIc2 = 0.0;
+    double click = 0.0;
+    double antiAliasIc1[kAntiAliasSections] {};
+    double antiAliasIc2[kAntiAliasSections] {};
+    double prevGain = -1.0;
+    double prevCos = 0.0;
+    double prevSin = 0.0;
+    double prevComp = 0.0;
+    double prevA1 = 1.0;
+    double prevA2 = 0.0;
+    double prevA3 = 0.0;
+    double prevDamp = 1.0;
+    float cachedColour = -1.0f;
+    float cachedTune = -1.0f;
+    float cachedResonance = -1.0f;
+    double cachedPitch = -1e9;
+    double cachedRate = 0.0;
+    double gain = 1.0;
+    double blendCos = 1.0;
+    double blendSin = 0.0;
+    double comp = 0.0;
+    double damp = 1.0;
+    double a1 = 1.0;
+    double a2 = 0.0;
+    double a3 = 0.0;
+    float prevLevel = -1.0f;
+    double levelEstimate = 0.0;
+
+    // Adds the same count samples (1..32) into both buffers; always false (mono).
+    bool render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
+                 float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A start from silence or a module entering the slot: filters and histories
+    // cleared, coefficients recomputed, no ramp at the next block.
+    void resetForSilence();
+
+    // Every note start: both generators from the voice's seed.
+    void seed (uint32_t seedValue);
+
+    // The compensation gain that keeps cos t x noise + sin t x y x band-pass(noise)
+    // at the power of the plain noise, for a band-passed power P.
+    static double compensation (double cosTheta, double sinTheta, double power);
 };

@@ -1,6 +1,7 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
+#include "Wavetables.h"
 #include "ModuleCatalogue.h"
 
 #include <algorithm>
@@ -51,17 +52,35 @@ void SynthEngine::prepareTables()
 {
     blepTables();
     sampleIndexRamp();
+    wavetableBank();
+    fmTables();
     dsp::prepareCurveTables();
 }
 
-void SynthEngine::prepareEffects (double) {}
+void SynthEngine::prepareEffects (double rate)
+{
+    for (auto& fx : chorus)
+        fx.prepare (rate);
 
-void SynthEngine::prepareSootbin (double) {}
+    for (auto& fx : reverb)
+        fx.prepare (rate);
+
+    for (auto& fx : delay)
+        fx.prepare (rate);
+}
+
+void SynthEngine::prepareSootbin (double rate)
+{
+    sootbinTables.prepare (rate);
+}
 
 void SynthEngine::reset()
 {
     for (auto& voice : voices)
         voice = EngineVoice {};
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+        resetEffects (j);
 
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
@@ -85,19 +104,28 @@ void SynthEngine::applySnapshot (const EngineSnapshot& next)
     if (next.mode != snapshot.mode && ! snapshotPending)
         releaseAllVoices();
 
-    // An effect whose module and knobs are exactly as they were keeps its tail.
+    // An effect whose module and knobs are exactly as they were keeps its tail. The
+    // comparison is made once, against the values from before the state change: the
+    // fade-out before the reset may outlast this host block, and by the next block the
+    // stored snapshot already holds the new values.
     for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
     {
-        if (! resetRequest[slot] || next.slotType[slot] != snapshot.slotType[slot])
+        if (! resetRequest[slot])
+        {
+            resetRequestKept[slot] = false;
+            continue;
+        }
+
+        if (resetRequestKept[slot])
             continue;
 
-        bool same = true;
+        bool same = next.slotType[slot] == snapshot.slotType[slot];
 
         for (int k = 0; k < kKnobsPerSlot; ++k)
             same = same && next.knob[slot * kKnobsPerSlot + k] == snapshot.knob[slot * kKnobsPerSlot + k];
 
-        if (same)
-            resetRequest[slot] = false;
+        resetRequest[slot] = ! same;
+        resetRequestKept[slot] = ! same;
     }
 
     snapshot = next;
@@ -138,28 +166,16 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        if (modulators::rateInputsChanged (lfo, k[lfoRate], k[lfoSync], tempo))
-        {
-            lfo.frequency = modulators::syncedRate (lfoSpec.knobs[lfoRate], k[lfoRate], lfoSpec.knobs[lfoSync], k[lfoSync], tempo);
-            lfo.cachedRate = k[lfoRate];
-            lfo.cachedSync = k[lfoSync];
-            lfo.cachedTempo = tempo;
-        }
-
-        lfo.phase += lfo.frequency * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
+                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        if (modulators::rateInputsChanged (random, k[randomRate], k[randomSync], tempo))
-        {
-            random.frequency = modulators::syncedRate (randomSpec.knobs[randomRate], k[randomRate], randomSpec.knobs[randomSync], k[randomSync], tempo);
-            random.cachedRate = k[randomRate];
-            random.cachedSync = k[randomSync];
-            random.cachedTempo = tempo;
-        }
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
+                                randomSpec.knobs[randomSync], k[randomSync], tempo);
 
         const double smooth = k[randomSmooth];
         random.phase += random.frequency * blockSeconds;
@@ -203,16 +219,66 @@ void SynthEngine::effectKnobs (int effectIndex, float* knobs) const
 void SynthEngine::updateEffects()
 {
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
         effectType[j] = activeType[kFirstEffectSlot + j];
 
-    // Each effect module takes its block parameters here from effectKnobs(); a slot
-    // whose module has no processor leaves the mix untouched.
+        if (effectType[j] == modules::kBlank)
+            continue;
+
+        float knobs[kKnobsPerSlot];
+        effectKnobs (j, knobs);
+
+        switch (effectType[j])
+        {
+            case modules::kPaddlewake:
+                chorus[j].update (knobs, sampleRate, kControlBlock);
+                break;
+
+            case modules::kDripple:
+                if (delay[j].lineLength > 0)
+                    delay[j].update (DrippleDelay::makeParams (knobs, snapshot.tempo), kControlBlock);
+                break;
+
+            case modules::kCavepudding:
+                if (reverb[j].lineCapacity > 0)
+                    reverb[j].update (reverb[j].makeParams (knobs), kControlBlock);
+                break;
+
+            default:
+                break;
+        }
+    }
 }
 
-void SynthEngine::processEffects (int, int)
+void SynthEngine::processEffects (int offset, int count)
 {
-    // The effect slots process the mix buses in place, in slot order, each
-    // crossfading its own output by its slot gain.
+    // In slot order, in series, each on the mix buses in place and crossfading its own
+    // output by its slot gain.
+    float* const left = mixLeft + offset;
+    float* const right = mixRight + offset;
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
+        const float gainStart = blockGainStart[kFirstEffectSlot + j];
+        const float gainEnd = blockGainEnd[kFirstEffectSlot + j];
+
+        switch (effectType[j])
+        {
+            case modules::kPaddlewake:  chorus[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            case modules::kDripple:     delay[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            case modules::kCavepudding: reverb[j].process (left, right, offset, count, gainStart, gainEnd); break;
+            default: break;
+        }
+    }
+}
+
+void SynthEngine::resetEffects (int effectIndex)
+{
+    // Whatever module the slot holds: each instance is reset in place, its long lines
+    // forgotten rather than zeroed, so this costs microseconds at any sample rate.
+    chorus[effectIndex].reset();
+    reverb[effectIndex].reset();
+    delay[effectIndex].reset();
 }
 
 void SynthEngine::controlBlock()
@@ -485,7 +551,17 @@ void SynthEngine::resetSlot (int slot)
     {
         case modules::kFamilySource:
             for (auto& voice : voices)
+            {
                 voice.grubwell[slot].resetForSlot();
+                voice.mothpane[slot].resetForSlot();
+                voice.sprockle[slot].resetForSilence();
+
+                if (activeType[slot] == modules::kTwangery)
+                    resetString (voice, slot);
+
+                voice.sootbin[slot].resetForSilence();
+                seedSourceSlot (voice, slot);
+            }
             break;
 
         case modules::kFamilyShaper:
@@ -514,6 +590,10 @@ void SynthEngine::resetSlot (int slot)
             }
             break;
         }
+
+        case modules::kFamilyEffect:
+            resetEffects (slot - kFirstEffectSlot);
+            break;
 
         default:
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Effects.h"
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
 #include "Filters.h"
@@ -83,12 +84,16 @@ struct EngineVoice
     double sustainLevel = 1.0;
 
     GrubwellOsc grubwell[modules::kNumSourceSlots];
+    MothpaneOsc mothpane[modules::kNumSourceSlots];
+    SprockleOsc sprockle[modules::kNumSourceSlots];
     EidersagEnvelope eidersag[modules::kNumModSlots];
     MallardentShaper mallardent;
     SlurridgeFilter slurridge[modules::kNumFilterSlots];
     SogbottomLadder sogbottom[modules::kNumFilterSlots];
     TicklebackLfo tickleback[modules::kNumModSlots];
     double modOutput[modules::kNumModSlots] {};
+    TwangeryString twangery[modules::kNumSourceSlots];
+    SootbinNoise sootbin[modules::kNumSourceSlots];
     CreasemongerFolder creasemonger;
     GobmouthFormant gobmouth[modules::kNumFilterSlots];
     CombwallopComb combwallop[modules::kNumFilterSlots];
@@ -107,6 +112,7 @@ struct SynthEngine
     std::vector<float> combPool;
     int stringLineLength = 0;
     int combLineLength = 0;
+    SootbinTables sootbinTables;
     SharedRandom sharedRandom[modules::kNumModSlots];
     double sampleRate = 48000.0;
     int controlCounter = kControlBlock;
@@ -120,12 +126,18 @@ struct SynthEngine
     float blockGainEnd[kNumSlots] {};
     float smoothedKnobs[kNumSlots][kKnobsPerSlot] {};
     SharedLfo sharedLfo[modules::kNumModSlots];
+    PaddlewakeChorus chorus[modules::kNumEffectSlots];
+    CavepuddingReverb reverb[modules::kNumEffectSlots];
+    DrippleDelay delay[modules::kNumEffectSlots];
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
     bool sustain = false;
     bool snapshotPending = true;
     bool resetRequest[kNumSlots] {};
+    // The effect slot's request was checked against its first snapshot and stands until
+    // the control block has reset the slot.
+    bool resetRequestKept[kNumSlots] {};
     double lastNote = -1.0;
     double inputGain = 1.0;
     double outputGain = 1.0;
@@ -181,6 +193,8 @@ struct SynthEngine
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
+    // The string line of a voice and source slot, or nullptr while the pool is empty.
+    float* stringLine (int voiceIndex, int slot);
     bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
                            float* left, float* right, int n, float gainStart, float gainEnd,
                            bool parallel, int channels, double level);
@@ -196,10 +210,15 @@ private:
     // The shaper or one filter slot's module states of a voice back to silence.
     static void resetShaperStates (EngineVoice& voice);
     void resetFilterStates (EngineVoice& voice, int filterIndex);
+    // A source slot's string back to rest, its line cleared.
+    void resetString (EngineVoice& voice, int slot);
+    // The noise sequences of a source slot's string and noise, from the voice's start.
+    static void seedSourceSlot (EngineVoice& voice, int slot);
 
     void advanceSharedModulators();
     void updateEffects();
     void processEffects (int offset, int count);
+    void resetEffects (int effectIndex);
 };
 
 // The working set of one voice's control block: the route source values and the

@@ -11,7 +11,8 @@ namespace
     constexpr double kGlideShape = 4.6;          // about 99 % of the interval in the glide time
     constexpr double kVoiceHeadroom = 0.3;
     constexpr double kMaxVolumeScale = 2.0;
-    constexpr int kUnisonKnob = 4;
+    constexpr int kUnisonKnob = 4;              // GRUBWELL's Unison knob
+    constexpr int kMothpaneUnisonKnob = 6;
 
     enum RouteSource { sourceNone, sourceMod1, sourceMod2, sourceMod3, sourceAmpEnv, sourceVelocity,
                        sourceKey, sourceModWheel, sourceAftertouch, sourceRandom };
@@ -172,6 +173,12 @@ void SynthEngine::noteOn (int note, float velocity)
         voice.gate = true;
         voice.sustained = false;
         startVoice (voice, note, velocity, voice.active, false);
+
+        // A new note on a held string bows or blows it from the start again.
+        if (wasGated)
+            for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+                if (activeType[slot] == modules::kTwangery)
+                    voice.twangery[slot].exciteEnv = 0.0;
     }
 
     lastNote = note;
@@ -244,6 +251,14 @@ void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool
     if (! keepStates)
         resetVoiceModules (voice);
 
+    // Every note start, a retrigger included, decays the phase-modulation index afresh
+    // and plucks or breathes with a new noise sequence.
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+    {
+        voice.sprockle[slot].restartIndex();
+        seedSourceSlot (voice, slot);
+    }
+
     voice.midBlockStart = ! keepStates;
     std::fill (std::begin (voice.modOutput), std::end (voice.modOutput), 0.0);
 
@@ -277,8 +292,12 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
         switch (activeType[slot])
         {
             case modules::kMothpane:
+                voice.mothpane[slot].resetForVoiceStart (noteRandomState, smoothedKnobs[slot][kMothpaneUnisonKnob]);
+                break;
+
             case modules::kSprockle:
-                break;   // these two set up their own phases at a voice start
+                voice.sprockle[slot].resetForSilence();
+                break;
 
             default:
             {
@@ -291,9 +310,36 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
         }
     }
 
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+    {
+        voice.sootbin[slot].resetForSilence();
+
+        if (activeType[slot] == modules::kTwangery)
+            resetString (voice, slot);
+    }
+
     resetShaperStates (voice);
     for (int f = 0; f < modules::kNumFilterSlots; ++f)
         resetFilterStates (voice, f);
+}
+
+float* SynthEngine::stringLine (int voiceIndex, int slot)
+{
+    if (stringPool.empty())
+        return nullptr;
+    const int line = voiceIndex * modules::kNumSourceSlots + slot;
+    return stringPool.data() + (size_t) line * (size_t) stringLineLength;
+}
+
+void SynthEngine::resetString (EngineVoice& voice, int slot)
+{
+    voice.twangery[slot].resetForSilence (stringLine ((int) (&voice - voices), slot), stringLineLength);
+}
+
+void SynthEngine::seedSourceSlot (EngineVoice& voice, int slot)
+{
+    voice.twangery[slot].seed (voiceSeed (voice.stamp, SeededKind::twangery, slot));
+    voice.sootbin[slot].seed (voiceSeed (voice.stamp, SeededKind::sootbin, slot));
 }
 
 void SynthEngine::resetShaperStates (EngineVoice& voice)
@@ -372,15 +418,54 @@ double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const fl
 
 bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
 {
+    float* left = voice.bufferLeft;
+    float* right = voice.bufferRight;
+    const float gainStart = blockGainStart[slot], gainEnd = blockGainEnd[slot];
+
+    // Each source adds into the voice's buffers and leaves the mean square of what it
+    // added, which the shaper's makeup reads as the sum over the slots.
+    auto counted = [&levelSum] (bool stereo, double meanSquare)
+    {
+        levelSum += meanSquare;
+        return stereo;
+    };
+
     switch (activeType[slot])
     {
         case modules::kGrubwell:
         {
             auto& osc = voice.grubwell[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, voice.bufferLeft, voice.bufferRight, n,
-                                            blockGainStart[slot], blockGainEnd[slot]);
-            levelSum += osc.meanSquare;
-            return stereo;
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.meanSquare);
+        }
+
+        case modules::kMothpane:
+        {
+            auto& osc = voice.mothpane[slot];
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.meanSquare);
+        }
+
+        case modules::kSprockle:
+        {
+            auto& osc = voice.sprockle[slot];
+            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, osc.levelEstimate);
+        }
+
+        case modules::kTwangery:
+        {
+            auto& string = voice.twangery[slot];
+            const bool stereo = string.render (knobs, pitch, sampleRate, stringLine ((int) (&voice - voices), slot),
+                                               stringLineLength, voice.gate, left, right, n, gainStart, gainEnd);
+            return counted (stereo, string.levelEstimate);
+        }
+
+        case modules::kSootbin:
+        {
+            auto& noise = voice.sootbin[slot];
+            const bool stereo = noise.render (knobs, pitch, sampleRate, sootbinTables, left, right, n, gainStart, gainEnd);
+            return counted (stereo, noise.levelEstimate);
         }
 
         default:

@@ -1,0 +1,901 @@
+#include "Effects.h"
+
+#include "ModuleCatalogue.h"
+#include "ModuleTypes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+    constexpr double kTwoPi = 2.0 * kPi;
+    constexpr double kHalfPi = 0.5 * kPi;
+
+    // A one-pole tone filter cannot be set above this fraction of the sample rate: past
+    // it the coefficient saturates and the corner stops moving.
+    constexpr double kToneCeiling = 0.45;
+
+    const KnobSpec& effectKnob (int module, int knob) noexcept
+    {
+        return findModule (ModuleFamily::effect, module)->knobs[knob];
+    }
+
+    // Exact comparison for caches: a NaN on either side counts as a change.
+    bool differs (double a, double b) noexcept { return ! (a == b); }
+
+    double wrapPhase (double phase) noexcept { return phase - std::floor (phase); }
+
+    double samplesFromMs (double ms, double sampleRate) noexcept { return ms * 0.001 * sampleRate; }
+
+    // Every line is longer than its longest delay by this much: the cubic read's reach.
+    constexpr int kLinePadding = 4;
+
+    int lineLengthFor (double sampleRate, double ms)
+    {
+        return (int) std::ceil (sampleRate * ms / 1000.0) + kLinePadding;
+    }
+
+    bool isSilent (const float* left, const float* right, int count) noexcept
+    {
+        bool silent = true;
+
+        for (int i = 0; i < count; ++i)
+            silent = silent && left[i] == 0.0f && right[i] == 0.0f;
+
+        return silent;
+    }
+
+    // The longest delay any of the lines reads at in a run, their delays ramping from
+    // start + (u + 1) x step across the run's samples u.
+    double deepestRead (const double* start, const double* step, int numLines, int offset, int count) noexcept
+    {
+        double deepest = 0.0;
+
+        for (int l = 0; l < numLines; ++l)
+            deepest = std::max ({ deepest, start[l] + (offset + 1) * step[l], start[l] + (offset + count) * step[l] });
+
+        return deepest;
+    }
+
+    // Echoes and reverb tails below this count as gone.
+    constexpr double kSilenceThreshold = 1e-7;
+
+    // A cubic read at a delay of d samples reaches samples written from d + 1 to d - 2
+    // samples ago, so 3 is the shortest delay that reads only what is already written;
+    // the longest keeps one cubic reach short of wrapping round the line.
+    constexpr double kShortestReadDelay = 3.0;
+
+    // A block's read delay held inside the line. Valid settings never reach either bound;
+    // a NaN from a NaN knob lands on the shortest, so a bad value can spoil the sound
+    // (the engine silences and resets on that) but never send a read outside the line.
+    double readableDelay (double delay, int lineLength) noexcept
+    {
+        const double longest = lineLength - kLinePadding;
+        return delay >= kShortestReadDelay ? (delay <= longest ? delay : longest) : kShortestReadDelay;
+    }
+}
+
+EqualPowerRamp equalPowerRamp (double& previousMix, double mix, double wetScale) noexcept
+{
+    const double startAngle = (previousMix < 0.0 ? mix : previousMix) * kHalfPi;
+    const double endAngle = mix * kHalfPi;
+    previousMix = mix;
+    return { std::cos (startAngle), std::cos (endAngle),
+             wetScale * std::sin (startAngle), wetScale * std::sin (endAngle) };
+}
+
+void LineHistory::passSilently (float* const* lines, int numLines, int& writePosition, int count) noexcept
+{
+    if (! isWhole())
+    {
+        const int first = std::min (count, length - writePosition);
+
+        for (int l = 0; l < numLines; ++l)
+        {
+            std::fill (lines[l] + writePosition, lines[l] + writePosition + first, 0.0f);
+            std::fill (lines[l], lines[l] + (count - first), 0.0f);
+        }
+
+        wrote (count);
+    }
+
+    writePosition = (writePosition + count) % length;
+}
+
+//==============================================================================
+namespace
+{
+    // The chorus lines hold 40 ms, well past the deepest sweep (11 ms).
+    constexpr double kChorusLineMs = 40.0;
+    constexpr double kChorusBaseDelayMs = 7.0;
+    constexpr double kChorusDepthMs = 4.0;
+    // After a reset the wet copy waits until the lines hold the deepest delay of fresh
+    // input, then fades in, so it never plays the silence the lines were cleared to.
+    constexpr double kChorusFadeStartMs = 11.0;
+    constexpr double kChorusFadeLengthMs = 5.0;
+
+    enum ChorusKnob { chorusRate, chorusDepth, chorusWidth, chorusTone, chorusMix };
+}
+
+void PaddlewakeChorus::prepare (double sampleRate)
+{
+    lineLength = lineLengthFor (sampleRate, kChorusLineMs);
+    leftLine.assign ((size_t) lineLength, 0.0f);
+    rightLine.assign ((size_t) lineLength, 0.0f);
+    reset();
+}
+
+void PaddlewakeChorus::reset() noexcept
+{
+    std::fill (leftLine.begin(), leftLine.end(), 0.0f);
+    std::fill (rightLine.begin(), rightLine.end(), 0.0f);
+    silentCount = lineLength;
+    writePosition = 0;
+    filledCount = 0;
+    lfoPhase = 0.0;
+    toneState[0] = toneState[1] = 0.0;
+    previousMix = -1.0;
+    lastPhase = -1.0;
+    endDelay[0] = endDelay[1] = -1.0;
+}
+
+void PaddlewakeChorus::update (const float* knobs, double sampleRate, int n) noexcept
+{
+    if (lineLength == 0)
+        return;
+
+    if (differs (knobs[chorusRate], cachedRate))
+    {
+        rate = mapKnob (effectKnob (modules::kPaddlewake, chorusRate), knobs[chorusRate]);
+        cachedRate = knobs[chorusRate];
+    }
+
+    if (differs (knobs[chorusTone], cachedTone) || differs (sampleRate, toneSampleRate))
+    {
+        const double tone = std::min (kToneCeiling * sampleRate,
+                                      mapKnob (effectKnob (modules::kPaddlewake, chorusTone), knobs[chorusTone]));
+        toneCoefficient = 1.0 - std::exp (-kTwoPi * tone / sampleRate);
+        cachedTone = knobs[chorusTone];
+        toneSampleRate = sampleRate;
+    }
+
+    const double depth = knobs[chorusDepth] * kChorusDepthMs;
+    const double width = knobs[chorusWidth];
+    const double offsetAngle = width * kPi;
+
+    // A block that follows the last one on the same LFO phase picks up where it ended,
+    // so the sweep has no seam at block boundaries.
+    const bool continuing = lfoPhase == lastPhase;
+    double startSine[2];
+
+    if (continuing && width == lastWidth)
+    {
+        startSine[0] = endSine[0];
+        startSine[1] = endSine[1];
+    }
+    else
+    {
+        startSine[0] = std::sin (kTwoPi * lfoPhase);
+        startSine[1] = std::sin (kTwoPi * lfoPhase + offsetAngle);
+    }
+
+    const double increment = n * rate / sampleRate;
+    const double endAngle = kTwoPi * (lfoPhase + increment);
+    endSine[0] = std::sin (endAngle);
+    endSine[1] = std::sin (endAngle + offsetAngle);
+    lastWidth = width;
+
+    auto delayFor = [&] (double sine)
+    {
+        return readableDelay (((0.5 * sine + 0.5) * depth + kChorusBaseDelayMs) * sampleRate / 1000.0, lineLength);
+    };
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const double start = continuing && endDelay[c] >= 0.0 ? endDelay[c] : delayFor (startSine[c]);
+        endDelay[c] = delayFor (endSine[c]);
+        blockStartDelay[c] = start;
+        blockDelayStep[c] = (endDelay[c] - start) / n;
+    }
+
+    const double mix = knobs[chorusMix];
+    blockMixStart = previousMix < 0.0 ? mix : previousMix;
+    blockMixEnd = mix;
+    previousMix = mix;
+
+    fadeStart = kChorusFadeStartMs * sampleRate / 1000.0;
+    fadeLength = kChorusFadeLengthMs * sampleRate / 1000.0;
+    blockToneCoefficient = toneCoefficient;
+    blockReciprocal = 1.0 / n;
+    blockWritePosition = writePosition;
+    blockFilledCount = filledCount;
+
+    lfoPhase = wrapPhase (lfoPhase + increment);
+    lastPhase = lfoPhase;
+}
+
+void PaddlewakeChorus::process (float* left, float* right, int offset, int count,
+                                float gainStart, float gainEnd) noexcept
+{
+    if (lineLength == 0)
+        return;
+
+    // Once the lines hold nothing but silence, silent input gives silent output.
+    const bool silent = isSilent (left, right, count);
+
+    if (silent && silentCount >= lineLength)
+    {
+        filledCount = std::min (filledCount + count, lineLength);
+        writePosition = (writePosition + count) % lineLength;
+        return;
+    }
+
+    silentCount = silent ? silentCount + count : 0;
+
+    float* const lines[2] { leftLine.data(), rightLine.data() };
+    float* const channels[2] { left, right };
+
+    for (int k = 0, w = writePosition; k < count; ++k)
+    {
+        lines[0][w] = left[k];
+        lines[1][w] = right[k];
+
+        if (++w == lineLength)
+            w = 0;
+    }
+
+    writePosition = (writePosition + count) % lineLength;
+    filledCount = std::min (filledCount + count, lineLength);
+
+    const double mixSlope = blockMixEnd - blockMixStart;
+    const double gainSlope = (double) gainEnd - (double) gainStart;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* line = lines[c];
+        float* io = channels[c];
+        double state = toneState[c];
+
+        for (int k = 0; k < count; ++k)
+        {
+            const int u = offset + k;
+            const double delay = blockStartDelay[c] + u * blockDelayStep[c];
+            double position = blockWritePosition + u - delay;
+
+            if (position < 0.0)
+                position += lineLength;
+            else if (position >= lineLength)
+                position -= lineLength;
+
+            const float wet = readCubic (line, lineLength, position);
+            state += (wet - state) * blockToneCoefficient;
+
+            const double filled = (double) (blockFilledCount + u);
+            const double fadeIn = filled >= lineLength
+                                      ? 1.0
+                                      : std::clamp ((filled - fadeStart) / fadeLength, 0.0, 1.0);
+
+            const double mix = blockMixStart + mixSlope * (u + 1) * blockReciprocal;
+            const double gain = gainStart + gainSlope * u * blockReciprocal;
+            const double dry = io[k];
+            io[k] = (float) (dry + gain * mix * fadeIn * (state - dry));
+        }
+
+        toneState[c] = state;
+    }
+}
+
+//==============================================================================
+namespace
+{
+    constexpr double kDrippleMaxTimeMs = 2000.0;
+    // Room past the longest time for the deepest wobble (2.75 ms).
+    constexpr double kDrippleLineMs = 2004.75;
+    // Delay changes glide with this time constant (tape speed catching up)...
+    constexpr double kDrippleGlideSeconds = 0.08;
+    // ...but never faster than half a sample per sample, so repeats bend rather than jump.
+    constexpr double kDrippleMaxGlidePerSample = 0.5;
+    constexpr double kDrippleFeedbackScale = 0.95;
+    constexpr double kDrippleToneLowest = 800.0;  // Hz at Tone 0
+    constexpr double kDrippleToneRange = 22.5;    // 800 Hz .. 18 kHz
+    constexpr double kDrippleLowCutHz = 90.0;
+    constexpr double kDrippleWowDepthMs = 2.5;
+    constexpr double kDrippleFlutterDepthMs = 0.25;
+    constexpr double kDrippleWowHz = 0.55;
+    constexpr double kDrippleFlutterHz = 6.3;
+    constexpr double kDrippleRightOffset = 0.25;
+
+    enum DrippleKnob { drippleTime, drippleSync, drippleFeedback, drippleTone, drippleWobble, drippleMix };
+
+    // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
+    // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
+    float limitFeedback (double v) noexcept
+    {
+        if (v > 3.0)
+            return 1.0f;
+        if (v < -3.0)
+            return -1.0f;
+        return (float) (v * (27.0 + v * v) / (27.0 + 9.0 * v * v));
+    }
+}
+
+double DrippleDelay::syncedTime (int syncIndex, double tempo) noexcept
+{
+    double time = kSyncBeats[std::clamp (syncIndex, 1, kNumSyncChoices - 1)] * 60000.0 / tempo;
+
+    if (! std::isfinite (time))
+        return kDrippleMaxTimeMs;
+
+    while (time > kDrippleMaxTimeMs)
+        time *= 0.5;
+
+    return time;
+}
+
+DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexcept
+{
+    DrippleParams params;
+    const int sync = std::clamp ((int) mapKnob (effectKnob (modules::kDripple, drippleSync), knobs[drippleSync]),
+                                 0, kNumSyncChoices - 1);
+
+    params.time = sync != 0 && tempo > 0.0 ? syncedTime (sync, tempo)
+                                           : mapKnob (effectKnob (modules::kDripple, drippleTime), knobs[drippleTime]);
+    params.feedback = knobs[drippleFeedback] * kDrippleFeedbackScale;
+    params.tone = kDrippleToneLowest * std::pow (kDrippleToneRange, (double) knobs[drippleTone]);
+    params.lowCut = kDrippleLowCutHz;
+    params.wowDepth = knobs[drippleWobble] * kDrippleWowDepthMs;
+    params.flutterDepth = knobs[drippleWobble] * kDrippleFlutterDepthMs;
+    params.wowRate = kDrippleWowHz;
+    params.flutterRate = kDrippleFlutterHz;
+    params.rightOffset = kDrippleRightOffset;
+    params.mix = knobs[drippleMix];
+    return params;
+}
+
+void DrippleDelay::prepare (double rate)
+{
+    sampleRate = rate;
+    lineLength = lineLengthFor (rate, kDrippleLineMs);
+    leftLine.assign ((size_t) lineLength, 0.0f);
+    rightLine.assign ((size_t) lineLength, 0.0f);
+    history.length = lineLength;
+    reset();
+    history.written = lineLength; // the lines really are zero now
+}
+
+void DrippleDelay::reset() noexcept
+{
+    history.forget();
+    writePosition = 0;
+    currentDelay = -1.0;
+    wowPhase = flutterPhase = 0.0;
+
+    for (int c = 0; c < 2; ++c)
+        toneState[c] = lowCutInput[c] = lowCutOutput[c] = 0.0;
+
+    silentCount = 0;
+    clean = true;
+    previousFeedback = previousTone = previousMix = -1.0;
+}
+
+void DrippleDelay::update (const DrippleParams& params, int n) noexcept
+{
+    if (lineLength == 0)
+        return;
+
+    // Input and echoes have been silent for a whole line: start again from clean lines
+    // so that silent runs can be skipped.
+    if (! clean && silentCount >= lineLength)
+    {
+        history.forget();
+        clean = true;
+
+        for (int c = 0; c < 2; ++c)
+            toneState[c] = lowCutInput[c] = lowCutOutput[c] = 0.0;
+    }
+
+    const double target = samplesFromMs (params.time, sampleRate);
+
+    // The first block after a reset starts on the target, not on the "none" marker.
+    if (currentDelay < 0.0)
+        currentDelay = target;
+
+    const double startDelay = currentDelay;
+    const double maxStep = kDrippleMaxGlidePerSample * n;
+    const double glide = (1.0 - std::exp (-n / (sampleRate * kDrippleGlideSeconds))) * (target - currentDelay);
+    currentDelay += std::clamp (glide, -maxStep, maxStep);
+
+    const double wowStart = wowPhase, flutterStart = flutterPhase;
+    const double wowIncrement = n * params.wowRate / sampleRate;
+    const double flutterIncrement = n * params.flutterRate / sampleRate;
+    wowPhase = wrapPhase (wowStart + wowIncrement);
+    flutterPhase = wrapPhase (flutterStart + flutterIncrement);
+
+    const double wowDepth = samplesFromMs (params.wowDepth, sampleRate);
+    const double flutterDepth = samplesFromMs (params.flutterDepth, sampleRate);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const double o = c * params.rightOffset;
+        const double start = startDelay + std::sin (kTwoPi * (wowStart + o)) * wowDepth
+                             + std::sin (kTwoPi * (flutterStart + o)) * flutterDepth;
+        const double end = currentDelay + std::sin (kTwoPi * (wowStart + wowIncrement + o)) * wowDepth
+                           + std::sin (kTwoPi * (flutterStart + flutterIncrement + o)) * flutterDepth;
+        // A synced time shorter than the wobble's depth would swing the read below zero
+        // delay, into the oldest samples of the line; it stops at the shortest instead.
+        blockStartDelay[c] = readableDelay (start, lineLength);
+        blockDelayStep[c] = (readableDelay (end, lineLength) - blockStartDelay[c]) / n;
+    }
+
+    feedbackStart = previousFeedback < 0.0 ? params.feedback : previousFeedback;
+    feedbackEnd = params.feedback;
+    previousFeedback = params.feedback;
+
+    const double toneCoefficient = std::exp (-kTwoPi * std::min (kToneCeiling * sampleRate, params.tone) / sampleRate);
+    toneStart = previousTone < 0.0 ? toneCoefficient : previousTone;
+    toneEnd = toneCoefficient;
+    previousTone = toneCoefficient;
+
+    lowCutCoefficient = std::exp (-kTwoPi * params.lowCut / sampleRate);
+
+    mixRamp = equalPowerRamp (previousMix, params.mix, 1.0);
+
+    blockReciprocal = 1.0 / n;
+}
+
+void DrippleDelay::process (float* left, float* right, int offset, int count,
+                            float gainStart, float gainEnd) noexcept
+{
+    if (lineLength == 0)
+        return;
+
+    if (clean && isSilent (left, right, count))
+    {
+        float* const lines[2] { leftLine.data(), rightLine.data() };
+        history.passSilently (lines, 2, writePosition, count);
+        silentCount += count;
+        return;
+    }
+
+    clean = false;
+
+    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, 2, offset, count)))
+        processSamples<false> (left, right, offset, count, gainStart, gainEnd);
+    else
+        processSamples<true> (left, right, offset, count, gainStart, gainEnd);
+}
+
+template <bool partlyCleared>
+void DrippleDelay::processSamples (float* left, float* right, int offset, int count,
+                                   float gainStart, float gainEnd) noexcept
+{
+    float* const lines[2] { leftLine.data(), rightLine.data() };
+    float* const channels[2] { left, right };
+    const int length = lineLength;
+    int w = writePosition;
+    int written = history.written;
+    int64_t silent = silentCount;
+
+    for (int j = 0; j < count; ++j)
+    {
+        const int u = offset + j;
+        const double r = (u + 1) * blockReciprocal;
+        const double t = toneStart + (toneEnd - toneStart) * r;
+        const double feedback = feedbackStart + (feedbackEnd - feedbackStart) * r;
+        const double dry = mixRamp.dryStart + (mixRamp.dryEnd - mixRamp.dryStart) * r;
+        const double wet = mixRamp.wetStart + (mixRamp.wetEnd - mixRamp.wetStart) * r;
+        const double gain = gainStart + ((double) gainEnd - (double) gainStart) * u * blockReciprocal;
+        bool quiet = true;
+
+        for (int c = 0; c < 2; ++c)
+        {
+            double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
+
+            if (position < 0.0)
+                position += length;
+
+            float echo;
+
+            if constexpr (partlyCleared)
+                echo = readCubicRecent (lines[c], length, position, w, written);
+            else
+                echo = readCubic (lines[c], length, position);
+
+            toneState[c] = echo * (1.0 - t) + t * toneState[c];
+            const double cut = lowCutCoefficient * (lowCutOutput[c] + toneState[c] - lowCutInput[c]);
+            lowCutInput[c] = toneState[c];
+            lowCutOutput[c] = cut;
+
+            const double x = channels[c][j];
+            lines[c][w] = limitFeedback (cut * feedback + x);
+            channels[c][j] = (float) (x + gain * (dry * x + wet * echo - x));
+            quiet = quiet && x == 0.0 && std::abs (echo) < kSilenceThreshold;
+        }
+
+        if (++w == length)
+            w = 0;
+
+        if constexpr (partlyCleared)
+            written += written < length ? 1 : 0;
+
+        silent = quiet ? silent + 1 : 0;
+    }
+
+    writePosition = w;
+    history.written = written;
+    silentCount = silent;
+}
+
+//==============================================================================
+namespace
+{
+    // Mutually prime-ish line lengths spread from 41 to 92 ms, scaled by Size.
+    constexpr double kReverbBaseLineMs[CavepuddingReverb::kNumLines] { 41.3, 47.9, 53.7, 61.1,
+                                                                       67.9, 73.3, 83.9, 91.7 };
+    constexpr double kReverbDiffuserMs[CavepuddingReverb::kNumDiffusers] { 4.77, 3.59, 5.31, 3.13 };
+    // The longest line plus its modulation and a little room.
+    constexpr double kReverbLineMs = 94.05;
+    constexpr double kReverbDiffusion = 0.62;
+    constexpr double kReverbModulationMs = 0.35;
+    // Line i's modulation rate is kSlowestHz x kRateSpread^(i / 7): 0.21 .. 0.83 Hz.
+    constexpr double kReverbSlowestModulationHz = 0.21;
+    constexpr double kReverbModulationSpread = 3.9523809523809526;
+    constexpr double kReverbSmallestSize = 0.2;
+    constexpr double kReverbMostDamping = 0.92;
+    constexpr double kReverbWetScale = 0.53;
+    constexpr double kReverbDesignRate = 48000.0;
+    // The damping filters are designed at 48 kHz; at other rates they are matched to the
+    // design's power response at this frequency.
+    constexpr double kReverbMatchHz = 8000.0;
+    constexpr int kInterpolatorFractions = 32;
+
+    enum ReverbKnob { reverbSize, reverbDecay, reverbDamping, reverbMix };
+
+    // Line i's modulation rate in Hz, built once.
+    const double* reverbModulationRates()
+    {
+        static const auto rates = []
+        {
+            std::array<double, CavepuddingReverb::kNumLines> r {};
+
+            for (int i = 0; i < CavepuddingReverb::kNumLines; ++i)
+                r[(size_t) i] = kReverbSlowestModulationHz * std::pow (kReverbModulationSpread, i / 7.0);
+
+            return r;
+        }();
+
+        return rates.data();
+    }
+
+    // Power response of the one-pole low-pass y = (1 - c) x + c y' at w radians per sample.
+    double onePolePower (double c, double w) noexcept
+    {
+        return (1.0 - c) * (1.0 - c) / (2.0 * (1.0 - std::cos (w)) * c + (1.0 - c) * (1.0 - c));
+    }
+}
+
+double CavepuddingReverb::interpolatorPower (double w) noexcept
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < kInterpolatorFractions; ++i)
+    {
+        const double f = (i + 0.5) / kInterpolatorFractions;
+        const double f2 = f * f, f3 = f2 * f;
+        const double weights[4] { -0.5 * f + f2 - 0.5 * f3,
+                                  1.0 - 2.5 * f2 + 1.5 * f3,
+                                  0.5 * f + 2.0 * f2 - 1.5 * f3,
+                                  -0.5 * f2 + 0.5 * f3 };
+        double re = 0.0, im = 0.0;
+
+        for (int k = -1; k <= 2; ++k)
+        {
+            re += weights[k + 1] * std::cos (w * k);
+            im -= weights[k + 1] * std::sin (w * k);
+        }
+
+        sum += re * re + im * im;
+    }
+
+    return sum / kInterpolatorFractions;
+}
+
+CavepuddingParams CavepuddingReverb::makeParams (const float* knobs) noexcept
+{
+    if (differs (knobs[reverbDecay], cachedDecayKnob))
+    {
+        decaySeconds = mapKnob (effectKnob (modules::kCavepudding, reverbDecay), knobs[reverbDecay]) / 1000.0;
+        cachedDecayKnob = knobs[reverbDecay];
+    }
+
+    return { knobs[reverbSize], decaySeconds, knobs[reverbDamping], knobs[reverbMix] };
+}
+
+void CavepuddingReverb::prepare (double rate)
+{
+    reverbModulationRates();
+    sampleRate = rate;
+    const double matchAngle = kTwoPi * kReverbMatchHz / rate;
+    interpolationRatio = interpolatorPower (kTwoPi * kReverbMatchHz / kReverbDesignRate) / interpolatorPower (matchAngle);
+
+    lineCapacity = lineLengthFor (rate, kReverbLineMs);
+
+    for (auto& line : lines)
+        line.assign ((size_t) lineCapacity, 0.0f);
+
+    for (int d = 0; d < kNumDiffusers; ++d)
+    {
+        const int length = (int) std::round (rate * kReverbDiffuserMs[d] / 1000.0);
+        diffuserLengths[d] = length < 2 ? 1 : length;
+        diffusers[d].assign ((size_t) diffuserLengths[d], 0.0f);
+    }
+
+    history.length = lineCapacity;
+    reset();
+    history.written = lineCapacity; // the lines really are zero now
+}
+
+void CavepuddingReverb::clearLines() noexcept
+{
+    history.forget();
+
+    for (auto& diffuser : diffusers)
+        std::fill (diffuser.begin(), diffuser.end(), 0.0f);
+
+    std::fill (std::begin (dampingStates), std::end (dampingStates), 0.0);
+}
+
+void CavepuddingReverb::reset() noexcept
+{
+    clearLines();
+    writePosition = 0;
+    std::fill (std::begin (diffuserPositions), std::end (diffuserPositions), 0);
+    silentCount = 0;
+    clean = true;
+
+    // Spread evenly round the cycle, so the lines never sweep together.
+    for (int i = 0; i < kNumLines; ++i)
+        modulationPhases[i] = i / (double) kNumLines;
+
+    previousSizeScale = previousMix = -1.0;
+    std::fill (std::begin (lineLengths), std::end (lineLengths), -1.0);
+    cachedDecay = cachedDampingFactor = -1.0;
+    decayOrDampingChanged = false;
+}
+
+double CavepuddingReverb::dampingCoefficient (double endDelay, double decay, double dampingFactor) const noexcept
+{
+    // The one-pole whose gain at 24 kHz is I makes that frequency decay in
+    // decay x dampingFactor seconds.
+    const double loss = std::pow (10.0, -3.0 * (endDelay / sampleRate) / decay * (1.0 / dampingFactor - 1.0));
+    const double designed = (1.0 - loss) / (1.0 + loss);
+
+    if (sampleRate == kReverbDesignRate)
+        return designed;
+
+    // At another rate: the one-pole with the design's power at 8 kHz, the design's power
+    // taken through the cubic read's loss there, relative to its loss at 48 kHz.
+    const double c = std::max (designed, 0.0);
+    const double power = onePolePower (c, kTwoPi * kReverbMatchHz / kReverbDesignRate) * interpolationRatio;
+
+    if (power >= 1.0)
+        return 0.0;
+
+    const double g = (1.0 - std::cos (kTwoPi * kReverbMatchHz / sampleRate)) * 2.0 * power / (1.0 - power) + 2.0;
+    return 2.0 / (g + std::sqrt (g * g - 4.0));
+}
+
+void CavepuddingReverb::update (const CavepuddingParams& params, int n) noexcept
+{
+    if (lineCapacity == 0)
+        return;
+
+    // The tail has fallen below hearing for a whole line: start from clean buffers so
+    // that silent runs can be skipped.
+    if (! clean && silentCount >= lineCapacity)
+    {
+        clearLines();
+        clean = true;
+    }
+
+    const double sizeScale = kReverbSmallestSize + (1.0 - kReverbSmallestSize) * params.size;
+    previousSizeScale = sizeScale;
+    const double dampingFactor = 1.0 - kReverbMostDamping * params.damping;
+
+    if (cachedDecay < 0.0)
+    {
+        cachedDecay = params.decay;
+        cachedDampingFactor = dampingFactor;
+    }
+
+    decayOrDampingChanged = differs (params.decay, cachedDecay) || differs (dampingFactor, cachedDampingFactor);
+
+    const double* modulationRates = reverbModulationRates();
+    const double modulationDepth = samplesFromMs (kReverbModulationMs, sampleRate);
+    const double maxLengthStep = 0.5 * n;
+
+    for (int i = 0; i < kNumLines; ++i)
+    {
+        const double phaseIncrement = modulationRates[i] * n / sampleRate;
+        const double phase = modulationPhases[i];
+        modulationPhases[i] = wrapPhase (phase + phaseIncrement);
+
+        const double target = kReverbBaseLineMs[i] * sizeScale * sampleRate / 1000.0;
+
+        if (lineLengths[i] < 0.0)
+            lineLengths[i] = target;
+
+        // Size changes glide at most half a sample per sample, so they never click.
+        lineLengthTargets[i] = target;
+        const double before = lineLengths[i];
+        lineLengths[i] = before + std::clamp (target - before, -maxLengthStep, maxLengthStep);
+
+        const double start = readableDelay (before + modulationDepth * std::sin (kTwoPi * phase), lineCapacity);
+        const double end = readableDelay (lineLengths[i] + modulationDepth * std::sin (kTwoPi * (phase + phaseIncrement)),
+                                          lineCapacity);
+        blockStartDelay[i] = start;
+        blockDelayStep[i] = (end - start) / n;
+
+        // A trip round this line loses 60 dB in `decay` seconds.
+        lineGains[i] = std::pow (10.0, -3.0 * end / (params.decay * sampleRate));
+        dampingCoefficients[i] = dampingCoefficient (end, params.decay, dampingFactor);
+
+        if (decayOrDampingChanged)
+        {
+            previousLineGains[i] = std::pow (10.0, -3.0 * end / (sampleRate * cachedDecay));
+            previousDampingCoefficients[i] = dampingCoefficient (end, cachedDecay, cachedDampingFactor);
+        }
+    }
+
+    cachedDecay = params.decay;
+    cachedDampingFactor = dampingFactor;
+
+    mixRamp = equalPowerRamp (previousMix, params.mix, kReverbWetScale);
+
+    blockReciprocal = 1.0 / n;
+}
+
+void CavepuddingReverb::process (float* left, float* right, int offset, int count,
+                                 float gainStart, float gainEnd) noexcept
+{
+    if (lineCapacity == 0)
+        return;
+
+    if (clean && isSilent (left, right, count))
+    {
+        float* lineData[kNumLines];
+
+        for (int i = 0; i < kNumLines; ++i)
+            lineData[i] = lines[i].data();
+
+        history.passSilently (lineData, kNumLines, writePosition, count);
+
+        for (int d = 0; d < kNumDiffusers; ++d)
+            diffuserPositions[d] = (diffuserPositions[d] + count) % diffuserLengths[d];
+
+        silentCount += count;
+        return;
+    }
+
+    clean = false;
+
+    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, kNumLines, offset, count)))
+        processSamples<false> (left, right, offset, count, gainStart, gainEnd);
+    else
+        processSamples<true> (left, right, offset, count, gainStart, gainEnd);
+}
+
+template <bool partlyCleared>
+void CavepuddingReverb::processSamples (float* left, float* right, int offset, int count,
+                                        float gainStart, float gainEnd) noexcept
+{
+    float* lineData[kNumLines];
+
+    for (int i = 0; i < kNumLines; ++i)
+        lineData[i] = lines[i].data();
+
+    auto diffuse = [this] (int d, double x)
+    {
+        float* buffer = diffusers[d].data();
+        int& position = diffuserPositions[d];
+        const double delayed = buffer[position];
+        const double v = x - kReverbDiffusion * delayed;
+        buffer[position] = (float) v;
+
+        if (++position == diffuserLengths[d])
+            position = 0;
+
+        return delayed + kReverbDiffusion * v;
+    };
+
+    const double hadamardScale = 1.0 / std::sqrt ((double) kNumLines);
+    const int capacity = lineCapacity;
+    int w = writePosition;
+    int written = history.written;
+    int64_t silent = silentCount;
+    double blendedGains[kNumLines], blendedDamping[kNumLines];
+
+    for (int j = 0; j < count; ++j)
+    {
+        const int u = offset + j;
+        const double r = (u + 1) * blockReciprocal;
+        const double dryLeft = left[j], dryRight = right[j];
+        const double diffusedLeft = diffuse (1, diffuse (0, dryLeft));
+        const double diffusedRight = diffuse (3, diffuse (2, dryRight));
+
+        // In the block where decay or damping changed, the old values fade into the new.
+        const double* gains = lineGains;
+        const double* damping = dampingCoefficients;
+
+        if (decayOrDampingChanged)
+        {
+            const double back = 1.0 - r;
+
+            for (int i = 0; i < kNumLines; ++i)
+            {
+                blendedGains[i] = lineGains[i] + (previousLineGains[i] - lineGains[i]) * back;
+                blendedDamping[i] = dampingCoefficients[i] + (previousDampingCoefficients[i] - dampingCoefficients[i]) * back;
+            }
+
+            gains = blendedGains;
+            damping = blendedDamping;
+        }
+
+        double t[kNumLines];
+
+        for (int i = 0; i < kNumLines; ++i)
+        {
+            double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
+
+            if (position < 0.0)
+                position += capacity;
+
+            float y;
+
+            if constexpr (partlyCleared)
+                y = readCubicRecent (lineData[i], capacity, position, w, written);
+            else
+                y = readCubic (lineData[i], capacity, position);
+
+            dampingStates[i] = y * (1.0 - damping[i]) + dampingStates[i] * damping[i];
+            t[i] = dampingStates[i] * gains[i];
+        }
+
+        const double tapLeft = (t[0] - t[2] + t[4] - t[6]) * 0.5;
+        const double tapRight = (t[1] - t[3] + t[5] - t[7]) * 0.5;
+
+        // Unnormalised Hadamard transform: butterflies of span 1, 2 and 4.
+        for (int span = 1; span < kNumLines; span *= 2)
+            for (int i = 0; i < kNumLines; i += 2 * span)
+                for (int k = i; k < i + span; ++k)
+                {
+                    const double a = t[k], b = t[k + span];
+                    t[k] = a + b;
+                    t[k + span] = a - b;
+                }
+
+        for (int i = 0; i < kNumLines; ++i)
+            lineData[i][w] = (float) (t[i] * hadamardScale + ((i & 1) == 0 ? diffusedLeft : diffusedRight));
+
+        if (++w == capacity)
+            w = 0;
+
+        if constexpr (partlyCleared)
+            written += written < capacity ? 1 : 0;
+
+        const double dry = mixRamp.dryStart + (mixRamp.dryEnd - mixRamp.dryStart) * r;
+        const double wet = mixRamp.wetStart + (mixRamp.wetEnd - mixRamp.wetStart) * r;
+        const double gain = gainStart + ((double) gainEnd - (double) gainStart) * u * blockReciprocal;
+        left[j] = (float) (dryLeft + gain * (dry * dryLeft + wet * tapLeft - dryLeft));
+        right[j] = (float) (dryRight + gain * (dry * dryRight + wet * tapRight - dryRight));
+
+        const bool quiet = dryLeft == 0.0 && dryRight == 0.0
+                           && std::abs (tapLeft) < kSilenceThreshold && std::abs (tapRight) < kSilenceThreshold;
+        silent = quiet ? silent + 1 : 0;
+    }
+
+    writePosition = w;
+    history.written = written;
+    silentCount = silent;
+}

@@ -1,0 +1,494 @@
+#include "Sources.h"
+
+#include "EngineRandom.h"
+#include "ModuleCatalogue.h"
+#include "Wavetables.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int kBlock = kMaxRenderSamples;
+    constexpr int kCopies = MothpaneOsc::kCopies;
+    constexpr int kLanes = 4;                    // copies per pass of the fast loops
+    constexpr int kFrameSteps = WavetableBank::kFramesPerTable - 1;
+
+    constexpr double kSpreadCents = 12.0;        // the outer copies sit this far either side
+    constexpr double kPanSpread = 0.8;           // of the stereo field
+    constexpr double kMaxIncrement = 0.49;       // cycles per sample
+    constexpr double kFoldFloor = 16000.0;       // anything folding back lands at or above this
+    constexpr double kBendDepth = 0.95;
+    constexpr double kSyncRatioSpan = 7.0;       // Sync reads up to 8 times per cycle
+    constexpr float kReadHeadroom = 0.001f;      // keeps the read inside the level
+    constexpr double kMaxBentPhase = 0.999999999;
+    constexpr double kSawMeanSquare = 1.0 / 3.0; // every bank wave is as loud as a saw
+
+    enum MothpaneKnob { table, position, warp, amount, octave, fine, unison, level };
+
+    const ModuleSpec& mothpaneSpec()
+    {
+        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 2);
+        return spec;
+    }
+
+    int knobIndex (float normalised, int knob, int highest)
+    {
+        return std::clamp ((int) mapKnob (mothpaneSpec().knobs[knob], normalised), 0, highest);
+    }
+
+    // What one block reads: the two frame waves of one level and the block's ramps.
+    struct FrameRead
+    {
+        const float* waveA;
+        const float* waveB;
+        float size;
+        float lastRead;
+        float morphStart, morphStep;
+        double amountStart, amountStep;
+        const float* halfSine;
+    };
+
+    inline float readWave (const float* w, float x, float lastRead)
+    {
+        x = std::min (x, lastRead);
+        const int j = (int) x;
+        return w[j] + (x - (float) j) * (w[j + 1] - w[j]);
+    }
+
+    template <bool twoFrames>
+    inline float readFrames (const FrameRead& r, float x, float morph)
+    {
+        const float a = readWave (r.waveA, x, r.lastRead);
+
+        if constexpr (twoFrames)
+            return a + morph * (readWave (r.waveB, x, r.lastRead) - a);
+        else
+            return a;
+    }
+
+    // sin (pi phi) as cos (pi (phi - 0.5)) by its series, in single precision.
+    inline float windowBySeries (double phi)
+    {
+        const float d = (float) phi - 0.5f;
+        const float v = 9.869604f * d * d;
+        return 1.0f + v * (-0.5f + v * (0.041666668f + v * (-0.0013888889f + v * (2.4801588e-5f + v * -2.755732e-7f))));
+    }
+
+    // sin (pi phi) from the bank's half sine.
+    inline float windowByTable (const float* halfSine, double phi)
+    {
+        const float x = (float) (phi * WavetableBank::kHalfSineSteps);
+        const int j = std::min ((int) x, WavetableBank::kHalfSineSteps - 1);
+        return halfSine[j] + (x - (float) j) * (halfSine[j + 1] - halfSine[j]);
+    }
+
+    // The morph and the amount at sample k of the block, shared by every copy.
+    inline float morphAt (const FrameRead& r, int k) { return r.morphStart + (float) (k + 1) * r.morphStep; }
+    inline double amountAt (const FrameRead& r, int k) { return r.amountStart + (k + 1) * r.amountStep; }
+
+    // Where one copy reads the wave at phase phi: the reading position, the second
+    // position of the Mirror mix, and the Sync window's gain.
+    struct ReadAt
+    {
+        float first, second, scale;
+    };
+
+    template <MothpaneOsc::Warp warpMode, bool seriesWindow>
+    inline ReadAt readPositions (const FrameRead& r, double phi, double a)
+    {
+        using Warp = MothpaneOsc::Warp;
+
+        if constexpr (warpMode == Warp::none)
+        {
+            return { (float) phi * r.size, 0.0f, 1.0f };
+        }
+        else if constexpr (warpMode == Warp::bend)
+        {
+            const double bent = std::min (phi * (1.0 + kBendDepth * a * (1.0 - phi)), kMaxBentPhase);
+            return { (float) bent * r.size, 0.0f, 1.0f };
+        }
+        else if constexpr (warpMode == Warp::mirror)
+        {
+            const double folded = phi < 0.5 ? 2.0 * phi : 2.0 - 2.0 * phi;
+            return { (float) phi * r.size, (float) folded * r.size, 1.0f };
+        }
+        else
+        {
+            const double ratio = 1.0 + kSyncRatioSpan * a;
+            double read = ratio * phi;
+            read -= std::trunc (read);
+            const double closing = std::min (4.0 * (ratio - 1.0), 1.0);
+            const float window = seriesWindow ? windowBySeries (phi) : windowByTable (r.halfSine, phi);
+            return { (float) read * r.size, 0.0f, (float) closing * window + (float) (1.0 - closing) };
+        }
+    }
+
+    template <MothpaneOsc::Warp warpMode, bool twoFrames>
+    inline float readValue (const FrameRead& r, const ReadAt& at, float morph, double a)
+    {
+        using Warp = MothpaneOsc::Warp;
+        const float value = readFrames<twoFrames> (r, at.first, morph);
+
+        if constexpr (warpMode == Warp::mirror)
+        {
+            const float af = (float) a;
+            return value * (1.0f - af) + readFrames<twoFrames> (r, at.second, morph) * af;
+        }
+        else if constexpr (warpMode == Warp::sync)
+        {
+            return value * at.scale;
+        }
+        else
+        {
+            return value;
+        }
+    }
+
+    // One sample of one copy at phase phi, with the sample's morph and amount.
+    template <MothpaneOsc::Warp warpMode, bool twoFrames, bool seriesWindow>
+    inline float readCopy (const FrameRead& r, double phi, float morph, double a)
+    {
+        return readValue<warpMode, twoFrames> (r, readPositions<warpMode, seriesWindow> (r, phi, a), morph, a);
+    }
+
+    inline double advance (double phi, double increment)
+    {
+        phi += increment;
+        return phi >= 1.0 ? phi - 1.0 : phi;
+    }
+
+    // The same-level loop over four copies at a time, in stages across the lanes: the
+    // positions and the phase steps are plain arithmetic on four values at once, the
+    // table reads follow. A short last group repeats its last copy in the spare
+    // lanes; their samples go to scratch and their phases are not written back.
+    template <MothpaneOsc::Warp warpMode, bool twoFrames>
+    void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
+                           int count, float (*rows)[kBlock])
+    {
+        // A local copy: the rows' float stores cannot then alias the block's ramps.
+        const FrameRead r = read;
+        float spare[kBlock];
+
+        for (int group = 0; group < copies; group += kLanes)
+        {
+            double phi[kLanes], inc[kLanes];
+            float* out[kLanes];
+
+            for (int lane = 0; lane < kLanes; ++lane)
+            {
+                const int copy = std::min (group + lane, copies - 1);
+                phi[lane] = phases[copy];
+                inc[lane] = increments[copy];
+                out[lane] = group + lane < copies ? rows[group + lane] : spare;
+            }
+
+            for (int k = 0; k < count; ++k)
+            {
+                const float morph = morphAt (r, k);
+                const double a = amountAt (r, k);
+                ReadAt at[kLanes];
+
+                for (int lane = 0; lane < kLanes; ++lane)
+                    at[lane] = readPositions<warpMode, true> (r, phi[lane], a);
+
+                for (int lane = 0; lane < kLanes; ++lane)
+                    phi[lane] = advance (phi[lane], inc[lane]);
+
+                for (int lane = 0; lane < kLanes; ++lane)
+                    out[lane][k] = readValue<warpMode, twoFrames> (r, at[lane], morph, a);
+            }
+
+            for (int lane = 0; lane < kLanes && group + lane < copies; ++lane)
+                phases[group + lane] = phi[lane];
+        }
+    }
+
+    // The same-level reading of one copy: the plain form of the four-copy loops.
+    template <MothpaneOsc::Warp warpMode, bool twoFrames>
+    void renderOneCopy (const FrameRead& r, double& phase, double increment, int count, float* row)
+    {
+        double phi = phase;
+
+        for (int k = 0; k < count; ++k)
+        {
+            row[k] = readCopy<warpMode, twoFrames, true> (r, phi, morphAt (r, k), amountAt (r, k));
+            phi = advance (phi, increment);
+        }
+
+        phase = phi;
+    }
+
+    // One pass of a level crossfade: adds the reading of one copy times the level's
+    // share, rising for the new level and falling for the previous one.
+    template <MothpaneOsc::Warp warpMode, bool rising>
+    double addCrossfadePass (const FrameRead& r, double phi, double increment, int count, float* row)
+    {
+        const float inverseCount = 1.0f / (float) count;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const float share = (float) (k + 1) * inverseCount;
+            const float weight = rising ? share : 1.0f - share;
+            row[k] += readCopy<warpMode, true, false> (r, phi, morphAt (r, k), amountAt (r, k)) * weight;
+            phi = advance (phi, increment);
+        }
+
+        return phi;
+    }
+
+    template <MothpaneOsc::Warp warpMode>
+    void renderSameLevel (const FrameRead& r, bool twoFrames, bool fourCopyLoops, double* phases,
+                          const double* increments, int copies, int count, float (*rows)[kBlock])
+    {
+        if (fourCopyLoops)
+        {
+            if (twoFrames)
+                renderFourCopies<warpMode, true> (r, phases, increments, copies, count, rows);
+            else
+                renderFourCopies<warpMode, false> (r, phases, increments, copies, count, rows);
+            return;
+        }
+
+        for (int c = 0; c < copies; ++c)
+        {
+            if (twoFrames)
+                renderOneCopy<warpMode, true> (r, phases[c], increments[c], count, rows[c]);
+            else
+                renderOneCopy<warpMode, false> (r, phases[c], increments[c], count, rows[c]);
+        }
+    }
+
+    template <MothpaneOsc::Warp warpMode>
+    void renderCrossfade (const FrameRead& next, const FrameRead& previous, double* phases,
+                          const double* increments, int copies, int count, float (*rows)[kBlock])
+    {
+        for (int c = 0; c < copies; ++c)
+        {
+            std::fill (rows[c], rows[c] + count, 0.0f);
+            const double start = phases[c];
+            phases[c] = addCrossfadePass<warpMode, true> (next, start, increments[c], count, rows[c]);
+            addCrossfadePass<warpMode, false> (previous, start, increments[c], count, rows[c]);
+        }
+    }
+
+    template <typename Body>
+    void byWarp (MothpaneOsc::Warp mode, Body body)
+    {
+        using Warp = MothpaneOsc::Warp;
+
+        switch (mode)
+        {
+            case Warp::none:   body (std::integral_constant<Warp, Warp::none> {}); break;
+            case Warp::bend:   body (std::integral_constant<Warp, Warp::bend> {}); break;
+            case Warp::mirror: body (std::integral_constant<Warp, Warp::mirror> {}); break;
+            case Warp::sync:   body (std::integral_constant<Warp, Warp::sync> {}); break;
+        }
+    }
+}
+
+int MothpaneOsc::unisonCount (float unisonKnob)
+{
+    return std::clamp ((int) mapKnob (mothpaneSpec().knobs[unison], unisonKnob), 1, kCopies);
+}
+
+void MothpaneOsc::resetForVoiceStart (uint32_t& noteRandomState, float unisonKnob)
+{
+    const bool spread = unisonCount (unisonKnob) > 1;
+
+    // The same draws as GRUBWELL's, so the note sequence does not depend on the rack.
+    for (auto& phase : phases)
+        phase = spread ? GrubwellOsc::startPhaseFromDraw (engine_random::step (noteRandomState)) : 0.0;
+
+    bankLevel = -1;
+    previousNormaliser = previousPosition = previousAmount = previousLevelGain = -1.0f;
+}
+
+void MothpaneOsc::resetForSlot()
+{
+    std::fill (std::begin (phases), std::end (phases), 0.0);
+    bankLevel = -1;
+    previousNormaliser = previousPosition = previousAmount = previousLevelGain = -1.0f;
+}
+
+bool MothpaneOsc::render (const float* knobs, double pitch, double sampleRate,
+                          float* left, float* right, int count, float gainStart, float gainEnd)
+{
+    return renderBlock (knobs, pitch, sampleRate, left, right, count, gainStart, gainEnd, true);
+}
+
+bool MothpaneOsc::renderOneCopyAtATime (const float* knobs, double pitch, double sampleRate,
+                                        float* left, float* right, int count, float gainStart, float gainEnd)
+{
+    return renderBlock (knobs, pitch, sampleRate, left, right, count, gainStart, gainEnd, false);
+}
+
+bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRate, float* left, float* right,
+                               int count, float gainStart, float gainEnd, bool fourCopyLoops)
+{
+    const auto& spec = mothpaneSpec();
+    const auto& bank = wavetableBank();
+
+    const int tableIndex = knobIndex (knobs[table], table, WavetableBank::kTables - 1);
+    const auto warpMode = (Warp) (1 + knobIndex (knobs[warp], warp, 2));
+    const int copies = unisonCount (knobs[unison]);
+    const double notePitch = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave])
+                           + mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+    const float m = knobs[position];
+    const float amountNow = knobs[amount];
+    const float levelNow = knobs[level];
+
+    if (copies != cachedUnison)
+    {
+        const double panNorm = std::sqrt (2.0) / std::sqrt ((double) copies);
+
+        for (int i = 0; i < copies; ++i)
+        {
+            const double s = copies == 1 ? 0.0 : 2.0 * i / (copies - 1) - 1.0;
+            ratios[i] = std::pow (2.0, s * kSpreadCents / 1200.0);
+            const double angle = (1.0 + kPanSpread * s) * kPi / 4.0;
+            leftGains[i] = (float) (std::cos (angle) * panNorm);
+            rightGains[i] = (float) (std::sin (angle) * panNorm);
+        }
+
+        cachedPitch = -1e9;
+    }
+
+    if (notePitch != cachedPitch || copies != cachedUnison || sampleRate != cachedSampleRate)
+    {
+        frequency = 440.0 * std::pow (2.0, (notePitch - 69.0) / 12.0);
+
+        for (int i = 0; i < copies; ++i)
+            increments[i] = std::min (ratios[i] * frequency / sampleRate, kMaxIncrement);
+
+        cachedPitch = notePitch;
+        cachedUnison = copies;
+        cachedSampleRate = sampleRate;
+    }
+
+    // The highest harmonic read: the warps read the wave faster than the note.
+    const float amountFrom = previousAmount < 0.0f ? amountNow : previousAmount;
+    const double amountPeak = std::max (amountFrom, amountNow);
+    double speedUp = 1.0;
+
+    if (amountPeak > 0.0)
+        speedUp = warpMode == Warp::bend ? 1.0 + kBendDepth * amountPeak
+                : warpMode == Warp::mirror ? 2.0
+                                           : 1.0 + kSyncRatioSpan * amountPeak;
+
+    const double limit = std::max (sampleRate - kFoldFloor, sampleRate / 2.0);
+    const double widest = copies > 1 ? std::pow (2.0, kSpreadCents / 1200.0) : 1.0;
+    int levelNext = WavetableBank::kLevels - 1;
+
+    for (int l = 0; l < WavetableBank::kLevels - 1; ++l)
+    {
+        if (widest * frequency * speedUp * WavetableBank::harmonicsAtLevel (l) <= limit)
+        {
+            levelNext = l;
+            break;
+        }
+    }
+
+    const int levelPrevious = bankLevel < 0 ? levelNext : bankLevel;
+    bankLevel = levelNext;
+
+    // Frames: the pair the block's sweep lies in, with the morph ramped across it.
+    const float m0 = previousPosition < 0.0f ? m : previousPosition;
+    previousPosition = m;
+    previousAmount = amountNow;
+
+    const int frame = std::clamp ((int) ((m0 + m) * 0.5f * (float) kFrameSteps), 0, kFrameSteps - 1);
+    const float u0 = std::clamp ((float) kFrameSteps * m0 - (float) frame, 0.0f, 1.0f);
+    const float u1 = std::clamp ((float) kFrameSteps * m - (float) frame, 0.0f, 1.0f);
+    int frameA = frame, frameB = frame + 1;
+    bool twoFrames = true;
+
+    if (u0 >= 1.0f && u1 >= 1.0f)
+    {
+        frameA = frame + 1;
+        twoFrames = false;
+    }
+    else if (! (u0 > 0.0f || u1 > 0.0f))
+    {
+        twoFrames = false;
+    }
+
+    if (! twoFrames)
+        frameB = frameA;
+
+    const Warp readMode = (amountNow <= 0.0f && amountFrom <= 0.0f) ? Warp::none : warpMode;
+
+    float normaliser = 1.0f;
+
+    if (warpMode == Warp::mirror)
+    {
+        normaliser = (float) (1.0 / std::sqrt ((double) amountNow * amountNow + (1.0 - amountNow) * (1.0 - amountNow)));
+    }
+    else if (warpMode == Warp::sync)
+    {
+        const double s = kSyncRatioSpan * amountNow + 1.0;
+        const double b = std::min (4.0 * (s - 1.0), 1.0);
+        normaliser = (float) (std::pow (s, -0.1)
+                              / std::sqrt (2.0 * b * (1.0 - b) * (2.0 / kPi) + (1.0 - b) * (1.0 - b) + b * b / 2.0));
+    }
+
+    const float normFrom = previousNormaliser < 0.0f ? normaliser : previousNormaliser;
+    previousNormaliser = normaliser;
+
+    const int waveA = tableIndex * WavetableBank::kFramesPerTable + frameA;
+    const int waveB = tableIndex * WavetableBank::kFramesPerTable + frameB;
+    auto frameRead = [&] (int l)
+    {
+        const auto size = (float) bank.levelSizes[l];
+        return FrameRead { bank.wave (waveA, l), bank.wave (waveB, l), size, size - kReadHeadroom,
+                           u0, (u1 - u0) / (float) count,
+                           (double) amountFrom, ((double) amountNow - amountFrom) / count,
+                           bank.halfSine.data() };
+    };
+
+    float rows[kCopies][kBlock];
+    const FrameRead next = frameRead (levelNext);
+
+    if (levelNext == levelPrevious)
+    {
+        byWarp (readMode, [&] (auto mode)
+                { renderSameLevel<decltype (mode)::value> (next, twoFrames, fourCopyLoops, phases, increments, copies, count, rows); });
+    }
+    else
+    {
+        const FrameRead previous = frameRead (levelPrevious);
+        byWarp (readMode, [&] (auto mode)
+                { renderCrossfade<decltype (mode)::value> (next, previous, phases, increments, copies, count, rows); });
+    }
+
+    float mixLeft[kBlock] {}, mixRight[kBlock] {};
+
+    for (int c = 0; c < copies; ++c)
+    {
+        const float gl = leftGains[c], gr = rightGains[c];
+
+        for (int k = 0; k < count; ++k)
+        {
+            mixLeft[k] += rows[c][k] * gl;
+            mixRight[k] += rows[c][k] * gr;
+        }
+    }
+
+    const float levelFrom = previousLevelGain < 0.0f ? levelNow : previousLevelGain;
+    previousLevelGain = levelNow;
+    const float inverseCount = 1.0f / (float) count;
+
+    for (int k = 0; k < count; ++k)
+    {
+        const float u = (float) (k + 1) * inverseCount;
+        const float slotGain = gainStart + (float) k * inverseCount * (gainEnd - gainStart);
+        const float g = slotGain * (levelFrom + u * (levelNow - levelFrom)) * (normFrom + u * (normaliser - normFrom));
+        left[k] += mixLeft[k] * g;
+        right[k] += mixRight[k] * g;
+    }
+
+    const double levelAtEnd = (double) levelNow * gainEnd;
+    meanSquare = levelAtEnd * levelAtEnd * kSawMeanSquare;
+    return copies > 1;
+}

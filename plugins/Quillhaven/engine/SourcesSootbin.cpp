@@ -1,0 +1,454 @@
+#include "Sources.h"
+
+#include "EngineRandom.h"
+#include "Loudness.h"
+#include "ModuleCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kTwoPi = 2.0 * kPi;
+    constexpr double kSqrt3 = 1.7320508075688772;
+    constexpr double kInvSqrt2 = 0.70710678118654752;
+
+    constexpr double kBrownLeakHz = 30.0;
+    constexpr double kPlainNoisePower = 1.0 / 3.0;     // every colour is weighted to this
+    constexpr double kReferenceRate = 48000.0;         // colours are matched to their loudness here
+    constexpr double kLoudnessTopHz = 22050.0;
+    constexpr double kResonanceFloorHz = 16.0;
+    constexpr double kResonanceTopShare = 0.45;        // of the sample rate
+    constexpr double kRowsPerOctave = 6.0;
+    constexpr double kQSteps = 8.0;                    // grid columns per doubling of Q
+    constexpr double kMaxResonanceOctaves = 8.0;       // Q = 2^(8 r), 1 to 256
+    constexpr int kCentrePoints = 32;
+    constexpr int kTailPoints = 48;
+    constexpr double kTailFloorHz = 5.0;
+    constexpr double kAntiAliasTopHz = 24000.0;
+    constexpr double kDustClicksPerSecond = 1500.0;
+    constexpr double kClickDecay = 0.6;                // per sample
+    constexpr double kClickScale = 1.5;
+    constexpr uint32_t kCrackleSalt = 0x6a09e667u;
+
+    enum SootbinKnob { colour, dust, tune, resonance, level };
+
+    const ModuleSpec& sootbinSpec()
+    {
+        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 5);
+        return spec;
+    }
+
+    // The brown, flat and violet weights of a Colour fraction.
+    struct ColourWeights
+    {
+        double brown, flat, violet;
+
+        explicit ColourWeights (double colour)
+        {
+            const double m = std::clamp (colour, 0.0, 1.0);
+            brown = m < 0.5 ? 1.0 - 2.0 * m : 0.0;
+            flat = m < 0.5 ? 2.0 * m : 2.0 - 2.0 * m;
+            violet = m < 0.5 ? 0.0 : 2.0 * m - 1.0;
+        }
+    };
+
+    // One trapezoidal state-variable step; returns the band output and leaves the
+    // low output in low.
+    inline double svfStep (double u, double& ic1, double& ic2, double a1, double a2, double a3, double& low)
+    {
+        const double hp = u - ic2;
+        const double band = a1 * ic1 + a2 * hp;
+        low = ic2 + a2 * ic1 + a3 * hp;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        return band;
+    }
+}
+
+//==============================================================================
+std::complex<double> SootbinTables::brownPart (double omega) const
+{
+    return (1.0 - colourLeak) * brownGain / (1.0 - colourLeak * std::polar (1.0, -omega));
+}
+
+std::complex<double> SootbinTables::violetPart (double omega) const
+{
+    return (1.0 - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
+}
+
+void SootbinTables::addGridTerms (double omega, double weight, double* out) const
+{
+    const auto brown = brownPart (omega);
+    const auto violet = violetPart (omega);
+    out[0] += weight * std::norm (brown);
+    out[1] += weight;
+    out[2] += weight * std::norm (violet);
+    out[3] += weight * brown.real();
+    out[4] += weight * violet.real();
+}
+
+double SootbinTables::colourResponse (double colour, double omega) const
+{
+    const ColourWeights w (colour);
+    return std::norm (w.brown * brownPart (omega) + w.flat + w.violet * violetPart (omega));
+}
+
+double SootbinTables::weightAt (double omega) const
+{
+    const double p = std::clamp (omega / kPi, 0.0, 1.0) * kCurveSteps;
+    const int k = std::min ((int) p, kCurveSteps - 1);
+    const double curve = weightCurve[k] + (p - k) * (weightCurve[k + 1] - weightCurve[k]);
+
+    if (! highRate)
+        return curve;
+
+    const double r = std::tan (omega / 2.0) / antiAliasWarp;
+    const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    return curve / (1.0 + r8 * r8);
+}
+
+void SootbinTables::build (double rate)
+{
+    sampleRate = rate;
+    colourLeak = std::exp (-kTwoPi * kBrownLeakHz / rate);
+    brownGain = std::sqrt ((1.0 + colourLeak) / (1.0 - colourLeak));
+    rateFactor = rate > 140000.0 ? 4 : rate > 66000.0 ? 2 : 1;
+
+    for (int i = 0; i <= kCurveSteps; ++i)
+        weightCurve[i] = dsp::kWeightingPower (std::max (i * rate / (2.0 * kCurveSteps), 1.0), rate);
+
+    // The weighted power of each colour across the whole band (without the
+    // anti-alias filter, which is not set yet).
+    highRate = false;
+
+    for (int j = 0; j <= kColourSteps; ++j)
+    {
+        const double m = j / (double) kColourSteps;
+        double sum = 0.0;
+
+        for (int n = 0; n < kCurveSteps; ++n)
+        {
+            const double theta = (n + 0.5) * kPi / kCurveSteps;
+            sum += colourResponse (m, theta) * weightAt (theta);
+        }
+
+        colourGain[j] = std::sqrt (kPlainNoisePower / (sum / kCurveSteps));
+    }
+
+    highRate = rate > 50000.0;
+    antiAliasWarp = std::tan (kPi * std::min (kResonanceTopShare * rate, kAntiAliasTopHz) / rate);
+    const double g = antiAliasWarp;
+
+    for (int k = 0; k < kAntiAliasSections; ++k)
+    {
+        const double zeta = 2.0 * std::cos ((2 * k + 1) * kPi / 16.0);
+        antiAliasA1[k] = 1.0 / ((zeta + g) * g + 1.0);
+        antiAliasA2[k] = g * antiAliasA1[k];
+        antiAliasA3[k] = g * antiAliasA2[k];
+    }
+}
+
+double SootbinTables::colourLoudness (double colour) const
+{
+    const double top = kTwoPi * std::min (0.4999 * sampleRate, kLoudnessTopHz) / sampleRate;
+    double sum = 0.0;
+
+    for (int n = 0; n < kCurveSteps; ++n)
+    {
+        const double omega = (n + 0.5) * top / kCurveSteps;
+        sum += colourResponse (colour, omega) * weightAt (omega);
+    }
+
+    return sum * top / kCurveSteps / kPi;
+}
+
+void SootbinTables::integrateTail (double from, double to, double b, double q, double* out) const
+{
+    if (from >= to)
+        return;
+
+    const double logFrom = std::log (from);
+    const double step = (std::log (to) - logFrom) / kTailPoints;
+
+    for (int n = 0; n < kTailPoints; ++n)
+    {
+        const double omega = std::exp (logFrom + (n + 0.5) * step);
+        const double x = std::tan (omega / 2.0);
+        const double detune = x / b - b / x;
+        const double band = 1.0 / (1.0 + q * q * detune * detune);
+        addGridTerms (omega, weightAt (omega) * band * omega * step, out);
+    }
+}
+
+void SootbinTables::integrateEntry (double omega0, double q, double* out) const
+{
+    const double b = std::tan (omega0 / 2.0);
+    const double reach = std::atan (4.0 * q);
+    const double du = 2.0 * reach / kCentrePoints;
+    double sums[kGridValues] {};
+
+    // Around the centre, in the variable where the band-pass's shape is flat: x / b
+    // runs from sqrt 5 - 2 to sqrt 5 + 2.
+    for (int n = 0; n < kCentrePoints; ++n)
+    {
+        const double u = ((n + 0.5) / (kCentrePoints / 2) - 1.0) * reach;
+        const double eps = std::tan (u) / (2.0 * q);
+        const double root = std::sqrt (eps * eps + 1.0);
+        const double x = (root + eps) * b;
+        const double omega = 2.0 * std::atan (x);
+        addGridTerms (omega, weightAt (omega) * (1.0 + eps / root) * b / (2.0 * q) * 2.0 / (1.0 + x * x) * du, sums);
+    }
+
+    const double root5 = std::sqrt (5.0);
+    integrateTail (kTwoPi * kTailFloorHz / sampleRate, 2.0 * std::atan ((root5 - 2.0) * b), b, q, sums);
+    integrateTail (2.0 * std::atan ((root5 + 2.0) * b), std::min (kReferenceRate / sampleRate, 1.0) * 0.999 * kPi, b, q, sums);
+
+    for (int v = 0; v < kGridValues; ++v)
+        out[v] = sums[v] / kPi;
+}
+
+void SootbinTables::prepare (double rate)
+{
+    build (rate);
+
+    if (rate != kReferenceRate)
+    {
+        // Match each colour's loudness below 22050 Hz to the reference rate's.
+        SootbinTables reference;
+        reference.build (kReferenceRate);
+
+        for (int j = 0; j <= kColourSteps; ++j)
+        {
+            const double m = j / (double) kColourSteps;
+            colourGain[j] = reference.colourGain[j] * std::sqrt (reference.colourLoudness (m) / colourLoudness (m));
+        }
+    }
+
+    baseOctave = std::log2 (kResonanceFloorHz);
+    const double top = kResonanceTopShare * rate;
+    resonanceRows = (int) std::ceil ((std::log2 (top) - baseOctave) * kRowsPerOctave) + 1;
+    resonanceGrid.assign ((size_t) resonanceRows * kResonanceColumns * kGridValues, 0.0);
+
+    for (int i = 0; i < resonanceRows; ++i)
+    {
+        const double f = std::min (std::pow (2.0, i / kRowsPerOctave + baseOctave), top);
+
+        for (int j = 0; j < kResonanceColumns; ++j)
+            integrateEntry (kTwoPi * f / rate, std::pow (2.0, j / kQSteps),
+                            resonanceGrid.data() + ((size_t) i * kResonanceColumns + (size_t) j) * kGridValues);
+    }
+}
+
+double SootbinTables::lookup (double colourValue, double frequency, double resonanceValue) const
+{
+    if (resonanceRows <= 0 || resonanceGrid.size() < (size_t) resonanceRows * kResonanceColumns * kGridValues)
+        return 0.0;
+
+    const double p = std::clamp ((std::log2 (frequency) - baseOctave) * kRowsPerOctave, 0.0, (double) (resonanceRows - 1));
+    const int row = std::max (std::min ((int) p, resonanceRows - 2), 0);
+    const int nextRow = std::min (row + 1, resonanceRows - 1);
+    const double rowFraction = nextRow == row ? 0.0 : p - row;
+
+    const double q = std::clamp (resonanceValue, 0.0, 1.0) * (kResonanceColumns - 1);
+    const int column = std::min ((int) q, kResonanceColumns - 2);
+    const double columnFraction = q - column;
+
+    auto at = [this] (int i, int j) { return resonanceGrid.data() + ((size_t) i * kResonanceColumns + (size_t) j) * kGridValues; };
+    const double* v00 = at (row, column);
+    const double* v01 = at (row, column + 1);
+    const double* v10 = at (nextRow, column);
+    const double* v11 = at (nextRow, column + 1);
+    double value[kGridValues];
+
+    for (int v = 0; v < kGridValues; ++v)
+    {
+        const double lower = v00[v] + columnFraction * (v01[v] - v00[v]);
+        const double upper = v10[v] + columnFraction * (v11[v] - v10[v]);
+        value[v] = lower + rowFraction * (upper - lower);
+    }
+
+    const ColourWeights w (colourValue);
+    return w.violet * w.violet * value[2] + w.brown * w.brown * value[0] + w.flat * w.flat * value[1]
+         + 2.0 * w.brown * w.flat * value[3] + 2.0 * w.flat * w.violet * value[4];
+}
+
+//==============================================================================
+void SootbinNoise::seed (uint32_t seedValue)
+{
+    whiteState = seedValue;
+    crackleState = seedValue ^ kCrackleSalt;
+
+    if (crackleState == 0)
+        crackleState = 1;
+}
+
+void SootbinNoise::resetForSilence()
+{
+    brownState = 0.0;
+    std::fill (std::begin (history), std::end (history), 0.0);
+    bandIc1 = bandIc2 = 0.0;
+    click = 0.0;
+    std::fill (std::begin (antiAliasIc1), std::end (antiAliasIc1), 0.0);
+    std::fill (std::begin (antiAliasIc2), std::end (antiAliasIc2), 0.0);
+    prevGain = -1.0;
+    prevLevel = -1.0f;
+    cachedColour = -1.0f;
+}
+
+double SootbinNoise::compensation (double cosTheta, double sinTheta, double power)
+{
+    // The root of sin^2 P y^2 + 2 sin cos P y = sin^2 / 3, written so that it stays
+    // exact as the angle goes to 0, where it tends to 0.
+    return (sinTheta / 3.0) / (std::sqrt (cosTheta * cosTheta * power * power + sinTheta * sinTheta * power / 3.0)
+                               + power * cosTheta);
+}
+
+bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
+                           float* left, float* right, int count, float gainStart, float gainEnd)
+{
+    const auto& spec = sootbinSpec();
+    const float colourKnob = knobs[colour];
+    const float tuneKnob = knobs[tune];
+    const float resonanceKnob = knobs[resonance];
+    const double tunedPitch = pitch + mapKnob (spec.knobs[tune], tuneKnob);
+
+    if (! (colourKnob == cachedColour) || ! (tuneKnob == cachedTune) || ! (resonanceKnob == cachedResonance)
+        || ! (tunedPitch == cachedPitch) || sampleRate != cachedRate)
+    {
+        const double c = std::clamp ((double) colourKnob, 0.0, 1.0) * SootbinTables::kColourSteps;
+        const int j = std::min ((int) c, SootbinTables::kColourSteps - 1);
+        gain = tables.colourGain[j] + (c - j) * (tables.colourGain[j + 1] - tables.colourGain[j]);
+
+        const double r = resonanceKnob;
+        const double f = 440.0 * std::pow (2.0, (tunedPitch - 69.0) / 12.0);
+        const double top = kResonanceTopShare * sampleRate;
+        const double centre = f > top ? top : std::max (f, kResonanceFloorHz);
+        damp = std::pow (2.0, -kMaxResonanceOctaves * r);
+        const double g = std::tan (kPi * centre / sampleRate);
+        a1 = 1.0 / ((g + damp) * g + 1.0);
+        a2 = g * a1;
+        a3 = g * a2;
+
+        const double power = std::max (tables.lookup (colourKnob, centre, r) * gain * gain, 1e-30);
+        const double theta = r * kPi / 2.0;
+        blendCos = std::cos (theta);
+        blendSin = std::sin (theta);
+        comp = compensation (blendCos, blendSin, power);
+
+        cachedColour = colourKnob;
+        cachedTune = tuneKnob;
+        cachedResonance = resonanceKnob;
+        cachedPitch = tunedPitch;
+        cachedRate = sampleRate;
+    }
+
+    if (prevGain < 0.0)
+    {
+        prevGain = gain;
+        prevCos = blendCos;
+        prevSin = blendSin;
+        prevComp = comp;
+        prevA1 = a1;
+        prevA2 = a2;
+        prevA3 = a3;
+        prevDamp = damp;
+    }
+
+    const double inverse = 1.0 / count;
+    const double dGain = (gain - prevGain) * inverse;
+    const double dCos = (blendCos - prevCos) * inverse;
+    const double dSin = (blendSin - prevSin) * inverse;
+    const double dComp = (comp - prevComp) * inverse;
+    const double dDamp = (damp - prevDamp) * inverse;
+    const double dA1 = (a1 - prevA1) * inverse;
+    const double dA2 = (a2 - prevA2) * inverse;
+    const double dA3 = (a3 - prevA3) * inverse;
+
+    const ColourWeights weights (colourKnob);
+    const double brownWeight = weights.brown * tables.brownGain;
+    const double violetWeight = weights.violet * kInvSqrt2;
+    const double leak = tables.colourLeak;
+    const int lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
+    const double dustKnob = knobs[dust];
+    const double density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
+    const bool resonant = blendSin > 0.0 || prevSin > 0.0;
+    const bool antiAlias = tables.highRate;
+
+    const float levelNow = knobs[level];
+
+    if (prevLevel < 0.0f)
+        prevLevel = levelNow;
+
+    const float levelFrom = prevLevel;
+    const float inverseCount = 1.0f / (float) count;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double s = i + 1;
+        double n = (double) engine_random::nextBipolar (whiteState) * kSqrt3;
+
+        if (antiAlias)
+        {
+            for (int k = 0; k < kAntiAliasSections; ++k)
+            {
+                double low;
+                svfStep (n, antiAliasIc1[k], antiAliasIc2[k], tables.antiAliasA1[k], tables.antiAliasA2[k], tables.antiAliasA3[k], low);
+                n = low;
+            }
+        }
+
+        brownState = leak * brownState + (1.0 - leak) * n;
+        const double violet = n - history[lag - 1];
+
+        for (int h = kHistory - 1; h > 0; --h)
+            history[h] = history[h - 1];
+
+        history[0] = n;
+
+        const double a = (brownWeight * brownState + weights.flat * n + violetWeight * violet) * (prevGain + dGain * s);
+        double out = (prevCos + dCos * s) * a;
+
+        if (resonant)
+        {
+            double low;
+            const double band = svfStep (a, bandIc1, bandIc2, prevA1 + dA1 * s, prevA2 + dA2 * s, prevA3 + dA3 * s, low);
+            out += (prevComp + dComp * s) * (prevSin + dSin * s) * band * (prevDamp + dDamp * s);
+        }
+
+        click *= kClickDecay;
+
+        if (density > 0.0)
+        {
+            const double u = ((double) engine_random::step (crackleState) * (1.0 / 2147483648.0) - 1.0) * 0.5 + 0.5;
+
+            if (u < density)
+            {
+                const float x = engine_random::nextBipolar (crackleState);
+                const double magnitude = (0.75 * std::abs ((double) x) + 0.25) * kClickScale;
+                click += x < 0.0f ? -magnitude : magnitude;
+            }
+        }
+
+        const float slotGain = gainStart + (gainEnd - gainStart) * ((float) i * inverseCount);
+        const float lv = levelFrom + (levelNow - levelFrom) * ((float) (i + 1) * inverseCount);
+        const float sample = slotGain * lv * (float) (click + out);
+        left[i] += sample;
+        right[i] += sample;
+    }
+
+    prevGain = gain;
+    prevCos = blendCos;
+    prevSin = blendSin;
+    prevComp = comp;
+    prevA1 = a1;
+    prevA2 = a2;
+    prevA3 = a3;
+    prevDamp = damp;
+    prevLevel = levelNow;
+    const double levelAtEnd = (double) levelNow * gainEnd;
+    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    return false;
+}

@@ -1,0 +1,384 @@
+#include "Sources.h"
+
+#include "EngineRandom.h"
+#include "ModuleCatalogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kTwoPi = 2.0 * kPi;
+    constexpr int kBlock = kMaxRenderSamples;
+
+    constexpr double kLowestString = 20.0;       // Hz; the delay line holds this period
+    constexpr int kLineGuard = 4;                // samples of the line beyond the longest period
+    constexpr double kMaxLoopGain = 0.99999;
+    constexpr double kBowT60 = 0.8;              // seconds: the longest ring while bowing
+    constexpr double kDampingTopHz = 18000.0;
+    constexpr double kBurstLevel = 0.2;          // of the filtered noise
+    constexpr double kBlowInject = 0.8;          // Blow drives the string softer than Bow
+    constexpr double kBreath = 0.1;              // Blow's noise heard directly
+    constexpr double kSoftLimit = 2.0;           // line values bend above this magnitude
+    constexpr double kOutputGain = 2.8867513459481287; // 5 / sqrt (3)
+    constexpr double kAttackSeconds = 0.06;
+    constexpr double kReleaseSeconds = 0.04;
+    constexpr double kMinFraction = 0.3;         // the allpass's delay is kept in 0.3 .. 1.8
+    constexpr double kMaxFraction = 1.8;
+
+    constexpr double kBodyFrequency[TwangeryString::kBodyFilters] { 140.0, 420.0, 1250.0 };
+    constexpr double kBodyQ[TwangeryString::kBodyFilters] { 4.0, 5.0, 6.0 };
+    constexpr double kBodyMix[TwangeryString::kBodyFilters] { 1.0, 0.8, 0.6 };
+    constexpr double kBodyGain = 5.0;
+
+    enum TwangeryKnob { excite, damping, brightness, body, decay, octave, level };
+    enum Excite { pluck, bow, blow };
+
+    const ModuleSpec& twangerySpec()
+    {
+        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 4);
+        return spec;
+    }
+
+    // One step of the excitation noise: white in [-1, 1) through the one-pole low-pass.
+    inline void stepNoise (uint32_t& state, double& lowpass, double coefficient, double rawGain)
+    {
+        const double n = (double) engine_random::nextBipolar (state);
+        lowpass += coefficient * (rawGain * n - lowpass);
+    }
+}
+
+void TwangeryString::seed (uint32_t seedValue)
+{
+    noiseState = seedValue;
+    pluckPending = true;
+}
+
+void TwangeryString::resetForSilence (float* line, int lineLength)
+{
+    if (line != nullptr)
+        std::fill (line, line + lineLength, 0.0f);
+
+    writeIndex = delayInt = 0;
+    hasPrev = false;
+    lowpassState = allpassIn = allpassOut = 0.0;
+    noiseLowpass = exciteEnv = 0.0;
+    burstLeft = harmonicCount = 0;
+    std::fill (std::begin (bodyIc1), std::end (bodyIc1), 0.0);
+    std::fill (std::begin (bodyIc2), std::end (bodyIc2), 0.0);
+    cachedPitch = -1e9;
+    cachedDamping = cachedBrightness = cachedDecay = -1.0f;
+    prevLevel = prevBody = -1.0f;
+}
+
+void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNoiseGain)
+{
+    harmonicCount = 0;
+    const int length = burstLeft;
+
+    if (length < 3)
+        return;
+
+    const int harmonics = std::min ((length - 1) / 2, kCorrectedHarmonics);
+
+    // The burst's lowest harmonics, from a run of the generator on copies of its
+    // state: one Goertzel recursion per harmonic gives sum e_n e^(-j w n). At the
+    // 20 Hz floor a period is thousands of samples and a chord runs dozens of these
+    // inside one block, so the six recursions are named values the compiler keeps
+    // in registers, each ordered to wait on one multiply and one add a sample; the
+    // low-pass in its pole form differs from the render's only in the last bits.
+    struct Goertzel
+    {
+        double coefficient = 0.0, s1 = 0.0, s2 = 0.0;
+
+        void push (double e)
+        {
+            const double s = (e - s2) + coefficient * s1;
+            s2 = s1;
+            s1 = s;
+        }
+    };
+
+    auto bin = [this] (int harmonic) { return Goertzel { 2.0 * std::cos (harmonic * kTwoPi / period) }; };
+    Goertzel g0 = bin (1), g1 = bin (2), g2 = bin (3), g3 = bin (4), g4 = bin (5), g5 = bin (6);
+
+    uint32_t state = noiseState;
+    double lowpass = noiseLowpass;
+    const double pole = 1.0 - exciteCoefficient;
+    const double drive = exciteCoefficient * rawNoiseGain;
+
+    for (int n = 0; n < length; ++n)
+    {
+        const double white = (double) engine_random::nextBipolar (state);
+        lowpass = pole * lowpass + drive * white;
+        const double e = kBurstLevel * lowpass;
+        g0.push (e);
+        g1.push (e);
+        g2.push (e);
+        g3.push (e);
+        g4.push (e);
+        g5.push (e);
+    }
+
+    const double s1[kCorrectedHarmonics] { g0.s1, g1.s1, g2.s1, g3.s1, g4.s1, g5.s1 };
+    const double s2[kCorrectedHarmonics] { g0.s2, g1.s2, g2.s2, g3.s2, g4.s2, g5.s2 };
+
+    for (int k = 0; k < harmonics; ++k)
+    {
+        const double w = (k + 1) * kTwoPi / period;
+        // X = e^(-j w (L - 1)) (s1 - e^(-j w) s2)
+        const double yr = s1[k] - std::cos (w) * s2[k];
+        const double yi = std::sin (w) * s2[k];
+        const double cr = std::cos (w * (length - 1)), ci = -std::sin (w * (length - 1));
+        const double xr = yr * cr - yi * ci;
+        const double xi = yr * ci + yi * cr;
+
+        const double expected = exciteCoefficient * exciteCoefficient / (1.0 - 2.0 * pole * std::cos (w) + pole * pole)
+                              * length * kBurstLevel * kBurstLevel * rawNoiseGain * rawNoiseGain / 3.0;
+        const double h = std::sqrt (expected);
+        const double r = std::sqrt (xr * xr + xi * xi);
+        const double ur = r > 1e-12 ? xr / r : 1.0;
+        const double ui = r > 1e-12 ? xi / r : 0.0;
+
+        burstCorrRe[k] = 2.0 / length * (h * ur - xr);
+        burstCorrIm[k] = 2.0 / length * (h * ui - xi);
+        harmonicCos[k] = std::cos (w);
+        harmonicSin[k] = std::sin (w);
+        phasorRe[k] = 1.0;
+        phasorIm[k] = 0.0;
+    }
+
+    harmonicCount = harmonics;
+}
+
+bool TwangeryString::render (const float* knobs, double pitch, double sampleRate, float* line, int lineLength, bool gate,
+                             float* left, float* right, int count, float gainStart, float gainEnd)
+{
+    // Without a line (an engine not yet prepared) the string cannot sound.
+    if (line == nullptr || lineLength <= 2 * kLineGuard)
+    {
+        levelEstimate = 0.0;
+        return false;
+    }
+
+    const auto& spec = twangerySpec();
+    const int mode = std::clamp ((int) mapKnob (spec.knobs[excite], knobs[excite]), 0, 2);
+    const float dampingKnob = knobs[damping];
+    const float brightnessKnob = knobs[brightness];
+    const float decayKnob = knobs[decay];
+    const double p = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave]);
+
+    if (! (p == cachedPitch) || sampleRate != cachedRate || ! (dampingKnob == cachedDamping)
+        || ! (brightnessKnob == cachedBrightness) || ! (decayKnob == cachedDecay))
+    {
+        const double f = 440.0 * std::pow (2.0, (p - 69.0) / 12.0);
+        const double stringHz = f > sampleRate / 4.0 ? sampleRate / 4.0 : std::max (f, kLowestString);
+        period = std::min ((double) (lineLength - kLineGuard), sampleRate / stringHz);
+        const double w = kTwoPi / period;
+        const double t60 = mapKnob (spec.knobs[decay], decayKnob) / 1000.0;
+        const double perPeriod = std::pow (10.0, -3.0 * period / (t60 * sampleRate));
+
+        // The damping low-pass, never so strong that the fundamental dies faster
+        // than the Decay time asks.
+        const double dampingHz = std::min ({ std::pow (2.0, (1.0 - dampingKnob) * 7.0 + 1.0) * stringHz,
+                                             kDampingTopHz, 0.49 * sampleRate });
+        const double dampingPole = std::exp (-kTwoPi * dampingHz / sampleRate);
+        const double e = std::pow (std::min (perPeriod / kMaxLoopGain, 1.0), 2.0);
+        double pole = 0.0;
+
+        if (e < 1.0)
+        {
+            const double mm = 1.0 - e * std::cos (w);
+            const double decayPole = (1.0 - e) / (mm + std::sqrt (std::max (mm * mm - (1.0 - e) * (1.0 - e), 0.0)));
+            pole = std::min (decayPole, dampingPole);
+        }
+
+        loopPole = pole;
+        const double lowpassGain = (1.0 - pole) / std::sqrt (1.0 - 2.0 * pole * std::cos (w) + pole * pole);
+
+        // The line and the allpass make up the period less the low-pass's delay.
+        const double lowpassDelay = std::atan2 (pole * std::sin (w), 1.0 - pole * std::cos (w)) / w;
+        const double total = period - lowpassDelay;
+        double fraction = total - delayInt;
+
+        if (delayInt == 0 || fraction < kMinFraction || fraction > kMaxFraction)
+        {
+            delayInt = std::max ((int) std::floor (total - 0.5), 1);
+            fraction = total - delayInt;
+        }
+
+        allpassCoef = std::sin ((1.0 - fraction) * w / 2.0) / std::sin ((1.0 + fraction) * w / 2.0);
+        loopGain = std::min (kMaxLoopGain, perPeriod / lowpassGain);
+        bowLoopGain = std::min (kMaxLoopGain, std::pow (10.0, -3.0 * period / (std::min (kBowT60, t60) * sampleRate)) / lowpassGain);
+        bowInject = 0.5 * std::sqrt (std::max (1.0 - (lowpassGain * bowLoopGain) * (lowpassGain * bowLoopGain), 0.0));
+
+        const double brightHz = std::min ({ 0.45 * sampleRate, kDampingTopHz, std::pow (2.0, 7.0 * brightnessKnob + 1.0) * stringHz });
+        const double u = std::exp (-kTwoPi * brightHz / sampleRate);
+        exciteCoef = 1.0 - u;
+
+        // Unit noise power below 20 kHz as it would be at 48 kHz, at every rate.
+        const double u48 = std::exp (-kTwoPi * std::min (brightHz, 21600.0) / 48000.0);
+        const double share = std::atan (std::tan (5.0 * kPi / 12.0) * (1.0 + u48) / (1.0 - u48))
+                           / std::atan (std::tan (kPi * std::min (0.4999 * sampleRate, 20000.0) / sampleRate) * (1.0 + u) / (1.0 - u));
+        noiseGain = std::sqrt (3.0) * std::sqrt ((2.0 - exciteCoef) / exciteCoef) * std::sqrt (share);
+
+        cachedPitch = p;
+        cachedRate = sampleRate;
+        cachedDamping = dampingKnob;
+        cachedBrightness = brightnessKnob;
+        cachedDecay = decayKnob;
+    }
+
+    if (sampleRate != bodyRate)
+    {
+        for (int k = 0; k < kBodyFilters; ++k)
+        {
+            const double g = std::tan (kPi * std::min (0.45 * sampleRate, kBodyFrequency[k]) / sampleRate);
+            bodyDamp[k] = 1.0 / kBodyQ[k];
+            bodyA1[k] = 1.0 / (1.0 + g * (g + bodyDamp[k]));
+            bodyA2[k] = g * bodyA1[k];
+            bodyA3[k] = g * bodyA2[k];
+        }
+
+        bodyRate = sampleRate;
+    }
+
+    const double allpassFrom = hasPrev ? prevAllpassCoef : allpassCoef;
+    const double loopFrom = hasPrev ? prevLoopGain : loopGain;
+    const double bowFrom = hasPrev ? prevBowLoopGain : bowLoopGain;
+    prevAllpassCoef = allpassCoef;
+    prevLoopGain = loopGain;
+    prevBowLoopGain = bowLoopGain;
+    hasPrev = true;
+
+    if (pluckPending)
+    {
+        burstLeft = mode == pluck ? (int) std::round (period) : 0;
+        pluckPending = false;
+        preparePluckBurst (exciteCoef, noiseGain);
+    }
+
+    const double attack = 1.0 - std::exp (-1.0 / (kAttackSeconds * sampleRate));
+    const double release = 1.0 - std::exp (-1.0 / (kReleaseSeconds * sampleRate));
+    const double envCoef = gate ? attack : release;
+    const double envTarget = gate ? 1.0 : 0.0;
+    const bool sustained = mode != pluck;
+    const double inject = mode == blow ? kBlowInject * bowInject : bowInject;
+    const double breath = mode == blow ? kBreath : 0.0;
+    const double pole = loopPole;
+
+    int read = writeIndex - delayInt;
+
+    if (read < 0)
+        read += lineLength;
+
+    double out[kBlock];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const double t = (i + 1) / (double) count;
+        stepNoise (noiseState, noiseLowpass, exciteCoef, noiseGain);
+        double exc = 0.0;
+
+        if (burstLeft > 0)
+        {
+            exc = kBurstLevel * noiseLowpass;
+
+            for (int k = 0; k < harmonicCount; ++k)
+            {
+                exc += phasorRe[k] * burstCorrRe[k] - phasorIm[k] * burstCorrIm[k];
+                const double re = phasorRe[k] * harmonicCos[k] - phasorIm[k] * harmonicSin[k];
+                phasorIm[k] = phasorRe[k] * harmonicSin[k] + phasorIm[k] * harmonicCos[k];
+                phasorRe[k] = re;
+            }
+
+            --burstLeft;
+        }
+
+        double direct = 0.0;
+        double gainNow = loopFrom + (loopGain - loopFrom) * t;
+
+        if (sustained)
+        {
+            exciteEnv += envCoef * (envTarget - exciteEnv);
+            const double noise = exciteEnv * kBurstLevel * noiseLowpass;
+            exc += inject * noise;
+            direct = breath * noise;
+            gainNow += exciteEnv * (bowFrom + (bowLoopGain - bowFrom) * t - gainNow);
+        }
+
+        const double x = line[read];
+
+        if (++read == lineLength)
+            read = 0;
+
+        lowpassState = x + pole * (lowpassState - x);
+        const double eta = allpassFrom + (allpassCoef - allpassFrom) * t;
+        const double y = eta * lowpassState + allpassIn - eta * allpassOut;
+        allpassIn = lowpassState;
+        allpassOut = y;
+
+        double v = gainNow * y + exc;
+
+        if (std::abs (v) > kSoftLimit)
+            v = std::copysign (kSoftLimit + std::tanh (std::abs (v) - kSoftLimit), v);
+
+        line[writeIndex] = (float) v;
+
+        if (++writeIndex == lineLength)
+            writeIndex = 0;
+
+        out[i] = (v + direct) * kOutputGain;
+    }
+
+    const float bodyNow = knobs[body];
+    const double angleFrom = (prevBody < 0.0f ? bodyNow : prevBody) * kPi / 2.0;
+    const double angleTo = bodyNow * kPi / 2.0;
+    prevBody = bodyNow;
+
+    if (angleFrom != 0.0 || angleTo != 0.0)
+    {
+        const double sinFrom = std::sin (angleFrom), sinTo = std::sin (angleTo);
+        const double cosFrom = std::cos (angleFrom), cosTo = std::cos (angleTo);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const double t = (i + 1) / (double) count;
+            const double s = out[i];
+            double resonance = 0.0;
+
+            for (int k = 0; k < kBodyFilters; ++k)
+            {
+                const double hp = s - bodyIc2[k];
+                const double band = bodyA1[k] * bodyIc1[k] + bodyA2[k] * hp;
+                const double low = bodyIc2[k] + bodyA2[k] * bodyIc1[k] + bodyA3[k] * hp;
+                bodyIc1[k] = 2.0 * band - bodyIc1[k];
+                bodyIc2[k] = 2.0 * low - bodyIc2[k];
+                resonance += kBodyMix[k] * band * bodyDamp[k];
+            }
+
+            const double sigma = sinFrom + (sinTo - sinFrom) * t;
+            const double kappa = cosFrom + (cosTo - cosFrom) * t;
+            out[i] = (kappa * s + kBodyGain * sigma * resonance) / std::sqrt (1.0 + sigma * kappa);
+        }
+    }
+
+    const float levelNow = knobs[level];
+    const float levelFrom = prevLevel < 0.0f ? levelNow : prevLevel;
+    const float inverseCount = 1.0f / (float) count;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const float lv = levelFrom + (levelNow - levelFrom) * ((float) (i + 1) * inverseCount);
+        const float gain = gainStart + (gainEnd - gainStart) * ((float) i * inverseCount);
+        const float sample = (float) out[i] * lv * gain;
+        left[i] += sample;
+        right[i] += sample;
+    }
+
+    prevLevel = levelNow;
+    const double levelAtEnd = (double) levelNow * gainEnd;
+    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    return false;
+}

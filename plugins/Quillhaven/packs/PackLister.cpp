@@ -1,0 +1,112 @@
+#include "PackLister.h"
+
+#include "PackDocuments.h"
+#include "PackInstaller.h"
+
+#include "State.h"
+#include "presets/FactoryLibrary.h"
+
+#include <algorithm>
+
+namespace
+{
+// The glyphs the status display can draw.
+const juce::String& lcdGlyphs()
+{
+    static const juce::String glyphs ("0123456789.:-+%/ ABCDEFGHIJKLMNOPQRSTUVWXYZ*^<>_()?,'!&");
+    return glyphs;
+}
+
+// The folder's manifest, read no further than the installer would accept one; a
+// void var when it is missing, too large or not JSON.
+juce::var readInstalledManifest (const juce::File& folder)
+{
+    juce::FileInputStream stream (folder.getChildFile (packManifestFileName));
+    juce::MemoryBlock bytes;
+
+    if (! stream.openedOk() || ! readEntryCapped (stream, maxPackEntryBytes, bytes))
+        return {};
+
+    return parsePackManifest (bytes);
+}
+
+PackPresetMeta readPresetMeta (const juce::var& described, const juce::String& presetName)
+{
+    PackPresetMeta meta;
+    const auto* presets = described.getDynamicObject();
+
+    if (presets == nullptr || ! presets->hasProperty (presetName))
+        return meta;
+
+    const auto& member = presets->getProperty (presetName);
+    meta.category = packCategoryForm (member["category"].toString());
+
+    if (const auto* tags = member["tags"].getArray())
+    {
+        for (const auto& tag : *tags)
+        {
+            const auto form = packTagForm (tag.toString());
+
+            if (form.isNotEmpty())
+                meta.tags.addIfNotAlreadyThere (form);
+        }
+    }
+
+    return meta;
+}
+} // namespace
+
+int compareFilesByName (const juce::File& first, const juce::File& second)
+{
+    return first.getFileNameWithoutExtension().compareNatural (second.getFileNameWithoutExtension(), false);
+}
+
+juce::String toLcdText (const juce::String& text)
+{
+    const auto& glyphs = lcdGlyphs();
+    juce::String result;
+    const auto upper = text.toUpperCase();
+    result.preallocateBytes (upper.getNumBytesAsUTF8());
+
+    for (auto p = upper.getCharPointer(); ! p.isEmpty(); ++p)
+        result += glyphs.containsChar (*p) ? *p : juce::juce_wchar ('?');
+
+    return result;
+}
+
+juce::Array<InstalledPack> listInstalledPacks()
+{
+    juce::Array<InstalledPack> packs;
+
+    for (const auto& folder : packsFolder().findChildFiles (juce::File::findDirectories, false, "*"))
+    {
+        // The installer's ".incoming-" and ".old-" folders, and anything else hidden that way.
+        if (folder.getFileName().startsWithChar ('.'))
+            continue;
+
+        const auto manifest = readInstalledManifest (folder);
+
+        if (manifest.getDynamicObject() == nullptr)
+            continue;
+
+        InstalledPack pack;
+        pack.name = folder.getFileName();
+        pack.author = manifest["author"].toString();
+        pack.about = manifest["about"].toString();
+        pack.folder = folder;
+        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + packPresetExtension);
+        std::sort (pack.presetFiles.begin(), pack.presetFiles.end(),
+                   [] (const juce::File& a, const juce::File& b) { return compareFilesByName (a, b) < 0; });
+
+        const auto& described = manifest["presets"];
+
+        for (const auto& file : pack.presetFiles)
+            pack.presetMeta.add (readPresetMeta (described, file.getFileNameWithoutExtension()));
+
+        packs.add (std::move (pack));
+    }
+
+    std::sort (packs.begin(), packs.end(),
+               [] (const InstalledPack& a, const InstalledPack& b) { return compareNames (a, b) < 0; });
+    return packs;
+}

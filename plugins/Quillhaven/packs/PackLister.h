@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The category and tags of one pack preset, as far as the factory vocabulary knows them.
+struct PackPresetMeta
+{
+    juce::String category;
+    juce::StringArray tags;
+};
+
+// One installed producer pack, as the preset browser lists it.
+struct InstalledPack
+{
+    juce::String name;
+    juce::String author;
+    juce::String about;
+    juce::File folder;
+    juce::Array<juce::File> presetFiles;     // natural name order
+    juce::Array<PackPresetMeta> presetMeta;  // one per preset file, same positions
+};
+
+// The installed packs in natural name order. Never fails: a missing folder or a
+// folder without a readable manifest only makes the list shorter.
+juce::Array<InstalledPack> listInstalledPacks();
+
+// Natural, case-insensitive order of two records by their names: "Pad 2" before "Pad 10".
+template <typename Record>
+int compareNames (const Record& first, const Record& second)
+{
+    return first.name.compareNatural (second.name, false);
+}
+
+// The same order for files by their names without extension, as the user's own
+// presets are listed.
+int compareFilesByName (const juce::File& first, const juce::File& second);
+
+// The text upper-cased, with every character the status display cannot show
+// replaced by "?"; as many characters as the text has.
+juce::String toLcdText (const juce::String& text);

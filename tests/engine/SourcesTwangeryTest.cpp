@@ -1,0 +1,246 @@
+#include "SourceTestSupport.h"
+
+#include "engine/Sources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace
+{
+    using namespace sourcetest;
+
+    constexpr int kTwangery = 4;
+    enum { excite, damping, brightness, body, decay, octave, level };
+
+    Knobs twangery (int exciteMode, float dampingValue, float brightnessValue, float bodyValue, double decayMs)
+    {
+        Knobs k (kTwangery);
+        k.set (excite, exciteMode).setNormalised (damping, dampingValue).setNormalised (brightness, brightnessValue)
+         .setNormalised (body, bodyValue).set (decay, decayMs).setNormalised (level, 1.0f);
+        return k;
+    }
+
+    // A string with its own line, as one voice's slot holds it.
+    struct StringUnderTest
+    {
+        double rate;
+        std::vector<float> line;
+        TwangeryString string;
+
+        explicit StringUnderTest (double sampleRate)
+            : rate (sampleRate), line ((size_t) std::ceil (sampleRate / 20.0) + 8, 0.0f)
+        {
+            string.resetForSilence (line.data(), (int) line.size());
+            string.seed (0x1234567u);
+        }
+
+        Stereo play (const Knobs& knobs, double pitch, int samples, bool gate = true)
+        {
+            return renderBlocks (samples, [&] (float* l, float* r, int n)
+                                 {
+                                     EXPECT_FALSE (string.render (knobs.values, pitch, rate, line.data(), (int) line.size(),
+                                                                  gate, l, r, n, 1.0f, 1.0f));
+                                 });
+        }
+    };
+
+    double rmsDb (const std::vector<float>& x, double fromSeconds, double lengthSeconds, double rate)
+    {
+        const auto from = (size_t) (fromSeconds * rate);
+        return 10.0 * std::log10 (meanSquare (x, from, from + (size_t) (lengthSeconds * rate)));
+    }
+}
+
+TEST (Twangery, WithoutALineItRendersNothing)
+{
+    TwangeryString string;
+    string.seed (5);
+    float left[32] {}, right[32] {};
+    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.3f, 1000.0);
+    EXPECT_FALSE (string.render (knobs.values, 60.0, 48000.0, nullptr, 0, true, left, right, 32, 1.0f, 1.0f));
+
+    for (float v : left)
+        EXPECT_EQ (v, 0.0f);
+
+    EXPECT_EQ (string.levelEstimate, 0.0);
+    EXPECT_TRUE (string.pluckPending); // the pluck still waits for a line
+}
+
+TEST (Twangery, APluckRingsDownSixtyDecibelsInTheDecayTime)
+{
+    // Body 0, Damping 0, a dark pluck: the RMS 1 s after the first window is 60 dB
+    // below it, within 3 dB.
+    for (double rate : { 48000.0, 96000.0 })
+    {
+        StringUnderTest s (rate);
+        const auto out = s.play (twangery (0, 0.0f, 0.2f, 0.0f, 1000.0), 57.0, (int) (1.3 * rate));
+        ASSERT_TRUE (allFinite (out.left));
+        const double drop = rmsDb (out.left, 0.1, 0.1, rate) - rmsDb (out.left, 1.1, 0.1, rate);
+        EXPECT_NEAR (drop, 60.0, 3.0) << rate;
+        EXPECT_LE (s.string.loopGain, 0.99999);
+    }
+}
+
+TEST (Twangery, ThePluckKeepsItsHarmonicPhasesAndTakesTheExpectedMagnitudes)
+{
+    // A 200 Hz string at 48 kHz has a whole-sample period of 240: the burst's
+    // first six harmonics, with the correction, have exactly the expected power.
+    StringUnderTest s (48000.0);
+    const Knobs knobs = twangery (0, 0.3f, 0.5f, 0.0f, 1000.0);
+    float left[32] {}, right[32] {};
+
+    // Run the coefficient design through a first block of silence from Bow with
+    // the gate off, then ask for a pluck.
+    Knobs silent = knobs;
+    silent.set (excite, 1);
+    s.string.render (silent.values, pitchOf (200.0), 48000.0, s.line.data(), (int) s.line.size(), false, left, right, 32, 1.0f, 1.0f);
+    ASSERT_NEAR (s.string.period, 240.0, 1e-9);
+
+    auto& st = s.string;
+    st.burstLeft = 240;
+    const uint32_t state0 = st.noiseState;
+    const double lowpass0 = st.noiseLowpass;
+    st.preparePluckBurst (st.exciteCoef, st.noiseGain);
+    ASSERT_EQ (st.harmonicCount, 6);
+
+    // The burst as the render plays it.
+    uint32_t state = state0;
+    double lowpass = lowpass0;
+    double burst[240], plain[240];
+
+    for (int n = 0; n < 240; ++n)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const double white = (double) (float) ((double) state * (1.0 / 2147483648.0) - 1.0);
+        lowpass += st.exciteCoef * (st.noiseGain * white - lowpass);
+        plain[n] = 0.2 * lowpass;
+        burst[n] = plain[n];
+
+        for (int k = 0; k < 6; ++k)
+            burst[n] += std::real (std::complex<double> (st.burstCorrRe[k], st.burstCorrIm[k]) * std::polar (1.0, 2.0 * kPi * (k + 1) * n / 240.0));
+    }
+
+    const double pole = 1.0 - st.exciteCoef;
+
+    for (int k = 1; k <= 6; ++k)
+    {
+        std::complex<double> x, x0;
+
+        for (int n = 0; n < 240; ++n)
+        {
+            x += burst[n] * std::polar (1.0, -2.0 * kPi * k * n / 240.0);
+            x0 += plain[n] * std::polar (1.0, -2.0 * kPi * k * n / 240.0);
+        }
+
+        const double w = 2.0 * kPi * k / 240.0;
+        const double expected = std::sqrt (st.exciteCoef * st.exciteCoef / (1.0 - 2.0 * pole * std::cos (w) + pole * pole)
+                                           * 240.0 * 0.04 * st.noiseGain * st.noiseGain / 3.0);
+        EXPECT_NEAR (std::abs (x), expected, 1e-6 * expected) << k;
+        EXPECT_NEAR (std::arg (x * std::conj (x0)), 0.0, 1e-6) << k;
+    }
+
+    // Harmonic 7 is left as the noise made it.
+    std::complex<double> x7, p7;
+
+    for (int n = 0; n < 240; ++n)
+    {
+        x7 += burst[n] * std::polar (1.0, -2.0 * kPi * 7 * n / 240.0);
+        p7 += plain[n] * std::polar (1.0, -2.0 * kPi * 7 * n / 240.0);
+    }
+
+    EXPECT_LT (std::abs (x7 - p7), 1e-6 * std::abs (p7));
+}
+
+TEST (Twangery, PitchIsHeldBetweenTwentyHertzAndAQuarterOfTheRate)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        StringUnderTest low (rate), high (rate);
+        low.play (twangery (0, 0.3f, 0.6f, 0.3f, 1000.0), 0.0, 32);
+        high.play (twangery (0, 0.3f, 0.6f, 0.3f, 1000.0), 155.0, 32); // above 48 kHz
+        EXPECT_NEAR (low.string.period, rate / 20.0, 1e-9) << rate;
+        EXPECT_NEAR (high.string.period, 4.0, 1e-9) << rate;
+        EXPECT_LE (low.string.period, (double) low.line.size() - 4.0);
+    }
+}
+
+TEST (Twangery, SmallBendsKeepTheIntegerDelay)
+{
+    StringUnderTest s (48000.0);
+    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.0f, 2000.0);
+    s.play (knobs, 60.0, 64);
+    const int delay = s.string.delayInt;
+
+    for (double bend = 0.0; bend <= 0.05; bend += 0.005)
+    {
+        s.play (knobs, 60.0 + bend, 32);
+        EXPECT_EQ (s.string.delayInt, delay) << bend;
+    }
+
+    s.play (knobs, 62.0, 32); // a whole tone is too far
+    EXPECT_NE (s.string.delayInt, delay);
+}
+
+TEST (Twangery, BowSustainsWhileHeldAndRingsOutAfterRelease)
+{
+    for (int mode : { 1, 2 })
+    {
+        StringUnderTest s (48000.0);
+        const Knobs knobs = twangery (mode, 0.3f, 0.6f, 0.3f, 5000.0);
+        const auto held = s.play (knobs, 50.0, 96000, true);
+        const double early = rmsDb (held.left, 0.5, 0.2, 48000.0), late = rmsDb (held.left, 1.7, 0.2, 48000.0);
+        EXPECT_NEAR (early, late, 1.5) << mode;  // sustained
+        EXPECT_GT (late, -40.0) << mode;
+        EXPECT_EQ (s.string.burstLeft, 0);
+
+        const auto released = s.play (knobs, 50.0, 48000, false);
+        EXPECT_LT (s.string.exciteEnv, 1e-6);
+        EXPECT_LT (rmsDb (released.left, 0.8, 0.1, 48000.0), late - 6.0) << mode;
+        EXPECT_TRUE (allFinite (released.left));
+    }
+}
+
+TEST (Twangery, ARetriggerPlucksIntoTheRingingLine)
+{
+    StringUnderTest s (48000.0);
+    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.0f, 4000.0);
+    s.play (knobs, 60.0, 4800);
+    const float before = s.line[100];
+    s.string.seed (0xabcdefu);
+    EXPECT_TRUE (s.string.pluckPending);
+    float l[32] {}, r[32] {};
+    s.string.render (knobs.values, 60.0, 48000.0, s.line.data(), (int) s.line.size(), true, l, r, 32, 1.0f, 1.0f);
+    EXPECT_FALSE (s.string.pluckPending);
+    EXPECT_GT (s.string.burstLeft, 0);
+    EXPECT_NE (before, 0.0f); // the line was ringing, and was not cleared
+
+    // A reset from silence does clear it.
+    s.string.resetForSilence (s.line.data(), (int) s.line.size());
+    EXPECT_TRUE (std::all_of (s.line.begin(), s.line.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_EQ (s.string.cachedPitch, -1e9);
+}
+
+TEST (Twangery, BodyAtFullIsOnlyTheResonances)
+{
+    // With Body 100 the plain string is gone: a 5 kHz string shows little of its
+    // fundamental: the highest resonance, at 1250 Hz, is far below it.
+    StringUnderTest plain (48000.0), boxed (48000.0);
+    const auto a = plain.play (twangery (0, 0.3f, 0.8f, 0.0f, 2000.0), pitchOf (5000.0), 8192);
+    const auto b = boxed.play (twangery (0, 0.3f, 0.8f, 1.0f, 2000.0), pitchOf (5000.0), 8192);
+    const auto pa = powerSpectrum (a.left, 0, 8192), pb = powerSpectrum (b.left, 0, 8192);
+    auto band = [] (const std::vector<double>& p, double hz)
+    {
+        const auto bin = (size_t) std::lround (hz / 48000.0 * 8192);
+        double sum = 0.0;
+        for (size_t k = bin - 3; k <= bin + 3; ++k)
+            sum += p[k];
+        return sum;
+    };
+    EXPECT_LT (band (pb, 5000.0) / band (pa, 5000.0), 0.1);
+    EXPECT_TRUE (allFinite (b.left));
+}
