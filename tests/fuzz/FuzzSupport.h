@@ -26,6 +26,11 @@ namespace fuzzsupport
     // it is kept; everything else passes through to the real stream.
     class AbortOnAssertion : public std::streambuf
     {
+        // JUCE's XML parser takes attribute names that its own element class then asserts
+        // on (a name starting with a digit, say) and keeps them all the same; a debug
+        // check inside JUCE on any outside XML, harmless in a release build.
+        static constexpr const char* kToleratedAssertion = "juce_XmlElement.cpp:72";
+
     public:
         explicit AbortOnAssertion (std::streambuf* target) : real (target) {}
 
@@ -42,7 +47,8 @@ namespace fuzzsupport
             if (c == '\n')
             {
                 real->sputn (line.data(), (std::streamsize) line.size());
-                const bool isAssertion = line.find ("JUCE Assertion failure") != std::string::npos;
+                const bool isAssertion = line.find ("JUCE Assertion failure") != std::string::npos
+                                      && line.find (kToleratedAssertion) == std::string::npos;
                 line.clear();
 
                 if (isAssertion)

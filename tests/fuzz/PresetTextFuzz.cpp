@@ -6,6 +6,8 @@
 
 #include "presets/FactoryLibrary.h"
 
+#include <cstring>
+
 namespace
 {
     // Enough presets of one batch to cover what follows the first, few enough to keep
@@ -23,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto* text = reinterpret_cast<const char*> (data + 1);
     const auto length = (int) (size - 1);
 
-    // The batches are compiled in and written in UTF-8; other bytes cannot reach the parser.
-    if (! juce::CharPointer_UTF8::isValidString (text, length))
+    // The batches are compiled in and written in UTF-8 without zero bytes; other bytes
+    // cannot reach the parser (the validity check stops at a zero byte, the parser not).
+    if (std::memchr (text, 0, (size_t) length) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, length))
         return 0;
 
     if ((data[0] & 1) == 0)
