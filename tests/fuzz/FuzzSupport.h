@@ -26,10 +26,18 @@ namespace fuzzsupport
     // it is kept; everything else passes through to the real stream.
     class AbortOnAssertion : public std::streambuf
     {
-        // JUCE's XML parser takes attribute names that its own element class then asserts
-        // on (a name starting with a digit, say) and keeps them all the same; a debug
-        // check inside JUCE on any outside XML, harmless in a release build.
-        static constexpr const char* kToleratedAssertion = "juce_XmlElement.cpp:72";
+        // JUCE's XML parser takes tag and attribute names that its own element class then
+        // asserts on (a name starting with a digit, say) and keeps them all the same, and
+        // writes them back out so; a debug check inside JUCE on any outside XML, harmless
+        // in a release build. These are the lines of juce_XmlElement.cpp that check names.
+        static bool isToleratedAssertion (const std::string& line)
+        {
+            for (const auto* check : { ":66", ":72", ":79", ":85", ":91", ":97", ":103", ":508" })
+                if (line.find (std::string ("juce_XmlElement.cpp") + check + "\n") != std::string::npos)
+                    return true;
+
+            return false;
+        }
 
     public:
         explicit AbortOnAssertion (std::streambuf* target) : real (target) {}
@@ -48,7 +56,7 @@ namespace fuzzsupport
             {
                 real->sputn (line.data(), (std::streamsize) line.size());
                 const bool isAssertion = line.find ("JUCE Assertion failure") != std::string::npos
-                                      && line.find (kToleratedAssertion) == std::string::npos;
+                                      && ! isToleratedAssertion (line);
                 line.clear();
 
                 if (isAssertion)

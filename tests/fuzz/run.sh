@@ -3,8 +3,9 @@
 # the instrument itself plus any inputs committed under tests/fuzz/corpus/<target>.
 #   tests/fuzz/run.sh build/fuzz -max_total_time=60    bounded, as CI runs it
 #   tests/fuzz/run.sh build/fuzz -runs=1000000         a long run by hand
-# Further arguments go to every target. A crash, leak, timeout or sanitizer report
-# stops that target, leaves the input in <build>/fuzz-work/artifacts and fails the run.
+# Further arguments go to every target; QUILLHAVEN_FUZZ_TARGETS="StateChunkFuzz ..." runs
+# only those. A crash, leak, timeout or sanitizer report stops that target, leaves the
+# input in <build>/fuzz-work/artifacts and fails the run.
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -17,7 +18,16 @@ build="$(cd "$1" && pwd)"
 shift
 
 work="$build/fuzz-work"
-rm -rf "$work/seeds" "$work/logs"
+targets=()
+
+for target in "$build"/tests/fuzz/*Fuzz; do
+    name="$(basename "$target")"
+    if [ -z "${QUILLHAVEN_FUZZ_TARGETS:-}" ] || [[ " $QUILLHAVEN_FUZZ_TARGETS " == *" $name "* ]]; then
+        targets+=("$target")
+        rm -rf "$work/seeds/$name" "$work/logs/$name.log"
+    fi
+done
+
 mkdir -p "$work/seeds" "$work/logs" "$work/artifacts"
 "$build/tests/fuzz/quillhaven-fuzz-seeds" "$work/seeds"
 
@@ -28,7 +38,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 pids=()
 names=()
 
-for target in "$build"/tests/fuzz/*Fuzz; do
+for target in "${targets[@]}"; do
     name="$(basename "$target")"
     corpus="$work/corpus/$name"
     mkdir -p "$corpus" "$work/seeds/$name"
