@@ -12,6 +12,7 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 // What every fuzz target shares: JUCE started once, an assertion treated as the fault
 // it is, one prepared processor reused across inputs, and the check that a rendered
@@ -36,8 +37,23 @@ namespace fuzzsupport
                 if (line.find (std::string ("juce_XmlElement.cpp") + check + "\n") != std::string::npos)
                     return true;
 
+            for (const auto& place : alsoTolerated())
+                if (line.find (place + "\n") != std::string::npos)
+                    return true;
+
             return false;
         }
+
+    public:
+        // Further places ("file.cpp:line") a target's input reaches inside JUCE, whose
+        // debug checks it does not stop on; each target names its own, with the reason.
+        static std::vector<std::string>& alsoTolerated()
+        {
+            static std::vector<std::string> places;
+            return places;
+        }
+
+    private:
 
     public:
         explicit AbortOnAssertion (std::streambuf* target) : real (target) {}

@@ -175,6 +175,34 @@ namespace
         many.block (64, { W::parameter (parameterIndex (processor, "voices"), 0.0f), W::midi (0xff, 0, 0, 0) });
         write (folder, "voices", many.bytes.data(), many.bytes.size());
     }
+
+    // A pack as a producer makes one: a manifest and two presets of the instrument's own.
+    void writePackSeeds (MoonforgeProcessor& processor, const juce::File& corpus)
+    {
+        const auto folder = corpus.getChildFile ("PackZipFuzz");
+        const juce::String manifest = R"({ "format": 1, "name": "Seed Pack", "author": "Fuzz", "about": "two presets",
+  "presets": [ { "name": "Low One", "category": "Bass", "tags": [ "DIRTY", "MOVING" ] },
+               { "name": "High One", "category": "Leads", "tags": [ "BRIGHT" ] } ] })";
+
+        // A fixed date (zip dates start in 1980), so the seed is the same on every run.
+        const juce::Time date (2026, 0, 1, 12, 0);
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (manifest.toRawUTF8(), manifest.getNumBytesAsUTF8(), true),
+                          9, "pack.json", date);
+
+        for (const auto* name : { "Low One", "High One" })
+        {
+            processor.loadFactoryPreset (name[0] == 'L' ? 1 : 2);
+            juce::MemoryOutputStream preset;
+            processor.parameters.copyState().createXml()->writeTo (preset);
+            builder.addEntry (new juce::MemoryInputStream (preset.getMemoryBlock(), true), 9,
+                              juce::String (name) + ".quillhaven", date);
+        }
+
+        juce::MemoryOutputStream zip;
+        builder.writeToStream (zip, nullptr);
+        write (folder, "pack", zip.getData(), zip.getDataSize());
+    }
 }
 
 int main (int argc, char** argv)
@@ -191,5 +219,6 @@ int main (int argc, char** argv)
     writeStateSeeds (processor, corpus);
     writePresetTextSeeds (corpus);
     writeMidiSeeds (processor, corpus);
+    writePackSeeds (processor, corpus);
     return 0;
 }
