@@ -235,6 +235,11 @@ namespace outsidexml
             }
             else if (in.startsWith ("<?"))
             {
+                // Processing instructions belong before the root: JUCE's parser never
+                // gets out of one inside an element, and JUCE writes none there.
+                if (depth > 0)
+                    return false;
+
                 in.p += 2;
 
                 if (! in.skipPast ("?>"))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // A host chunk whose text holds bytes that are not UTF-8 is decoded as JUCE's own reader
 // decodes it, without an assertion; these bytes end the text early, so the chunk no
 // longer parses and is refused, changing nothing.
@@ -82,4 +84,29 @@ TEST (HostInput, AChannelMessageCutShortIsDropped)
     processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.noteCounter.load(), 1);
     EXPECT_EQ (processor.lastHeldNote.load(), 60);
+}
+
+// A processing instruction inside the root element (here one whose end the fuzzer hid in
+// a later attribute value) once sent JUCE's parser round in circles; such a file or
+// chunk is refused at once, changing nothing.
+TEST (HostInput, AProcessingInstructionInsideTheStateIsRefusedWithoutHanging)
+{
+    const char* const text = "<STATE>\r\n  <?PARAM id=\"filter_routing\" value=\"0.0\"/>\r\n"
+                             "  <PARAM id=\"seq_rate\" value=\"3?>\"/>\r\n</STATE>\r";
+
+    const juce::TemporaryFile file (".quillhaven");
+    ASSERT_TRUE (file.getFile().replaceWithText (text));
+
+    MoonforgeProcessor processor;
+    const auto before = processor.stateCounter.load();
+    EXPECT_FALSE (processor.loadPresetFile (file.getFile()));
+
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) std::strlen (text) + 1);
+    chunk.write (text, std::strlen (text));
+    chunk.writeByte (0);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
+
+    EXPECT_EQ (processor.stateCounter.load(), before);
 }
