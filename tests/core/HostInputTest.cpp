@@ -2,10 +2,12 @@
 // is taken the way the instrument takes any input of its kind, without an assertion
 // (a failed assertion fails these tests) and without a crash.
 
+#include "LenientNumbers.h"
 #include "ProcessorProbe.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 // A host chunk whose text holds bytes that are not UTF-8 is decoded as JUCE's own reader
@@ -109,4 +111,15 @@ TEST (HostInput, AProcessingInstructionInsideTheStateIsRefusedWithoutHanging)
     processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
 
     EXPECT_EQ (processor.stateCounter.load(), before);
+}
+
+// A number whose exponent runs to more digits than an int holds once overflowed inside
+// JUCE's reader; it reads as the infinity or zero it stands for, which the finite
+// reader then turns into 0.
+TEST (HostInput, AHugeExponentReadsAsItsLimit)
+{
+    EXPECT_TRUE (std::isinf (lenient::readReal ("1e3333333333")));
+    EXPECT_EQ (lenient::readReal ("1e-3333333333"), 0.0);
+    EXPECT_EQ (lenient::readReal ("2.5e0000000000001"), 25.0);
+    EXPECT_EQ (lenient::readFiniteReal ("-7e99999999999x"), 0.0);
 }
