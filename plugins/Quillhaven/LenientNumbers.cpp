@@ -40,6 +40,8 @@ namespace lenient
                                    (int64_t) std::numeric_limits<int>::max(), value);
     }
 
+    constexpr int kMaxExponentDigits = 5;
+
     double readReal (juce::StringRef text)
     {
         auto p = skipSpace (text);
@@ -84,6 +86,25 @@ namespace lenient
 
                 if (*p == '-' || *p == '+')
                     take();
+
+                // JUCE's reader keeps the exponent in an int, which overflows past nine
+                // digits; an exponent of more than five digits is far outside a double's
+                // range whatever it is, so it is read as 99999.
+                while (*p == '0' && isDigit (*(p + 1)))
+                    ++p;
+
+                int exponentDigits = 0;
+
+                for (auto digit = p; isDigit (*digit); ++digit)
+                    ++exponentDigits;
+
+                if (exponentDigits > kMaxExponentDigits)
+                {
+                    number << "99999";
+
+                    while (isDigit (*p))
+                        ++p;
+                }
 
                 while (isDigit (*p))
                     take();

@@ -145,6 +145,15 @@ namespace midiwalk
 
     inline float unitFromMidi (int value) { return std::clamp ((float) value / 127.0f, 0.0f, 1.0f); }
 
+    // A host may pass a channel message cut short (an LV2 host passes on whatever bytes
+    // it was given); its missing data bytes would be read as whatever memory holds, so
+    // such a message is dropped. System messages carry their own lengths.
+    inline bool isComplete (const juce::MidiMessageMetadata& metadata)
+    {
+        const auto status = metadata.data[0];
+        return status >= 0xf0 || metadata.numBytes >= juce::MidiMessage::getMessageLengthFromFirstByte (status);
+    }
+
     // Applies one MIDI message; every channel acts alike.
     template <typename Engine, typename Sequencer>
     void applyMessage (const juce::MidiMessage& message, Engine& engine, Sequencer& sequencer,
@@ -264,7 +273,9 @@ namespace midiwalk
         for (const auto metadata : midi)
         {
             renderTo (std::clamp (metadata.samplePosition, 0, numSamples));
-            applyMessage (metadata.getMessage(), engine, sequencer, sequencerOn, keyboard);
+
+            if (isComplete (metadata))
+                applyMessage (metadata.getMessage(), engine, sequencer, sequencerOn, keyboard);
         }
 
         renderTo (numSamples);

@@ -235,6 +235,11 @@ namespace outsidexml
             }
             else if (in.startsWith ("<?"))
             {
+                // Processing instructions belong before the root: JUCE's parser never
+                // gets out of one inside an element, and JUCE writes none there.
+                if (depth > 0)
+                    return false;
+
                 in.p += 2;
 
                 if (! in.skipPast ("?>"))
@@ -323,6 +328,10 @@ namespace outsidexml
         if (stringLength <= 0)
             return {};
 
-        return parse (juce::String::fromUTF8 (bytes + 8, juce::jmin (sizeInBytes - 8, stringLength)));
+        // Decoded as JUCE's own reader decodes it, bytes that are not UTF-8 included; a
+        // host's chunk is outside input, so they are no programming error to assert on.
+        const auto* text = bytes + 8;
+        return parse (juce::String (juce::CharPointer_UTF8 (text),
+                                    juce::CharPointer_UTF8 (text + juce::jmin (sizeInBytes - 8, stringLength))));
     }
 }

@@ -97,12 +97,24 @@ namespace
 
     // The root's tag is compared without regard to case; the tree that goes live
     // always has the proper type so that it is saved the same way again.
+    void dropTextElements (juce::XmlElement& xml)
+    {
+        xml.deleteAllTextElements();
+
+        for (auto* child : xml.getChildIterator())
+            dropTextElements (*child);
+    }
+
     juce::ValueTree stateTreeFrom (const juce::XmlElement& xml)
     {
         if (! xml.getTagName().equalsIgnoreCase (kStateType.toString()))
             return {};
 
-        auto incoming = juce::ValueTree::fromXml (xml);
+        // Text between the tags has no place in a value tree (the conversion would drop
+        // it after asserting); a file edited by hand may hold some, so it goes first.
+        juce::XmlElement withoutText (xml);
+        dropTextElements (withoutText);
+        auto incoming = juce::ValueTree::fromXml (withoutText);
 
         if (! incoming.isValid())
             return {};

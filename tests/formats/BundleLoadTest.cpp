@@ -1,13 +1,13 @@
 // Loads the VST3 and LV2 bundles this build made through JUCE's own plug-in hosting,
 // the way a host on this machine would, and reads the LV2 bundle with lilv's lv2info.
 
+#include "HostedBundles.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -88,36 +88,6 @@ namespace
         instance.releaseResources();
     }
 
-    // Points HOME elsewhere for the test's lifetime. JUCE's LV2 host always reads ~/.lv2
-    // first, and lilv keeps the first bundle it meets for a URI, so a copy installed
-    // there would otherwise stand in for the bundle just built.
-    class EmptyHome
-    {
-    public:
-        EmptyHome()
-        {
-            if (const auto* home = std::getenv ("HOME"))
-                previous = home;
-
-            folder.getFile().createDirectory();
-            setenv ("HOME", folder.getFile().getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~EmptyHome()
-        {
-            if (previous.isNotEmpty())
-                setenv ("HOME", previous.toRawUTF8(), 1);
-            else
-                unsetenv ("HOME");
-
-            folder.getFile().deleteRecursively();
-        }
-
-    private:
-        juce::String previous;
-        juce::TemporaryFile folder;
-    };
-
     void expectOurParameters (const std::map<juce::String, juce::String>& hosted,
                               const std::function<juce::String (const juce::String&)>& hostedIdFor)
     {
@@ -145,19 +115,16 @@ namespace
 
 TEST (BundleLoad, TheVst3BundleLoadsWithItsIdentityParametersAndSound)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, QUILLHAVEN_VST3_BUNDLE);
-
-    ASSERT_EQ (types.size(), 1) << QUILLHAVEN_VST3_BUNDLE;
-    const auto& description = *types[0];
+    const auto described = hostedbundles::describeVst3();
+    ASSERT_NE (described, nullptr) << QUILLHAVEN_VST3_BUNDLE;
+    const auto& description = *described;
     EXPECT_EQ (description.name, JucePlugin_Name);
     EXPECT_EQ (description.manufacturerName, JucePlugin_Manufacturer);
     EXPECT_EQ (description.version, JucePlugin_VersionString);
     EXPECT_TRUE (description.isInstrument);
 
     juce::String error;
-    const auto instance = format.createInstanceFromDescription (description, kSampleRate, kBlockSize, error);
+    const auto instance = hostedbundles::vst3Format().createInstanceFromDescription (description, kSampleRate, kBlockSize, error);
     ASSERT_NE (instance, nullptr) << error;
 
     EXPECT_EQ (instance->getName(), JucePlugin_Name);
@@ -178,25 +145,16 @@ TEST (BundleLoad, TheVst3BundleLoadsWithItsIdentityParametersAndSound)
 
 TEST (BundleLoad, TheLv2BundleLoadsByUriWithItsIdentityParametersAndSound)
 {
-    const EmptyHome home;
-    juce::LV2PluginFormat format;
-
-    // The search reads the system folders too; of what it finds only our URI matters.
-    const auto bundleFolder = juce::File (QUILLHAVEN_LV2_BUNDLE).getParentDirectory();
-    const auto uris = format.searchPathsForPlugins (juce::FileSearchPath (bundleFolder.getFullPathName()), true, false);
-    ASSERT_TRUE (uris.contains (JucePlugin_LV2URI)) << uris.joinIntoString (", ");
-
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, JucePlugin_LV2URI);
-    ASSERT_EQ (types.size(), 1);
-
-    const auto& description = *types[0];
+    const hostedbundles::EmptyHome home;
+    const auto described = hostedbundles::describeLv2();
+    ASSERT_NE (described, nullptr) << QUILLHAVEN_LV2_BUNDLE;
+    const auto& description = *described;
     EXPECT_EQ (description.name, JucePlugin_Name);
     EXPECT_EQ (description.manufacturerName, JucePlugin_Manufacturer);
     EXPECT_TRUE (description.isInstrument);
 
     juce::String error;
-    const auto instance = format.createInstanceFromDescription (description, kSampleRate, kBlockSize, error);
+    const auto instance = hostedbundles::lv2Format().createInstanceFromDescription (description, kSampleRate, kBlockSize, error);
     ASSERT_NE (instance, nullptr) << error;
 
     EXPECT_EQ (instance->getName(), JucePlugin_Name);
