@@ -19,7 +19,7 @@ qk::ArtSource MoonforgeEditor::artSource()
 
 MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
     : qk::EditorBase (p, artSource(), kDesignWidth, kDesignHeight),
-      processor (p),
+      instrument (p),
       timer ([this] { tick(); })
 {
     int size = 0;
@@ -27,10 +27,10 @@ MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
         artJson = juce::JSON::parse (juce::String::fromUTF8 (json, size));
 
     for (int step = 0; step < 16; ++step)
-        if (auto* value = processor.parameters.getRawParameterValue ("q" + juce::String (step + 1) + "_pitch"))
+        if (auto* value = instrument.parameters.getRawParameterValue ("q" + juce::String (step + 1) + "_pitch"))
             stepPitches[step] = juce::roundToInt (value->load());
 
-    seenNoteCounter = processor.noteCounter.load();
+    seenNoteCounter = instrument.noteCounter.load();
     timer.startTimerHz (kPollHz);
     applyInitialSize();
 }
@@ -42,7 +42,7 @@ MoonforgeEditor::~MoonforgeEditor()
 
 void MoonforgeEditor::tick()
 {
-    litStep = processor.currentStep.load (std::memory_order_relaxed);
-    meterPeak = processor.outputPeak.exchange (0.0f);
-    seenNoteCounter = processor.noteCounter.load (std::memory_order_relaxed);
+    litStep = instrument.currentStep.load (std::memory_order_relaxed);
+    meterPeak = instrument.outputPeak.exchange (0.0f);
+    seenNoteCounter = instrument.noteCounter.load (std::memory_order_relaxed);
 }

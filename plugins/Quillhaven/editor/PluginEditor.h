@@ -19,7 +19,7 @@ public:
 private:
     void tick();
 
-    MoonforgeProcessor& processor;
+    MoonforgeProcessor& instrument;
     juce::var artJson;
     int stepPitches[16] {};
     int seenNoteCounter = 0;

@@ -235,6 +235,11 @@ double DicemoldRandom::advance (double rateHz, double smooth, double sampleRate,
     return valueAt (previous, target, smooth, phase);
 }
 
+double DicemoldRandom::smoothShare (const float* knobs)
+{
+    return (double) knobs[kDicemoldSmooth];
+}
+
 double DicemoldRandom::mix (const float* knobs, double sharedValue, double ownValue)
 {
     const double spread = (double) knobs[kDicemoldSpread];

@@ -99,6 +99,9 @@ struct DicemoldRandom
     double advance (double rateHz, double smooth, double sampleRate, int n);
     static double valueAt (double previous, double target, double smooth, double phase);
 
+    // The Smooth knob, normalised: the share of each period the glide takes.
+    static double smoothShare (const float* knobs);
+
     // The voice's share of the slot's shared value and its own, by the Spread knob.
     static double mix (const float* knobs, double sharedValue, double ownValue);
 

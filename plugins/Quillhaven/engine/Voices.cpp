@@ -420,7 +420,7 @@ double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const fl
         case modules::kDicemold:
         {
             auto& random = voice.dicemold[modIndex];
-            const double own = random.advance (random.rate (knobs, tempo), (double) knobs[1], sampleRate, n);
+            const double own = random.advance (random.rate (knobs, tempo), DicemoldRandom::smoothShare (knobs), sampleRate, n);
             return DicemoldRandom::mix (knobs, sharedRandom[modIndex].value, own);
         }
 
