@@ -1,4 +1,5 @@
 #include "ArtFixtures.h"
+#include "StubProcessor.h"
 
 #include "qk/EditorBase.h"
 
@@ -6,28 +7,7 @@
 
 namespace
 {
-    // The smallest processor an editor can sit on.
-    class StubProcessor : public juce::AudioProcessor
-    {
-    public:
-        const juce::String getName() const override { return "Stub"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using juce::AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
+    using qktest::StubProcessor;
 
     class StubEditor : public qk::EditorBase
     {

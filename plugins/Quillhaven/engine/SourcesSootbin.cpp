@@ -345,7 +345,9 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
         cachedRate = sampleRate;
     }
 
-    if (prevGain < 0.0)
+    // The block's end values become the next block's start values; the first block
+    // after a reset starts on them, without a ramp.
+    auto keepEndValues = [&]
     {
         prevGain = gain;
         prevCos = blendCos;
@@ -355,7 +357,10 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
         prevA2 = a2;
         prevA3 = a3;
         prevDamp = damp;
-    }
+    };
+
+    if (prevGain < 0.0)
+        keepEndValues();
 
     const double inverse = 1.0 / count;
     const double dGain = (gain - prevGain) * inverse;
@@ -439,14 +444,7 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
         right[i] += sample;
     }
 
-    prevGain = gain;
-    prevCos = blendCos;
-    prevSin = blendSin;
-    prevComp = comp;
-    prevA1 = a1;
-    prevA2 = a2;
-    prevA3 = a3;
-    prevDamp = damp;
+    keepEndValues();
     prevLevel = levelNow;
     const double levelAtEnd = (double) levelNow * gainEnd;
     levelEstimate = levelAtEnd * levelAtEnd / 3.0;
