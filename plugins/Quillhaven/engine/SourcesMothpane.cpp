@@ -2,6 +2,7 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
+#include "Simd.h"
 #include "Wavetables.h"
 
 #include <algorithm>
@@ -159,6 +160,140 @@ namespace
         return phi >= 1.0 ? phi - 1.0 : phi;
     }
 
+#if QUILLHAVEN_SIMD
+    // One sample of four copies' readings at the four positions x: each lane is
+    // readFrames of its own copy.
+    template <bool twoFrames>
+    inline __m128 readFrames4 (const FrameRead& r, __m128 x, __m128 morph, __m128 lastRead)
+    {
+        x = _mm_min_ps (x, lastRead);
+        const __m128i j = _mm_cvttps_epi32 (x);
+        const __m128 fraction = _mm_sub_ps (x, _mm_cvtepi32_ps (j));
+        __m128 lower, upper;
+        simd::loadNeighbours (r.waveA, j, lower, upper);
+        const __m128 a = _mm_add_ps (lower, _mm_mul_ps (fraction, _mm_sub_ps (upper, lower)));
+
+        if constexpr (twoFrames)
+        {
+            simd::loadNeighbours (r.waveB, j, lower, upper);
+            const __m128 b = _mm_add_ps (lower, _mm_mul_ps (fraction, _mm_sub_ps (upper, lower)));
+            return _mm_add_ps (a, _mm_mul_ps (morph, _mm_sub_ps (b, a)));
+        }
+        else
+        {
+            return a;
+        }
+    }
+
+    // windowBySeries on four phases.
+    inline __m128 windowBySeries4 (__m128d phiLow, __m128d phiHigh)
+    {
+        const __m128 d = _mm_sub_ps (simd::toFloats (phiLow, phiHigh), _mm_set1_ps (0.5f));
+        const __m128 v = _mm_mul_ps (_mm_mul_ps (_mm_set1_ps (9.869604f), d), d);
+        __m128 p = _mm_mul_ps (v, _mm_set1_ps (-2.755732e-7f));
+        p = _mm_mul_ps (v, _mm_add_ps (_mm_set1_ps (2.4801588e-5f), p));
+        p = _mm_mul_ps (v, _mm_add_ps (_mm_set1_ps (-0.0013888889f), p));
+        p = _mm_mul_ps (v, _mm_add_ps (_mm_set1_ps (0.041666668f), p));
+        p = _mm_mul_ps (v, _mm_add_ps (_mm_set1_ps (-0.5f), p));
+        return _mm_add_ps (_mm_set1_ps (1.0f), p);
+    }
+
+    // The same-level loop over four copies at a time: each lane does, step for step,
+    // what readCopy and advance do for one copy, so the samples and the phases are
+    // those of the one-copy form. A short last group repeats its last copy in the
+    // spare lanes, whose samples and phases are not written back. The samples are
+    // gathered sample by sample and handed to the copies' rows at the end.
+    template <MothpaneOsc::Warp warpMode, bool twoFrames>
+    void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
+                           int count, float (*rows)[kBlock])
+    {
+        using Warp = MothpaneOsc::Warp;
+        const FrameRead r = read;
+        const __m128 size = _mm_set1_ps (r.size);
+        const __m128 lastRead = _mm_set1_ps (r.lastRead);
+        const __m128d one = _mm_set1_pd (1.0);
+
+        for (int group = 0; group < copies; group += kLanes)
+        {
+            alignas (16) double phi[kLanes], inc[kLanes];
+
+            for (int lane = 0; lane < kLanes; ++lane)
+            {
+                const int copy = std::min (group + lane, copies - 1);
+                phi[lane] = phases[copy];
+                inc[lane] = increments[copy];
+            }
+
+            __m128d phiLow = _mm_load_pd (phi), phiHigh = _mm_load_pd (phi + 2);
+            const __m128d incLow = _mm_load_pd (inc), incHigh = _mm_load_pd (inc + 2);
+            alignas (16) float samples[kBlock][kLanes];
+
+            for (int k = 0; k < count; ++k)
+            {
+                const __m128 morph = _mm_set1_ps (morphAt (r, k));
+                const double a = amountAt (r, k);
+                __m128 value;
+
+                if constexpr (warpMode == Warp::none)
+                {
+                    value = readFrames4<twoFrames> (r, _mm_mul_ps (simd::toFloats (phiLow, phiHigh), size), morph, lastRead);
+                }
+                else if constexpr (warpMode == Warp::bend)
+                {
+                    const __m128d depth = _mm_set1_pd (kBendDepth * a);
+                    const __m128d limit = _mm_set1_pd (kMaxBentPhase);
+                    const auto bend = [&] (__m128d p)
+                    { return _mm_min_pd (_mm_mul_pd (p, _mm_add_pd (one, _mm_mul_pd (depth, _mm_sub_pd (one, p)))), limit); };
+                    value = readFrames4<twoFrames> (r, _mm_mul_ps (simd::toFloats (bend (phiLow), bend (phiHigh)), size), morph, lastRead);
+                }
+                else if constexpr (warpMode == Warp::mirror)
+                {
+                    const __m128d half = _mm_set1_pd (0.5), two = _mm_set1_pd (2.0);
+                    const auto fold = [&] (__m128d p)
+                    {
+                        const __m128d doubled = _mm_mul_pd (two, p);
+                        return _mm_blendv_pd (_mm_sub_pd (two, doubled), doubled, _mm_cmplt_pd (p, half));
+                    };
+                    const __m128 first = _mm_mul_ps (simd::toFloats (phiLow, phiHigh), size);
+                    const __m128 second = _mm_mul_ps (simd::toFloats (fold (phiLow), fold (phiHigh)), size);
+                    const float af = (float) a;
+                    value = _mm_add_ps (_mm_mul_ps (readFrames4<twoFrames> (r, first, morph, lastRead), _mm_set1_ps (1.0f - af)),
+                                        _mm_mul_ps (readFrames4<twoFrames> (r, second, morph, lastRead), _mm_set1_ps (af)));
+                }
+                else
+                {
+                    const double ratio = 1.0 + kSyncRatioSpan * a;
+                    const double closing = std::min (4.0 * (ratio - 1.0), 1.0);
+                    const __m128d ratios = _mm_set1_pd (ratio);
+                    const auto wrapRead = [&] (__m128d p)
+                    {
+                        const __m128d x = _mm_mul_pd (ratios, p);
+                        return _mm_sub_pd (x, _mm_round_pd (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+                    };
+                    const __m128 position = _mm_mul_ps (simd::toFloats (wrapRead (phiLow), wrapRead (phiHigh)), size);
+                    const __m128 scale = _mm_add_ps (_mm_mul_ps (_mm_set1_ps ((float) closing), windowBySeries4 (phiLow, phiHigh)),
+                                                     _mm_set1_ps ((float) (1.0 - closing)));
+                    value = _mm_mul_ps (readFrames4<twoFrames> (r, position, morph, lastRead), scale);
+                }
+
+                _mm_store_ps (samples[k], value);
+                phiLow = simd::advancePhase (phiLow, incLow);
+                phiHigh = simd::advancePhase (phiHigh, incHigh);
+            }
+
+            _mm_store_pd (phi, phiLow);
+            _mm_store_pd (phi + 2, phiHigh);
+
+            for (int lane = 0; lane < kLanes && group + lane < copies; ++lane)
+            {
+                phases[group + lane] = phi[lane];
+
+                for (int k = 0; k < count; ++k)
+                    rows[group + lane][k] = samples[k][lane];
+            }
+        }
+    }
+#else
     // The same-level loop over four copies at a time, in stages across the lanes: the
     // positions and the phase steps are plain arithmetic on four values at once, the
     // table reads follow. A short last group repeats its last copy in the spare
@@ -204,6 +339,8 @@ namespace
                 phases[group + lane] = phi[lane];
         }
     }
+
+#endif
 
     // The same-level reading of one copy: the plain form of the four-copy loops.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
