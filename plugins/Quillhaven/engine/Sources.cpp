@@ -51,7 +51,7 @@ namespace
     // The sum of one event kind's residuals over every occurrence within reach of the
     // sample: tau is the time since the latest occurrence, period the spacing.
     template <typename Residual>
-    double residualSum (double tau, double period, Residual residual)
+    [[gnu::always_inline]] inline double residualSum (double tau, double period, Residual residual)
     {
         // With a period of two reaches or more only one occurrence can be in reach:
         // the latest one, or the next one coming.
@@ -256,10 +256,16 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
     // One copy's samples into the scratch channels. A copy that sits in the middle of
     // the field has the same gain on both sides, so only its left channel is drawn and
-    // copied across afterwards.
-    const auto renderCopy = [&] (int c, auto bothChannels)
+    // copied across afterwards. Which of the three shapes sound is fixed for the
+    // block, so each combination has its own loop with no test on the weights.
+    const bool hasSaw = sawWeight > 0.0, hasPulse = pulseWeight > 0.0, hasTri = triWeight > 0.0;
+
+    const auto renderCopy = [&] (int c, auto bothChannels, auto sawSounds, auto pulseSounds, auto triSounds)
     {
         constexpr bool stereoCopy = decltype (bothChannels)::value;
+        constexpr bool saw = decltype (sawSounds)::value;
+        constexpr bool pulsed = decltype (pulseSounds)::value;
+        constexpr bool tri = decltype (triSounds)::value;
         double phi = phases[c];
         const double d = increments[c];
         const double period = periods[c];
@@ -271,8 +277,8 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
         {
             const double pulse = phi < pulseWidth ? 1.0 : -1.0;
             const double tauWrap = phi * period;
-            const double tauFall = pulseWeight > 0.0 ? wrapUnit (phi - pulseWidth) * period : 0.0;
-            const double tauPeak = triWeight > 0.0 ? wrapUnit (phi - 0.5) * period : 0.0;
+            const double tauFall = pulsed ? wrapUnit (phi - pulseWidth) * period : 0.0;
+            const double tauPeak = tri ? wrapUnit (phi - 0.5) * period : 0.0;
             int run = 0;
 
             if (period >= kMinLinePeriod)
@@ -281,10 +287,10 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                 auto clearance = [period] (double tau) { return tau < kResidualReach ? -1.0 : period - kResidualReach - tau; };
                 double q = clearance (tauWrap);
 
-                if (pulseWeight > 0.0)
+                if constexpr (pulsed)
                     q = std::min (q, clearance (tauFall));
 
-                if (triWeight > 0.0)
+                if constexpr (tri)
                     q = std::min (q, clearance (tauPeak));
 
                 // Clamped in double: a near-zero frequency has a period far beyond int.
@@ -296,13 +302,13 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
             {
                 double y0 = 0.0;
 
-                if (sawWeight > 0.0)
+                if constexpr (saw)
                     y0 += sawWeight * (2.0 * phi - 1.0);
 
-                if (pulseWeight > 0.0)
+                if constexpr (pulsed)
                     y0 += pulseWeight * (pulse - pulseOffset);
 
-                if (triWeight > 0.0)
+                if constexpr (tri)
                     y0 += triWeight * (1.0 - 4.0 * std::abs (phi - 0.5));
 
                 const double slope = sawWeight * 2.0 * d + triWeight * (phi < 0.5 ? 4.0 : -4.0) * d;
@@ -325,16 +331,16 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                 continue;
             }
 
-            const double wrapSteps = (sawWeight > 0.0 || pulseWeight > 0.0) ? residualSum (tauWrap, period, stepResidual) : 0.0;
+            const double wrapSteps = (saw || pulsed) ? residualSum (tauWrap, period, stepResidual) : 0.0;
             double w = 0.0;
 
-            if (sawWeight > 0.0)
+            if constexpr (saw)
                 w += sawWeight * (2.0 * phi - 1.0 - 2.0 * wrapSteps);
 
-            if (pulseWeight > 0.0)
+            if constexpr (pulsed)
                 w += pulseWeight * (pulse - pulseOffset + 2.0 * wrapSteps - 2.0 * residualSum (tauFall, period, stepResidual));
 
-            if (triWeight > 0.0)
+            if constexpr (tri)
                 w += triWeight * (1.0 - 4.0 * std::abs (phi - 0.5)
                                   + 8.0 * d * (residualSum (tauWrap, period, rampResidual) - residualSum (tauPeak, period, rampResidual)));
 
@@ -353,16 +359,29 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
         phases[c] = phi;
     };
 
-    if (copies == 1 && leftGains[0] == rightGains[0])
+    const auto byFlag = [] (bool flag, auto body)
     {
-        renderCopy (0, std::false_type {});
-        std::copy_n (scratchLeft, count, scratchRight);
-    }
-    else
+        if (flag)
+            body (std::true_type {});
+        else
+            body (std::false_type {});
+    };
+
+    const bool centred = copies == 1 && leftGains[0] == rightGains[0];
+
+    byFlag (hasSaw, [&] (auto sawSounds) { byFlag (hasPulse, [&] (auto pulseSounds) { byFlag (hasTri, [&] (auto triSounds)
     {
-        for (int c = 0; c < copies; ++c)
-            renderCopy (c, std::true_type {});
-    }
+        if (centred)
+        {
+            renderCopy (0, std::false_type {}, sawSounds, pulseSounds, triSounds);
+            std::copy_n (scratchLeft, count, scratchRight);
+        }
+        else
+        {
+            for (int c = 0; c < copies; ++c)
+                renderCopy (c, std::true_type {}, sawSounds, pulseSounds, triSounds);
+        }
+    }); }); });
 
     // Every shape at the loudness of a plain saw: the exact mean square of the mix.
     const double cross = pulseWidth <= 0.5 ? 2.0 * pulseWidth * pulseWidth - pulseWidth
