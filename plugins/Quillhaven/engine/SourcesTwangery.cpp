@@ -341,27 +341,55 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
     {
         const double sinFrom = std::sin (angleFrom), sinTo = std::sin (angleTo);
         const double cosFrom = std::cos (angleFrom), cosTo = std::cos (angleTo);
+        double ic1[kBodyFilters], ic2[kBodyFilters];
+        std::copy (std::begin (bodyIc1), std::end (bodyIc1), ic1);
+        std::copy (std::begin (bodyIc2), std::end (bodyIc2), ic2);
 
-        for (int i = 0; i < count; ++i)
+        // The three resonances' band-pass outputs, mixed, for one sample.
+        const auto resonate = [&] (double s)
         {
-            const double t = (i + 1) / (double) count;
-            const double s = out[i];
             double resonance = 0.0;
 
             for (int k = 0; k < kBodyFilters; ++k)
             {
-                const double hp = s - bodyIc2[k];
-                const double band = bodyA1[k] * bodyIc1[k] + bodyA2[k] * hp;
-                const double low = bodyIc2[k] + bodyA2[k] * bodyIc1[k] + bodyA3[k] * hp;
-                bodyIc1[k] = 2.0 * band - bodyIc1[k];
-                bodyIc2[k] = 2.0 * low - bodyIc2[k];
+                const double hp = s - ic2[k];
+                const double band = bodyA1[k] * ic1[k] + bodyA2[k] * hp;
+                const double low = ic2[k] + bodyA2[k] * ic1[k] + bodyA3[k] * hp;
+                ic1[k] = 2.0 * band - ic1[k];
+                ic2[k] = 2.0 * low - ic2[k];
                 resonance += kBodyMix[k] * band * bodyDamp[k];
             }
 
-            const double sigma = sinFrom + (sinTo - sinFrom) * t;
-            const double kappa = cosFrom + (cosTo - cosFrom) * t;
-            out[i] = (kappa * s + kBodyGain * sigma * resonance) / std::sqrt (1.0 + sigma * kappa);
+            return resonance;
+        };
+
+        if (angleFrom == angleTo)
+        {
+            // A Body at rest: the blend and its loudness correction hold for the block.
+            const double wet = kBodyGain * sinFrom;
+            const double norm = std::sqrt (1.0 + sinFrom * cosFrom);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const double s = out[i];
+                out[i] = (cosFrom * s + wet * resonate (s)) / norm;
+            }
         }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const double t = (i + 1) / (double) count;
+                const double s = out[i];
+                const double resonance = resonate (s);
+                const double sigma = sinFrom + (sinTo - sinFrom) * t;
+                const double kappa = cosFrom + (cosTo - cosFrom) * t;
+                out[i] = (kappa * s + kBodyGain * sigma * resonance) / std::sqrt (1.0 + sigma * kappa);
+            }
+        }
+
+        std::copy (std::begin (ic1), std::end (ic1), bodyIc1);
+        std::copy (std::begin (ic2), std::end (ic2), bodyIc2);
     }
 
     const float levelNow = knobs[level];
