@@ -651,16 +651,22 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         }
 
         // Two running filters are averaged, one replaces the signal, and the dry signal
-        // fills in while the slots fade.
-        const auto weight = [&] (int f, int i)
+        // fills in while the slots fade. The weights are ramps laid out first, so the
+        // mix is one straight loop.
+        alignas (16) float weights[modules::kNumFilterSlots][kMaxRenderSamples];
+
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
         {
             const int slot = kFirstFilterSlot + f;
-            return ran[f] ? blockGainStart[slot] + (blockGainEnd[slot] - blockGainStart[slot]) * (float) i / (float) n : 0.0f;
-        };
+            const float from = blockGainStart[slot], span = blockGainEnd[slot] - blockGainStart[slot];
+
+            for (int i = 0; i < n; ++i)
+                weights[f][i] = ran[f] ? from + span * (float) i / (float) n : 0.0f;
+        }
 
         for (int i = 0; i < n; ++i)
         {
-            const float w1 = weight (0, i), w2 = weight (1, i);
+            const float w1 = weights[0][i], w2 = weights[1][i];
             const float dry = std::max (1.0f - (w1 + w2), 0.0f);
             const float norm = std::max (1.0f, w1 + w2);
             left[i] = (copies[0][0][i] * w1 + copies[1][0][i] * w2 + left[i] * dry) / norm;
