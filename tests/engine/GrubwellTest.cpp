@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <vector>
 
@@ -259,4 +260,65 @@ TEST (Grubwell, FirstBlockStartsAtTheCurrentLevel)
     EXPECT_FLOAT_EQ (osc.previousLevel, 1.0f);
     EXPECT_FLOAT_EQ (osc.previousSub, 0.35f);
     EXPECT_NEAR (osc.meanSquare, 0.35 * 0.35 / 2.0 + 1.0 / 3.0, 1e-7);
+}
+
+namespace
+{
+    // FNV-1a over the bits of a run of values.
+    template <typename T>
+    uint64_t hashBits (uint64_t h, const T* values, size_t count)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (values);
+
+        for (size_t i = 0; i < count * sizeof (T); ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ull;
+
+        return h;
+    }
+}
+
+TEST (Grubwell, RenderedBitsArePinned)
+{
+    // Every mix of the three shapes (each shape's own loop), the pulse's width, one
+    // centred copy and spread unisons, pitches from long line runs to corners on
+    // every sample, a sub, blocks of uneven length and knobs that move between them.
+    // The bits are those of the plain sample-by-sample form; the value pinned is a
+    // hash of both channels and the copies' phases after every block.
+    struct Case { float shapeFrom, shapeTo, width; float unison; float sub; double pitch; uint64_t expected; };
+    const Case cases[] {
+        { 0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 48.0, 0x8b7e34d5a075c1baull },
+        { 0.2f, 0.2f, 0.3f, 0.5f, 0.4f, 60.0, 0x420747e4d6e33572ull },
+        { 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 72.0, 0x4326d4a435539a51ull },
+        { 0.8f, 0.8f, 0.7f, 1.0f, 0.0f, 36.0, 0x423e5ecc91e03906ull },
+        { 1.0f, 1.0f, 0.5f, 0.3f, 0.8f, 96.0, 0xccff4460d6645053ull },
+        { 0.0f, 1.0f, 0.2f, 1.0f, 0.5f, 84.0, 0x054f0316a334ae85ull },
+        { 0.3f, 0.6f, 0.9f, 0.0f, 0.0f, 120.0, 0x2ce23b917e0cc4ffull },
+    };
+    const int lengths[] { 32, 7, 32, 1, 19, 32, 32, 25 };
+
+    for (const auto& c : cases)
+    {
+        GrubwellOsc osc;
+        uint32_t seed = 777;
+        osc.resetPhases (seed, c.unison > 0.0f);
+        float knobs[8] { c.shapeFrom, c.width, 0.5f, 0.5f, c.unison, 0.55f, c.sub, 1.0f };
+        uint64_t h = 0xcbf29ce484222325ull;
+
+        for (int round = 0; round < 6; ++round)
+        {
+            for (int b = 0; b < 8; ++b)
+            {
+                const float t = (float) (round * 8 + b) / 47.0f;
+                knobs[0] = c.shapeFrom + (c.shapeTo - c.shapeFrom) * t;
+                const int n = lengths[b];
+                float left[32] {}, right[32] {};
+                osc.render (knobs, c.pitch + 0.01 * b, kRate, left, right, n, 0.5f, 0.9f);
+                h = hashBits (h, left, 32);
+                h = hashBits (h, right, 32);
+                h = hashBits (h, osc.phases, kMaxUnison);
+            }
+        }
+
+        EXPECT_EQ (h, c.expected) << "shape " << c.shapeFrom << " to " << c.shapeTo << " pitch " << c.pitch;
+    }
 }

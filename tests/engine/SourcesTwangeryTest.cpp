@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <vector>
 
@@ -243,4 +244,65 @@ TEST (Twangery, BodyAtFullIsOnlyTheResonances)
     };
     EXPECT_LT (band (pb, 5000.0) / band (pa, 5000.0), 0.1);
     EXPECT_TRUE (allFinite (b.left));
+}
+
+namespace
+{
+    // FNV-1a over the bits of a run of values.
+    template <typename T>
+    uint64_t hashBits (uint64_t h, const T* values, size_t count)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (values);
+
+        for (size_t i = 0; i < count * sizeof (T); ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ull;
+
+        return h;
+    }
+}
+
+TEST (Twangery, RenderedBitsArePinned)
+{
+    // Pluck, Bow and Blow; the Body off, at rest and moving; a string at the 20 Hz
+    // floor and one in the middle of the keyboard; a second pluck into the ringing
+    // line; blocks of uneven length. The bits are those of the plain sample-by-sample
+    // form; the value pinned is a hash of the output and of the line.
+    struct Case { int mode; float bodyFrom, bodyTo; double pitch; uint64_t expected; };
+    const Case cases[] {
+        { 0, 0.0f, 0.0f, 60.0, 0x99c94b1ff2fa0a96ull },
+        { 0, 0.4f, 0.4f, 10.0, 0x5f4636cdc946d1c8ull },
+        { 0, 0.0f, 1.0f, 45.0, 0xaf9f9e61922d080aull },
+        { 1, 0.7f, 0.7f, 52.0, 0x7c87f492cc728c08ull },
+        { 2, 1.0f, 0.2f, 67.0, 0x312e81ba3c521328ull },
+    };
+    const int lengths[] { 32, 7, 32, 1, 19, 32, 32, 25 };
+
+    for (const auto& c : cases)
+    {
+        StringUnderTest s (48000.0);
+        Knobs knobs = twangery (c.mode, 0.4f, 0.6f, c.bodyFrom, 900.0);
+        uint64_t h = 0xcbf29ce484222325ull;
+
+        for (int round = 0; round < 40; ++round)
+        {
+            if (round == 20)
+                s.string.seed (0x89abcdefu);
+
+            for (int b = 0; b < 8; ++b)
+            {
+                const float t = std::min (1.0f, (float) (round * 8 + b) / 120.0f);
+                knobs.setNormalised (body, c.bodyFrom + (c.bodyTo - c.bodyFrom) * t);
+                const int n = lengths[b];
+                float left[32] {}, right[32] {};
+                s.string.render (knobs.values, c.pitch, s.rate, s.line.data(), (int) s.line.size(), round < 30,
+                                 left, right, n, 0.5f, 0.9f);
+                h = hashBits (h, left, 32);
+                h = hashBits (h, right, 32);
+            }
+        }
+
+        h = hashBits (h, s.line.data(), s.line.size());
+
+        EXPECT_EQ (h, c.expected) << "mode " << c.mode << " body " << c.bodyFrom << " to " << c.bodyTo;
+    }
 }
