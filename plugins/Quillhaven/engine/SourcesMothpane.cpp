@@ -166,7 +166,7 @@ namespace
     template <bool twoFrames>
     inline __m128 readFrames4 (const FrameRead& r, __m128 x, __m128 morph, __m128 lastRead)
     {
-        x = _mm_min_ps (x, lastRead);
+        x = _mm_min_ps (lastRead, x);   // std::min (x, lastRead), operand for operand
         const __m128i j = _mm_cvttps_epi32 (x);
         const __m128 fraction = _mm_sub_ps (x, _mm_cvtepi32_ps (j));
         __m128 lower, upper;
@@ -243,7 +243,7 @@ namespace
                     const __m128d depth = _mm_set1_pd (kBendDepth * a);
                     const __m128d limit = _mm_set1_pd (kMaxBentPhase);
                     const auto bend = [&] (__m128d p)
-                    { return _mm_min_pd (_mm_mul_pd (p, _mm_add_pd (one, _mm_mul_pd (depth, _mm_sub_pd (one, p)))), limit); };
+                    { return _mm_min_pd (limit, _mm_mul_pd (p, _mm_add_pd (one, _mm_mul_pd (depth, _mm_sub_pd (one, p))))); };
                     value = readFrames4<twoFrames> (r, _mm_mul_ps (simd::toFloats (bend (phiLow), bend (phiHigh)), size), morph, lastRead);
                 }
                 else if constexpr (warpMode == Warp::mirror)
