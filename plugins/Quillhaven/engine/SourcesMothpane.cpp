@@ -12,7 +12,6 @@ namespace
 {
     constexpr double kPi = 3.14159265358979323846;
     constexpr int kBlock = kMaxRenderSamples;
-    constexpr int kCopies = MothpaneOsc::kCopies;
     constexpr int kLanes = 4;                    // copies per pass of the fast loops
     constexpr int kFrameSteps = WavetableBank::kFramesPerTable - 1;
 
