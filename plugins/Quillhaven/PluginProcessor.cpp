@@ -60,12 +60,29 @@ MoonforgeProcessor::MoonforgeProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "STATE", createParameterLayout())
 {
+    messageThreadHold.release();
     sequencer.sampleRate = kDefaultSampleRate;
     sequencer.beatsPerSample = kDefaultTempo / 60.0 / kDefaultSampleRate;
     fetchRawParameters();
 }
 
-MoonforgeProcessor::~MoonforgeProcessor() = default;
+// Held from here until the members are gone, the value-tree state's timer among them.
+MoonforgeProcessor::~MoonforgeProcessor()
+{
+    messageThreadHold.hold();
+}
+
+// Only a thread other than the message thread, while there is one, needs to hold it.
+void MoonforgeProcessor::MessageThreadHold::hold()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    lock.emplace();
+}
 
 void MoonforgeProcessor::fetchRawParameters()
 {

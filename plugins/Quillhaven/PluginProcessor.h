@@ -7,6 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <optional>
 
 struct PresetUndoSnapshot;
 
@@ -99,6 +100,25 @@ public:
     };
 
     RawParameters rawParameters;
+
+    // The value-tree state starts its flush timer before it has its parameters and
+    // tree, and stops it without waiting for a callback already running. Inside a VST3
+    // or LV2 bundle on Linux the plug-in's message thread is JUCE's own, running beside
+    // the host's thread that makes and deletes the instance; that thread is held still
+    // while the state is built and while it is torn down. Declared before the state so
+    // that it outlives it.
+    class MessageThreadHold
+    {
+    public:
+        MessageThreadHold() { hold(); }
+        void hold();
+        void release() { lock.reset(); }
+
+    private:
+        std::optional<juce::MessageManagerLock> lock;
+    };
+
+    MessageThreadHold messageThreadHold;
 
     juce::AudioProcessorValueTreeState parameters;
 

@@ -225,4 +225,53 @@ TEST_P (ValidatorConcurrency, StateSavedAndRestoredOffTheMessageThreadWhileAudio
     instance->releaseResources();
 }
 
+// Instances are made and deleted while the plug-in's message thread serves its timers.
+// A bundle's message thread on Linux is its own, running beside the host's thread that
+// makes the instance; the processor stands in for that by being made on a worker while
+// the message thread serves. The value-tree state's timer must find its parameters and
+// tree complete: a flush while they are still being built writes to a null tree (a
+// JUCE assertion) and walks the parameter table as it grows. Most instances are
+// deleted at once; the last few live past the timer's first call, so that deletion
+// meets it too. The window is short and is met only now and then, so the processor,
+// quick to make, is made many times; a hosted bundle is slow to load and is made a few.
+TEST_P (ValidatorConcurrency, InstancesMadeAndDeletedBesideARunningMessageThread)
+{
+    const int shortLived = GetParam() == Form::processor ? 200 : 8;
+    constexpr int kLongLived = 2;
+    constexpr int kLifetimeMilliseconds = 150;
+    instance.reset();
+
+    const auto makeAndDelete = [this, shortLived]
+    {
+        for (int i = 0; i < shortLived + kLongLived; ++i)
+        {
+            auto made = makeFresh();
+            ASSERT_NE (made, nullptr) << error;
+
+            if (i >= shortLived)
+                juce::Thread::sleep (kLifetimeMilliseconds);
+        }
+    };
+
+    if (GetParam() == Form::processor)
+    {
+        std::atomic<bool> workerDone { false };
+
+        std::thread worker ([&]
+        {
+            makeAndDelete();
+            workerDone = true;
+        });
+
+        while (! workerDone)
+            serveMessages (1);
+
+        worker.join();
+    }
+    else
+    {
+        makeAndDelete();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Forms, ValidatorConcurrency, allForms(), formName);
