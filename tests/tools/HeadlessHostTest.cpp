@@ -249,6 +249,42 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     EXPECT_EQ (runHost ({ "bench", "--scenario", "no-such-scenario" }).exitCode, 2);
 }
 
+TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
+{
+    const auto presets = juce::StringArray::fromLines (runHost ({ "presets" }).output.trimEnd());
+    ASSERT_GT (presets.size(), 2);
+    const auto second = juce::StringArray::fromTokens (presets[1], "\t", {});
+    ASSERT_EQ (second[1], "1");
+    const auto rowName = "preset 1 " + second[2];
+
+    // Each way of naming it gives one row for that preset, named as the group names it.
+    for (const auto& options : { juce::StringArray { "--preset", "1" },
+                                 juce::StringArray { "--preset", second[2].toUpperCase() },
+                                 juce::StringArray { "--scenario", "preset 1" },
+                                 juce::StringArray { "--scenario", rowName } })
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        juce::StringArray words { "bench", "--seconds", "0.1" };
+        words.addArray (options);
+        const auto run = runHost (words);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+        ASSERT_EQ (lines.size(), 3) << run.output;
+        EXPECT_EQ (juce::StringArray::fromTokens (lines[2], "\t", {})[1], rowName);
+    }
+
+    for (const auto& refused : { juce::StringArray { "--preset", "no such preset" },
+                                 juce::StringArray { "--preset", juce::String (presets.size() + 10) },
+                                 juce::StringArray { "--scenario", "preset 1 Not Its Name" } })
+    {
+        SCOPED_TRACE (refused.joinIntoString (" "));
+        juce::StringArray words { "bench", "--seconds", "0.1" };
+        words.addArray (refused);
+        EXPECT_EQ (runHost (words).exitCode, 2);
+    }
+}
+
 #ifdef QUILLHAVEN_VST3_BUNDLE
 TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 {

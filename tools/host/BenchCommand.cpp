@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <optional>
 
 #include <unistd.h>
@@ -323,7 +324,7 @@ namespace
 
 int runBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "scenario", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child" }))
+    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child" }))
         return misuse;
 
     const auto& scenarios = benchScenarios();
@@ -335,7 +336,9 @@ int runBench (const CommandLine& line)
                       << "\n";
 
         std::cout << kPresetGroupName << "\tevery factory preset with 8 held notes, 8 voices: mean, 95th percentile, "
-                                         "worst and the costliest five (Quillhaven only)\n";
+                                         "worst and the costliest five (Quillhaven only)\n"
+                  << "preset N Name\tone factory preset alone, as in " << kPresetGroupName
+                  << " (--scenario \"preset N\", or --preset N or NAME; \"quillhaven-host presets\" lists them)\n";
         return 0;
     }
 
@@ -353,6 +356,9 @@ int runBench (const CommandLine& line)
 
     std::vector<const BenchScenario*> chosen;
     bool presetGroup = false;
+    // Single presets asked for by name or index; a list that never moves its elements
+    // once they are pointed at.
+    std::list<BenchScenario> singlePresets;
 
     for (const auto& name : line.values ("scenario"))
     {
@@ -364,10 +370,28 @@ int runBench (const CommandLine& line)
 
         const auto found = std::find_if (scenarios.begin(), scenarios.end(), [&] (const auto& s) { return s.name == name; });
 
-        if (found == scenarios.end())
+        if (found != scenarios.end())
+        {
+            chosen.push_back (&*found);
+            continue;
+        }
+
+        auto preset = name.startsWith ("preset ") ? presetScenario (name) : std::nullopt;
+
+        if (! preset.has_value())
             return reportFailure ("no scenario is called \"" + name + "\" (bench --list names them)", 2);
 
-        chosen.push_back (&*found);
+        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
+    }
+
+    for (const auto& wanted : line.values ("preset"))
+    {
+        auto preset = presetScenario (wanted);
+
+        if (! preset.has_value())
+            return reportFailure ("no factory preset \"" + wanted + "\" (\"quillhaven-host presets\" lists them)", 2);
+
+        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
     }
 
     if (chosen.empty() && ! presetGroup)
