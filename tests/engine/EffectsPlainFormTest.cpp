@@ -303,3 +303,58 @@ TEST (EffectsPlainForm, ReverbMatchesItsPlainFormToTheBit)
         expectPlainFormAgrees<CavepuddingReverb> (rate, 2.0);
     }
 }
+
+// The reverb's delay ramps against the plain update: each line's phase advanced and
+// wrapped, its length gliding towards the Size target, its sine taken at both ends of
+// every block. The update reuses the last block's end sine when the phase did not
+// wrap; the ramps must be the same to the bit, across wraps of the fastest lines.
+TEST (EffectsPlainForm, ReverbDelayRampsMatchThePlainUpdate)
+{
+    constexpr int kLines = CavepuddingReverb::kNumLines;
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+    const double baseMs[kLines] { 41.3, 47.9, 53.7, 61.1, 67.9, 73.3, 83.9, 91.7 };
+
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Driver<CavepuddingReverb> driver (rate);
+        const int capacity = driver.fx.lineCapacity;
+        const auto readable = [capacity] (double d) { return std::clamp (d, 3.0, (double) (capacity - 4)); };
+        double phases[kLines], lengths[kLines];
+
+        for (int i = 0; i < kLines; ++i)
+        {
+            phases[i] = i / 8.0;
+            lengths[i] = -1.0;
+        }
+
+        int mismatches = 0, wraps = 0;
+
+        for (int b = 0; b < (int) (6.0 * rate) / kBlock; ++b)
+        {
+            driver.knobs = knobsFor<CavepuddingReverb> (b);
+            driver.update();
+            const double scale = 0.2 + 0.8 * driver.knobs[0];
+
+            for (int i = 0; i < kLines; ++i)
+            {
+                const double increment = 0.21 * std::pow (3.9523809523809526, i / 7.0) * kBlock / rate;
+                const double p = phases[i];
+                phases[i] = (p + increment) - std::floor (p + increment);
+                wraps += phases[i] < p;
+
+                const double target = baseMs[i] * scale * rate / 1000.0;
+                const double before = lengths[i] < 0.0 ? target : lengths[i];
+                lengths[i] = before + std::clamp (target - before, -0.5 * kBlock, 0.5 * kBlock);
+
+                const double depth = 0.35 * 0.001 * rate;
+                const double start = readable (before + depth * std::sin (kTwoPi * p));
+                const double end = readable (lengths[i] + depth * std::sin (kTwoPi * (p + increment)));
+                mismatches += driver.fx.blockStartDelay[i] != start || driver.fx.blockDelayStep[i] != (end - start) / kBlock;
+            }
+        }
+
+        EXPECT_EQ (mismatches, 0) << "block delay ramps that differ from the plain update";
+        EXPECT_GE (wraps, kLines) << "every line's phase wraps at least once";
+    }
+}

@@ -740,6 +740,7 @@ void CavepuddingReverb::reset() noexcept
 
     previousSizeScale = previousMix = -1.0;
     std::fill (std::begin (lineLengths), std::end (lineLengths), -1.0);
+    std::fill (std::begin (modulationEndPhases), std::end (modulationEndPhases), -1.0);
     cachedDecay = cachedDampingFactor = -1.0;
     decayOrDampingChanged = false;
 }
@@ -811,9 +812,14 @@ void CavepuddingReverb::update (const CavepuddingParams& params, int n) noexcept
         const double before = lineLengths[i];
         lineLengths[i] = before + std::clamp (target - before, -maxLengthStep, maxLengthStep);
 
-        const double start = readableDelay (before + modulationDepth * std::sin (kTwoPi * phase), lineCapacity);
-        const double end = readableDelay (lineLengths[i] + modulationDepth * std::sin (kTwoPi * (phase + phaseIncrement)),
-                                          lineCapacity);
+        // A phase that did not wrap is exactly the last block's end phase, whose sine is
+        // known.
+        const double startSine = phase == modulationEndPhases[i] ? modulationEndSines[i] : std::sin (kTwoPi * phase);
+        modulationEndPhases[i] = phase + phaseIncrement;
+        modulationEndSines[i] = std::sin (kTwoPi * modulationEndPhases[i]);
+
+        const double start = readableDelay (before + modulationDepth * startSine, lineCapacity);
+        const double end = readableDelay (lineLengths[i] + modulationDepth * modulationEndSines[i], lineCapacity);
         blockStartDelay[i] = start;
         blockDelayStep[i] = (end - start) / n;
 

@@ -278,6 +278,11 @@ struct CavepuddingReverb
     // only saves recomputing a pure function of the knob.
     float cachedDecayKnob = -1.0f;
     double decaySeconds = 2.0;
+    // Each line's modulation phase at the end of the last update (before its wrap; -1
+    // none) and its sine: the next block starts on that phase unless it wrapped, and
+    // then its starting sine is that one.
+    double modulationEndPhases[kNumLines] { -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0 };
+    double modulationEndSines[kNumLines] {};
 
     // The parameters for one update from the slot's four knobs (normalised, clamped).
     CavepuddingParams makeParams (const float* knobs) noexcept;
