@@ -358,3 +358,57 @@ TEST (EffectsPlainForm, ReverbDelayRampsMatchThePlainUpdate)
         EXPECT_GE (wraps, kLines) << "every line's phase wraps at least once";
     }
 }
+
+// The delay's block values against the plain update: the glide towards the delay time,
+// wow and flutter sines at both ends of every block, the tone and low-cut poles. The
+// update keeps its coefficients and the last block's end sines where their inputs did
+// not change; the values must be the same to the bit, across wraps of both wobbles.
+TEST (EffectsPlainForm, DelayRampsMatchThePlainUpdate)
+{
+    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Driver<DrippleDelay> driver (rate);
+        const int length = driver.fx.lineLength;
+        const auto readable = [length] (double d) { return std::clamp (d, 3.0, (double) (length - 4)); };
+        double current = -1.0, wow = 0.0, flutter = 0.0;
+        int mismatches = 0, wraps = 0;
+
+        for (int b = 0; b < (int) (6.0 * rate) / kBlock; ++b)
+        {
+            driver.knobs = knobsFor<DrippleDelay> (b);
+            driver.update();
+            const auto params = DrippleDelay::makeParams (driver.knobs.data(), driver.tempo);
+
+            const double target = params.time * 0.001 * rate;
+            const double startDelay = current < 0.0 ? target : current;
+            current = startDelay + std::clamp ((1.0 - std::exp (-kBlock / (rate * 0.08))) * (target - startDelay),
+                                               -0.5 * kBlock, 0.5 * kBlock);
+
+            const double w0 = wow, f0 = flutter;
+            const double wowIncrement = kBlock * params.wowRate / rate, flutterIncrement = kBlock * params.flutterRate / rate;
+            wow = (w0 + wowIncrement) - std::floor (w0 + wowIncrement);
+            flutter = (f0 + flutterIncrement) - std::floor (f0 + flutterIncrement);
+            wraps += (wow < w0) + (flutter < f0);
+
+            for (int c = 0; c < 2; ++c)
+            {
+                const double o = c * params.rightOffset;
+                const double wowDepth = params.wowDepth * 0.001 * rate, flutterDepth = params.flutterDepth * 0.001 * rate;
+                const double start = readable (startDelay + std::sin (kTwoPi * (w0 + o)) * wowDepth
+                                               + std::sin (kTwoPi * (f0 + o)) * flutterDepth);
+                const double end = readable (current + std::sin (kTwoPi * (w0 + wowIncrement + o)) * wowDepth
+                                             + std::sin (kTwoPi * (f0 + flutterIncrement + o)) * flutterDepth);
+                mismatches += driver.fx.blockStartDelay[c] != start || driver.fx.blockDelayStep[c] != (end - start) / kBlock;
+            }
+
+            mismatches += driver.fx.toneEnd != std::exp (-kTwoPi * std::min (0.45 * rate, params.tone) / rate);
+            mismatches += driver.fx.lowCutCoefficient != std::exp (-kTwoPi * params.lowCut / rate);
+        }
+
+        EXPECT_EQ (mismatches, 0) << "block values that differ from the plain update";
+        EXPECT_GE (wraps, 4) << "both wobbles wrap";
+    }
+}

@@ -403,6 +403,8 @@ void DrippleDelay::prepare (double rate)
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     history.length = lineLength;
+    glideBlockLength = 0;
+    toneCornerHz = lowCutCornerHz = -1.0;
     reset();
     history.written = lineLength; // the lines really are zero now
 }
@@ -413,6 +415,7 @@ void DrippleDelay::reset() noexcept
     writePosition = 0;
     currentDelay = -1.0;
     wowPhase = flutterPhase = 0.0;
+    wowEndPhase = flutterEndPhase = -1.0;
 
     for (int c = 0; c < 2; ++c)
         toneState[c] = lowCutInput[c] = lowCutOutput[c] = 0.0;
@@ -446,7 +449,14 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
 
     const double startDelay = currentDelay;
     const double maxStep = kDrippleMaxGlidePerSample * n;
-    const double glide = (1.0 - std::exp (-n / (sampleRate * kDrippleGlideSeconds))) * (target - currentDelay);
+
+    if (n != glideBlockLength)
+    {
+        glideFactor = 1.0 - std::exp (-n / (sampleRate * kDrippleGlideSeconds));
+        glideBlockLength = n;
+    }
+
+    const double glide = glideFactor * (target - currentDelay);
     currentDelay += std::clamp (glide, -maxStep, maxStep);
 
     const double wowStart = wowPhase, flutterStart = flutterPhase;
@@ -458,13 +468,25 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
     const double wowDepth = samplesFromMs (params.wowDepth, sampleRate);
     const double flutterDepth = samplesFromMs (params.flutterDepth, sampleRate);
 
+    // A phase that did not wrap is exactly the last block's end phase, whose sines are
+    // known.
+    const bool sameOffset = params.rightOffset == wobbleOffset;
+    const bool wowContinues = sameOffset && wowStart == wowEndPhase;
+    const bool flutterContinues = sameOffset && flutterStart == flutterEndPhase;
+    wowEndPhase = wowStart + wowIncrement;
+    flutterEndPhase = flutterStart + flutterIncrement;
+    wobbleOffset = params.rightOffset;
+
     for (int c = 0; c < 2; ++c)
     {
         const double o = c * params.rightOffset;
-        const double start = startDelay + std::sin (kTwoPi * (wowStart + o)) * wowDepth
-                             + std::sin (kTwoPi * (flutterStart + o)) * flutterDepth;
-        const double end = currentDelay + std::sin (kTwoPi * (wowStart + wowIncrement + o)) * wowDepth
-                           + std::sin (kTwoPi * (flutterStart + flutterIncrement + o)) * flutterDepth;
+        const double wowStartSine = wowContinues ? wowEndSines[c] : std::sin (kTwoPi * (wowStart + o));
+        const double flutterStartSine = flutterContinues ? flutterEndSines[c] : std::sin (kTwoPi * (flutterStart + o));
+        wowEndSines[c] = std::sin (kTwoPi * (wowStart + wowIncrement + o));
+        flutterEndSines[c] = std::sin (kTwoPi * (flutterStart + flutterIncrement + o));
+
+        const double start = startDelay + wowStartSine * wowDepth + flutterStartSine * flutterDepth;
+        const double end = currentDelay + wowEndSines[c] * wowDepth + flutterEndSines[c] * flutterDepth;
         // A synced time shorter than the wobble's depth would swing the read below zero
         // delay, into the oldest samples of the line; it stops at the shortest instead.
         blockStartDelay[c] = readableDelay (start, lineLength);
@@ -475,12 +497,21 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
     feedbackEnd = params.feedback;
     previousFeedback = params.feedback;
 
-    const double toneCoefficient = std::exp (-kTwoPi * std::min (kToneCeiling * sampleRate, params.tone) / sampleRate);
+    if (differs (params.tone, toneCornerHz))
+    {
+        toneCoefficient = std::exp (-kTwoPi * std::min (kToneCeiling * sampleRate, params.tone) / sampleRate);
+        toneCornerHz = params.tone;
+    }
+
     toneStart = previousTone < 0.0 ? toneCoefficient : previousTone;
     toneEnd = toneCoefficient;
     previousTone = toneCoefficient;
 
-    lowCutCoefficient = std::exp (-kTwoPi * params.lowCut / sampleRate);
+    if (differs (params.lowCut, lowCutCornerHz))
+    {
+        lowCutCoefficient = std::exp (-kTwoPi * params.lowCut / sampleRate);
+        lowCutCornerHz = params.lowCut;
+    }
 
     mixRamp = equalPowerRamp (previousMix, params.mix, 1.0);
 
@@ -533,6 +564,9 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
     int w = writePosition;
     int written = history.written;
     int64_t silent = silentCount;
+    double tone[2] { toneState[0], toneState[1] };
+    double cutInput[2] { lowCutInput[0], lowCutInput[1] };
+    double cutOutput[2] { lowCutOutput[0], lowCutOutput[1] };
 
     for (int j = 0; j < count; ++j)
     {
@@ -568,10 +602,10 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
                     echo = readCubic (lines[c], length, position);
             }
 
-            toneState[c] = echo * (1.0 - t) + t * toneState[c];
-            const double cut = lowCutCoefficient * (lowCutOutput[c] + toneState[c] - lowCutInput[c]);
-            lowCutInput[c] = toneState[c];
-            lowCutOutput[c] = cut;
+            tone[c] = echo * (1.0 - t) + t * tone[c];
+            const double cut = lowCutCoefficient * (cutOutput[c] + tone[c] - cutInput[c]);
+            cutInput[c] = tone[c];
+            cutOutput[c] = cut;
 
             const double x = channels[c][j];
             lines[c][w] = limitFeedback (cut * feedback + x);
@@ -586,6 +620,13 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
             written += written < length ? 1 : 0;
 
         silent = quiet ? silent + 1 : 0;
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        toneState[c] = tone[c];
+        lowCutInput[c] = cutInput[c];
+        lowCutOutput[c] = cutOutput[c];
     }
 
     writePosition = w;

@@ -211,6 +211,17 @@ struct DrippleDelay
     double blockReciprocal = 1.0;
     double previousFeedback = -1.0, previousTone = -1.0, previousMix = -1.0;
     LineHistory history;
+    // The wow and flutter phases at the end of the last update (before their wrap; -1
+    // none), with the right channel's offset then, and the sines taken there per
+    // channel: a block that starts on such a phase starts on that sine.
+    double wowEndPhase = -1.0, flutterEndPhase = -1.0, wobbleOffset = 0.0;
+    double wowEndSines[2] {}, flutterEndSines[2] {};
+    // Coefficients kept with the values they were computed from (cleared by prepare):
+    // the glide factor for a block length, the tone and low-cut poles for their corners.
+    int glideBlockLength = 0;
+    double glideFactor = 0.0;
+    double toneCornerHz = -1.0, toneCoefficient = 0.0;
+    double lowCutCornerHz = -1.0;
 
     // The parameters for one update from the slot's six knobs (normalised, clamped) and
     // the tempo in beats per minute.
