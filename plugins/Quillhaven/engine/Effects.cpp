@@ -973,13 +973,14 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
     int w = writePosition;
     int written = history.written;
     int64_t silent = silentCount;
-    double states[kNumLines], gains[kNumLines], damping[kNumLines];
+    double states[kNumLines], gains[kNumLines], damping[kNumLines], undamped[kNumLines];
 
     for (int i = 0; i < kNumLines; ++i)
     {
         states[i] = dampingStates[i];
         gains[i] = lineGains[i];
         damping[i] = dampingCoefficients[i];
+        undamped[i] = 1.0 - damping[i];
     }
 
     for (int j = 0; j < count; ++j)
@@ -999,6 +1000,7 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
             {
                 gains[i] = lineGains[i] + (previousLineGains[i] - lineGains[i]) * back;
                 damping[i] = dampingCoefficients[i] + (previousDampingCoefficients[i] - dampingCoefficients[i]) * back;
+                undamped[i] = 1.0 - damping[i];
             }
         }
 
@@ -1027,7 +1029,7 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
                     y = readCubic (lineData[i], capacity, position);
             }
 
-            states[i] = y * (1.0 - damping[i]) + states[i] * damping[i];
+            states[i] = y * undamped[i] + states[i] * damping[i];
             t[i] = states[i] * gains[i];
         }
 
