@@ -303,6 +303,23 @@ TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 }
 #endif
 
+#ifdef QUILLHAVEN_LV2_BUNDLE
+// An LV2 bundle outside the plug-in folders is found through its path; its measuring
+// process must find it the same way, not by its URI alone.
+TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
+{
+    const auto run = runHost ({ "bench", "--scenario", "held-1", "--seconds", "0.2", "--plugin", QUILLHAVEN_LV2_BUNDLE });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 4) << run.output;
+    const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
+    ASSERT_EQ (hosted.size(), 7) << lines[3];
+    EXPECT_EQ (hosted[0], "Quillhaven (LV2)");
+    EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+}
+#endif
+
 TEST (HeadlessHost, MisuseIsReportedWithExitCodeTwo)
 {
     EXPECT_EQ (runHost ({}).exitCode, 2);

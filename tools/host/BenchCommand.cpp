@@ -192,7 +192,8 @@ namespace
         constexpr int kChildTimeoutMs = 600000;
         const juce::StringArray arguments {
             juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-            "bench", "--child", "--plugin", subject.description.fileOrIdentifier, "--scenario", scenario.name,
+            "bench", "--child", "--plugin", subject.where.isNotEmpty() ? subject.where : subject.description.fileOrIdentifier,
+            "--scenario", scenario.name,
             "--rate", juce::String (settings.sampleRate), "--block", juce::String (settings.blockSize),
             "--seconds", juce::String (seconds)
         };
@@ -206,12 +207,7 @@ namespace
         }
 
         const auto output = child.readAllProcessOutput();
-
-        if (! child.waitForProcessToFinish (kChildTimeoutMs) || child.getExitCode() != 0)
-        {
-            error = "the plug-in failed in its measuring process (exit code " + juce::String ((int) child.getExitCode()) + ")";
-            return false;
-        }
+        const bool finished = child.waitForProcessToFinish (kChildTimeoutMs) && child.getExitCode() == 0;
 
         // The figures are the row naming the scenario; the rest is what the plug-in and
         // the process had to say, kept for the message when there is no row.
@@ -221,7 +217,7 @@ namespace
         {
             const auto columns = juce::StringArray::fromTokens (outputLine, "\t", {});
 
-            if (columns.size() == 7 && columns[1] == scenario.name)
+            if (finished && columns.size() == 7 && columns[1] == scenario.name)
             {
                 result.meanCpuPercent = columns[2].getDoubleValue();
                 result.worstBlockSeconds = columns[3].getDoubleValue() * 1.0e-6;
@@ -233,7 +229,12 @@ namespace
                 said = outputLine.fromFirstOccurrenceOf (": ", false, false);
         }
 
-        error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
+        if (! finished)
+            error = "the plug-in failed in its measuring process (exit code " + juce::String ((int) child.getExitCode()) + ")"
+                  + (said.isNotEmpty() ? ": " + said : juce::String());
+        else
+            error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
+
         return false;
     }
 
