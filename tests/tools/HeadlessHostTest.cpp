@@ -249,6 +249,42 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     EXPECT_EQ (runHost ({ "bench", "--scenario", "no-such-scenario" }).exitCode, 2);
 }
 
+TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
+{
+    const auto presets = juce::StringArray::fromLines (runHost ({ "presets" }).output.trimEnd());
+    ASSERT_GT (presets.size(), 2);
+    const auto second = juce::StringArray::fromTokens (presets[1], "\t", {});
+    ASSERT_EQ (second[1], "1");
+    const auto rowName = "preset 1 " + second[2];
+
+    // Each way of naming it gives one row for that preset, named as the group names it.
+    for (const auto& options : { juce::StringArray { "--preset", "1" },
+                                 juce::StringArray { "--preset", second[2].toUpperCase() },
+                                 juce::StringArray { "--scenario", "preset 1" },
+                                 juce::StringArray { "--scenario", rowName } })
+    {
+        SCOPED_TRACE (options.joinIntoString (" "));
+        juce::StringArray words { "bench", "--seconds", "0.1" };
+        words.addArray (options);
+        const auto run = runHost (words);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+        ASSERT_EQ (lines.size(), 3) << run.output;
+        EXPECT_EQ (juce::StringArray::fromTokens (lines[2], "\t", {})[1], rowName);
+    }
+
+    for (const auto& refused : { juce::StringArray { "--preset", "no such preset" },
+                                 juce::StringArray { "--preset", juce::String (presets.size() + 10) },
+                                 juce::StringArray { "--scenario", "preset 1 Not Its Name" } })
+    {
+        SCOPED_TRACE (refused.joinIntoString (" "));
+        juce::StringArray words { "bench", "--seconds", "0.1" };
+        words.addArray (refused);
+        EXPECT_EQ (runHost (words).exitCode, 2);
+    }
+}
+
 #ifdef QUILLHAVEN_VST3_BUNDLE
 TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 {
@@ -264,6 +300,23 @@ TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
     EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
 
     EXPECT_EQ (runHost ({ "bench", "--plugin", "/no/such/Thing.vst3" }).exitCode, 1);
+}
+#endif
+
+#ifdef QUILLHAVEN_LV2_BUNDLE
+// An LV2 bundle outside the plug-in folders is found through its path; its measuring
+// process must find it the same way, not by its URI alone.
+TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
+{
+    const auto run = runHost ({ "bench", "--scenario", "held-1", "--seconds", "0.2", "--plugin", QUILLHAVEN_LV2_BUNDLE });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 4) << run.output;
+    const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
+    ASSERT_EQ (hosted.size(), 7) << lines[3];
+    EXPECT_EQ (hosted[0], "Quillhaven (LV2)");
+    EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
 }
 #endif
 

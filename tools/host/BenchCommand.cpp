@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <optional>
 
 #include <unistd.h>
@@ -191,7 +192,8 @@ namespace
         constexpr int kChildTimeoutMs = 600000;
         const juce::StringArray arguments {
             juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-            "bench", "--child", "--plugin", subject.description.fileOrIdentifier, "--scenario", scenario.name,
+            "bench", "--child", "--plugin", subject.where.isNotEmpty() ? subject.where : subject.description.fileOrIdentifier,
+            "--scenario", scenario.name,
             "--rate", juce::String (settings.sampleRate), "--block", juce::String (settings.blockSize),
             "--seconds", juce::String (seconds)
         };
@@ -205,12 +207,7 @@ namespace
         }
 
         const auto output = child.readAllProcessOutput();
-
-        if (! child.waitForProcessToFinish (kChildTimeoutMs) || child.getExitCode() != 0)
-        {
-            error = "the plug-in failed in its measuring process (exit code " + juce::String ((int) child.getExitCode()) + ")";
-            return false;
-        }
+        const bool finished = child.waitForProcessToFinish (kChildTimeoutMs) && child.getExitCode() == 0;
 
         // The figures are the row naming the scenario; the rest is what the plug-in and
         // the process had to say, kept for the message when there is no row.
@@ -220,7 +217,7 @@ namespace
         {
             const auto columns = juce::StringArray::fromTokens (outputLine, "\t", {});
 
-            if (columns.size() == 7 && columns[1] == scenario.name)
+            if (finished && columns.size() == 7 && columns[1] == scenario.name)
             {
                 result.meanCpuPercent = columns[2].getDoubleValue();
                 result.worstBlockSeconds = columns[3].getDoubleValue() * 1.0e-6;
@@ -232,7 +229,12 @@ namespace
                 said = outputLine.fromFirstOccurrenceOf (": ", false, false);
         }
 
-        error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
+        if (! finished)
+            error = "the plug-in failed in its measuring process (exit code " + juce::String ((int) child.getExitCode()) + ")"
+                  + (said.isNotEmpty() ? ": " + said : juce::String());
+        else
+            error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
+
         return false;
     }
 
@@ -323,7 +325,7 @@ namespace
 
 int runBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "scenario", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child" }))
+    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child" }))
         return misuse;
 
     const auto& scenarios = benchScenarios();
@@ -335,7 +337,9 @@ int runBench (const CommandLine& line)
                       << "\n";
 
         std::cout << kPresetGroupName << "\tevery factory preset with 8 held notes, 8 voices: mean, 95th percentile, "
-                                         "worst and the costliest five (Quillhaven only)\n";
+                                         "worst and the costliest five (Quillhaven only)\n"
+                  << "preset N Name\tone factory preset alone, as in " << kPresetGroupName
+                  << " (--scenario \"preset N\", or --preset N or NAME; \"quillhaven-host presets\" lists them)\n";
         return 0;
     }
 
@@ -353,6 +357,9 @@ int runBench (const CommandLine& line)
 
     std::vector<const BenchScenario*> chosen;
     bool presetGroup = false;
+    // Single presets asked for by name or index; a list that never moves its elements
+    // once they are pointed at.
+    std::list<BenchScenario> singlePresets;
 
     for (const auto& name : line.values ("scenario"))
     {
@@ -364,10 +371,28 @@ int runBench (const CommandLine& line)
 
         const auto found = std::find_if (scenarios.begin(), scenarios.end(), [&] (const auto& s) { return s.name == name; });
 
-        if (found == scenarios.end())
+        if (found != scenarios.end())
+        {
+            chosen.push_back (&*found);
+            continue;
+        }
+
+        auto preset = name.startsWith ("preset ") ? presetScenario (name) : std::nullopt;
+
+        if (! preset.has_value())
             return reportFailure ("no scenario is called \"" + name + "\" (bench --list names them)", 2);
 
-        chosen.push_back (&*found);
+        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
+    }
+
+    for (const auto& wanted : line.values ("preset"))
+    {
+        auto preset = presetScenario (wanted);
+
+        if (! preset.has_value())
+            return reportFailure ("no factory preset \"" + wanted + "\" (\"quillhaven-host presets\" lists them)", 2);
+
+        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
     }
 
     if (chosen.empty() && ! presetGroup)

@@ -198,21 +198,72 @@ const std::vector<BenchScenario>& benchScenarios()
     return scenarios;
 }
 
+namespace
+{
+    BenchScenario presetScenarioAt (int index)
+    {
+        const auto& preset = getFactoryLibrary().presets.getReference (index);
+
+        BenchScenario scenario;
+        scenario.name = "preset " + juce::String (index) + " " + preset.name;
+        scenario.description = "factory preset \"" + preset.name + "\", 8 held notes";
+        scenario.factoryPreset = index;
+        scenario.parameterValues = { { "voices", juce::String (kPresetVoices) } };
+        scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
+        return scenario;
+    }
+
+    // A whole number naming a preset of the library, or -1.
+    int presetIndex (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 9)
+            return -1;
+
+        const auto index = trimmed.getIntValue();
+        return index < getFactoryLibrary().presets.size() ? index : -1;
+    }
+}
+
 std::vector<BenchScenario> presetScenarios()
 {
     std::vector<BenchScenario> scenarios;
-    const auto& presets = getFactoryLibrary().presets;
+    const auto count = getFactoryLibrary().presets.size();
+    scenarios.reserve ((size_t) count);
 
-    for (int i = 0; i < presets.size(); ++i)
-    {
-        BenchScenario scenario;
-        scenario.name = "preset " + juce::String (i) + " " + presets.getReference (i).name;
-        scenario.description = "factory preset \"" + presets.getReference (i).name + "\", 8 held notes";
-        scenario.factoryPreset = i;
-        scenario.parameterValues = { { "voices", juce::String (kPresetVoices) } };
-        scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
-        scenarios.push_back (std::move (scenario));
-    }
+    for (int i = 0; i < count; ++i)
+        scenarios.push_back (presetScenarioAt (i));
 
     return scenarios;
+}
+
+std::optional<BenchScenario> presetScenario (const juce::String& wanted)
+{
+    const auto& presets = getFactoryLibrary().presets;
+
+    if (const auto index = presetIndex (wanted); index >= 0)
+        return presetScenarioAt (index);
+
+    // "preset N" or "preset N Name", as the group's rows name them: the index decides,
+    // and a name given after it must be that preset's.
+    if (wanted.startsWith ("preset "))
+    {
+        const auto rest = wanted.fromFirstOccurrenceOf ("preset ", false, false);
+        const auto index = presetIndex (rest.upToFirstOccurrenceOf (" ", false, false));
+        const auto name = rest.fromFirstOccurrenceOf (" ", false, false);
+
+        if (index >= 0 && (name.isEmpty() || name == presets.getReference (index).name))
+            return presetScenarioAt (index);
+    }
+
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets.getReference (i).name == wanted)
+            return presetScenarioAt (i);
+
+    for (int i = 0; i < presets.size(); ++i)
+        if (presets.getReference (i).name.equalsIgnoreCase (wanted))
+            return presetScenarioAt (i);
+
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,3 +42,8 @@ const std::vector<BenchScenario>& benchScenarios();
 // preset of the library, in library order.
 extern const char* const kPresetGroupName;
 std::vector<BenchScenario> presetScenarios();
+
+// One factory preset's scenario of that group, run alone: the preset found by its index
+// in the library, by its scenario name ("preset N Name", or just "preset N"), or by its
+// name (exact first, then without regard to case). None when nothing matches.
+std::optional<BenchScenario> presetScenario (const juce::String& wanted);

@@ -128,9 +128,14 @@ bool BenchSubjects::find (const juce::String& where, std::vector<BenchSubject>& 
         lv2->findAllTypesForFile (descriptions, where);
     }
 
+    const bool bundle = where.endsWithIgnoreCase (".vst3") || where.endsWithIgnoreCase (".lv2");
+
     for (const auto* description : descriptions)
         if (description->isInstrument)
+        {
             found.push_back (hosted (*description));
+            found.back().where = bundle ? file.getFullPathName() : where;
+        }
 
     if (found.empty())
     {

@@ -15,6 +15,10 @@ struct BenchSubject
     // The instrument inside a bundle: it takes the scenario's parameter values.
     bool isQuillhaven = false;
     juce::PluginDescription description;
+    // Where it was found (a bundle's full path or a URI): a measuring process of its
+    // own finds it again there, as a built bundle outside the plug-in folders is found
+    // only through its path.
+    juce::String where;
 };
 
 class BenchSubjects

@@ -36,6 +36,8 @@ namespace
         "              worst block time against the block's real-time budget and the ratio to\n"
         "              the instrument's own load\n"
         "                --scenario NAME     repeatable (default: all); --list names them\n"
+        "                --preset N|NAME     one factory preset alone, as in the presets group;\n"
+        "                                    repeatable\n"
         "                --peers             also our built VST3 and LV2 bundles and the other\n"
         "                                    synthesisers' LV2 bundles that are installed\n"
         "                --plugin WHERE      also a .vst3 bundle, an .lv2 bundle or an LV2 URI;\n"

@@ -248,42 +248,85 @@ void PaddlewakeChorus::process (float* left, float* right, int offset, int count
     writePosition = (writePosition + count) % lineLength;
     filledCount = std::min (filledCount + count, lineLength);
 
-    const double mixSlope = blockMixEnd - blockMixStart;
-    const double gainSlope = (double) gainEnd - (double) gainStart;
+    // Once the lines have been filled all round, the fade-in stands at 1 for the whole
+    // run and drops out of the product.
+    const bool filled = blockFilledCount + offset >= lineLength;
 
     for (int c = 0; c < 2; ++c)
     {
-        const float* line = lines[c];
-        float* io = channels[c];
-        double state = toneState[c];
+        const double first = blockWritePosition + offset - (blockStartDelay[c] + offset * blockDelayStep[c]);
+        const double last = blockWritePosition + offset + count - 1
+                            - (blockStartDelay[c] + (offset + count - 1) * blockDelayStep[c]);
+        // The reads ramp from the block's write position, which the run's writes never
+        // pass, so only the read positions decide.
+        double wrap = 0.0;
+        const bool oneWrap = readsShareOneWrap (first, last, 0, count, lineLength, wrap);
 
-        for (int k = 0; k < count; ++k)
+        if (oneWrap && filled)
+            wetChannel<LineReads::sameWrap, true> (c, channels[c], offset, count, gainStart, gainEnd, wrap);
+        else if (oneWrap)
+            wetChannel<LineReads::sameWrap, false> (c, channels[c], offset, count, gainStart, gainEnd, wrap);
+        else if (filled)
+            wetChannel<LineReads::wrapping, true> (c, channels[c], offset, count, gainStart, gainEnd, wrap);
+        else
+            wetChannel<LineReads::wrapping, false> (c, channels[c], offset, count, gainStart, gainEnd, wrap);
+    }
+}
+
+template <LineReads reads, bool filled>
+void PaddlewakeChorus::wetChannel (int c, float* io, int offset, int count, float gainStart, float gainEnd,
+                                   double wrap) noexcept
+{
+    const float* line = c == 0 ? leftLine.data() : rightLine.data();
+    const double mixSlope = blockMixEnd - blockMixStart;
+    const double gainSlope = (double) gainEnd - (double) gainStart;
+    double state = toneState[c];
+
+    for (int k = 0; k < count; ++k)
+    {
+        const int u = offset + k;
+        const double delay = blockStartDelay[c] + u * blockDelayStep[c];
+        double position = blockWritePosition + u - delay;
+        float wet;
+
+        if constexpr (reads == LineReads::sameWrap)
         {
-            const int u = offset + k;
-            const double delay = blockStartDelay[c] + u * blockDelayStep[c];
-            double position = blockWritePosition + u - delay;
-
+            position += wrap;
+            const int at = (int) position;
+            const float* taps = line + at;
+            wet = catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
+        }
+        else
+        {
             if (position < 0.0)
                 position += lineLength;
             else if (position >= lineLength)
                 position -= lineLength;
 
-            const float wet = readCubic (line, lineLength, position);
-            state += (wet - state) * blockToneCoefficient;
-
-            const double filled = (double) (blockFilledCount + u);
-            const double fadeIn = filled >= lineLength
-                                      ? 1.0
-                                      : std::clamp ((filled - fadeStart) / fadeLength, 0.0, 1.0);
-
-            const double mix = blockMixStart + mixSlope * (u + 1) * blockReciprocal;
-            const double gain = gainStart + gainSlope * u * blockReciprocal;
-            const double dry = io[k];
-            io[k] = (float) (dry + gain * mix * fadeIn * (state - dry));
+            wet = readCubic (line, lineLength, position);
         }
 
-        toneState[c] = state;
+        state += (wet - state) * blockToneCoefficient;
+
+        const double mix = blockMixStart + mixSlope * (u + 1) * blockReciprocal;
+        const double gain = gainStart + gainSlope * u * blockReciprocal;
+        const double dry = io[k];
+
+        if constexpr (filled)
+        {
+            io[k] = (float) (dry + gain * mix * (state - dry));
+        }
+        else
+        {
+            const double filledSamples = (double) (blockFilledCount + u);
+            const double fadeIn = filledSamples >= lineLength
+                                      ? 1.0
+                                      : std::clamp ((filledSamples - fadeStart) / fadeLength, 0.0, 1.0);
+            io[k] = (float) (dry + gain * mix * fadeIn * (state - dry));
+        }
     }
+
+    toneState[c] = state;
 }
 
 //==============================================================================
@@ -360,6 +403,8 @@ void DrippleDelay::prepare (double rate)
     leftLine.assign ((size_t) lineLength, 0.0f);
     rightLine.assign ((size_t) lineLength, 0.0f);
     history.length = lineLength;
+    glideBlockLength = 0;
+    toneCornerHz = lowCutCornerHz = -1.0;
     reset();
     history.written = lineLength; // the lines really are zero now
 }
@@ -370,6 +415,7 @@ void DrippleDelay::reset() noexcept
     writePosition = 0;
     currentDelay = -1.0;
     wowPhase = flutterPhase = 0.0;
+    wowEndPhase = flutterEndPhase = -1.0;
 
     for (int c = 0; c < 2; ++c)
         toneState[c] = lowCutInput[c] = lowCutOutput[c] = 0.0;
@@ -403,7 +449,14 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
 
     const double startDelay = currentDelay;
     const double maxStep = kDrippleMaxGlidePerSample * n;
-    const double glide = (1.0 - std::exp (-n / (sampleRate * kDrippleGlideSeconds))) * (target - currentDelay);
+
+    if (n != glideBlockLength)
+    {
+        glideFactor = 1.0 - std::exp (-n / (sampleRate * kDrippleGlideSeconds));
+        glideBlockLength = n;
+    }
+
+    const double glide = glideFactor * (target - currentDelay);
     currentDelay += std::clamp (glide, -maxStep, maxStep);
 
     const double wowStart = wowPhase, flutterStart = flutterPhase;
@@ -415,13 +468,25 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
     const double wowDepth = samplesFromMs (params.wowDepth, sampleRate);
     const double flutterDepth = samplesFromMs (params.flutterDepth, sampleRate);
 
+    // A phase that did not wrap is exactly the last block's end phase, whose sines are
+    // known.
+    const bool sameOffset = params.rightOffset == wobbleOffset;
+    const bool wowContinues = sameOffset && wowStart == wowEndPhase;
+    const bool flutterContinues = sameOffset && flutterStart == flutterEndPhase;
+    wowEndPhase = wowStart + wowIncrement;
+    flutterEndPhase = flutterStart + flutterIncrement;
+    wobbleOffset = params.rightOffset;
+
     for (int c = 0; c < 2; ++c)
     {
         const double o = c * params.rightOffset;
-        const double start = startDelay + std::sin (kTwoPi * (wowStart + o)) * wowDepth
-                             + std::sin (kTwoPi * (flutterStart + o)) * flutterDepth;
-        const double end = currentDelay + std::sin (kTwoPi * (wowStart + wowIncrement + o)) * wowDepth
-                           + std::sin (kTwoPi * (flutterStart + flutterIncrement + o)) * flutterDepth;
+        const double wowStartSine = wowContinues ? wowEndSines[c] : std::sin (kTwoPi * (wowStart + o));
+        const double flutterStartSine = flutterContinues ? flutterEndSines[c] : std::sin (kTwoPi * (flutterStart + o));
+        wowEndSines[c] = std::sin (kTwoPi * (wowStart + wowIncrement + o));
+        flutterEndSines[c] = std::sin (kTwoPi * (flutterStart + flutterIncrement + o));
+
+        const double start = startDelay + wowStartSine * wowDepth + flutterStartSine * flutterDepth;
+        const double end = currentDelay + wowEndSines[c] * wowDepth + flutterEndSines[c] * flutterDepth;
         // A synced time shorter than the wobble's depth would swing the read below zero
         // delay, into the oldest samples of the line; it stops at the shortest instead.
         blockStartDelay[c] = readableDelay (start, lineLength);
@@ -432,12 +497,21 @@ void DrippleDelay::update (const DrippleParams& params, int n) noexcept
     feedbackEnd = params.feedback;
     previousFeedback = params.feedback;
 
-    const double toneCoefficient = std::exp (-kTwoPi * std::min (kToneCeiling * sampleRate, params.tone) / sampleRate);
+    if (differs (params.tone, toneCornerHz))
+    {
+        toneCoefficient = std::exp (-kTwoPi * std::min (kToneCeiling * sampleRate, params.tone) / sampleRate);
+        toneCornerHz = params.tone;
+    }
+
     toneStart = previousTone < 0.0 ? toneCoefficient : previousTone;
     toneEnd = toneCoefficient;
     previousTone = toneCoefficient;
 
-    lowCutCoefficient = std::exp (-kTwoPi * params.lowCut / sampleRate);
+    if (differs (params.lowCut, lowCutCornerHz))
+    {
+        lowCutCoefficient = std::exp (-kTwoPi * params.lowCut / sampleRate);
+        lowCutCornerHz = params.lowCut;
+    }
 
     mixRamp = equalPowerRamp (previousMix, params.mix, 1.0);
 
@@ -460,15 +534,29 @@ void DrippleDelay::process (float* left, float* right, int offset, int count,
 
     clean = false;
 
-    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, 2, offset, count)))
-        processSamples<false> (left, right, offset, count, gainStart, gainEnd);
+    if (! history.covers (deepestRead (blockStartDelay, blockDelayStep, 2, offset, count)))
+    {
+        processSamples<LineReads::partlyCleared> (left, right, offset, count, gainStart, gainEnd, nullptr);
+        return;
+    }
+
+    bool oneWrap = true;
+    double wraps[2] {};
+
+    for (int c = 0; c < 2; ++c)
+        oneWrap = oneWrap && readsShareOneWrap (writePosition - (blockStartDelay[c] + (offset + 1) * blockDelayStep[c]),
+                                                writePosition + count - 1 - (blockStartDelay[c] + (offset + count) * blockDelayStep[c]),
+                                                writePosition, count, lineLength, wraps[c]);
+
+    if (oneWrap)
+        processSamples<LineReads::sameWrap> (left, right, offset, count, gainStart, gainEnd, wraps);
     else
-        processSamples<true> (left, right, offset, count, gainStart, gainEnd);
+        processSamples<LineReads::wrapping> (left, right, offset, count, gainStart, gainEnd, wraps);
 }
 
-template <bool partlyCleared>
+template <LineReads reads>
 void DrippleDelay::processSamples (float* left, float* right, int offset, int count,
-                                   float gainStart, float gainEnd) noexcept
+                                   float gainStart, float gainEnd, const double* wraps) noexcept
 {
     float* const lines[2] { leftLine.data(), rightLine.data() };
     float* const channels[2] { left, right };
@@ -476,6 +564,9 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
     int w = writePosition;
     int written = history.written;
     int64_t silent = silentCount;
+    double tone[2] { toneState[0], toneState[1] };
+    double cutInput[2] { lowCutInput[0], lowCutInput[1] };
+    double cutOutput[2] { lowCutOutput[0], lowCutOutput[1] };
 
     for (int j = 0; j < count; ++j)
     {
@@ -491,21 +582,30 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
         for (int c = 0; c < 2; ++c)
         {
             double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
-
-            if (position < 0.0)
-                position += length;
-
             float echo;
 
-            if constexpr (partlyCleared)
-                echo = readCubicRecent (lines[c], length, position, w, written);
+            if constexpr (reads == LineReads::sameWrap)
+            {
+                position += wraps[c];
+                const int at = (int) position;
+                const float* taps = lines[c] + at;
+                echo = catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
+            }
             else
-                echo = readCubic (lines[c], length, position);
+            {
+                if (position < 0.0)
+                    position += length;
 
-            toneState[c] = echo * (1.0 - t) + t * toneState[c];
-            const double cut = lowCutCoefficient * (lowCutOutput[c] + toneState[c] - lowCutInput[c]);
-            lowCutInput[c] = toneState[c];
-            lowCutOutput[c] = cut;
+                if constexpr (reads == LineReads::partlyCleared)
+                    echo = readCubicRecent (lines[c], length, position, w, written);
+                else
+                    echo = readCubic (lines[c], length, position);
+            }
+
+            tone[c] = echo * (1.0 - t) + t * tone[c];
+            const double cut = lowCutCoefficient * (cutOutput[c] + tone[c] - cutInput[c]);
+            cutInput[c] = tone[c];
+            cutOutput[c] = cut;
 
             const double x = channels[c][j];
             lines[c][w] = limitFeedback (cut * feedback + x);
@@ -516,10 +616,17 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
         if (++w == length)
             w = 0;
 
-        if constexpr (partlyCleared)
+        if constexpr (reads == LineReads::partlyCleared)
             written += written < length ? 1 : 0;
 
         silent = quiet ? silent + 1 : 0;
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        toneState[c] = tone[c];
+        lowCutInput[c] = cutInput[c];
+        lowCutOutput[c] = cutOutput[c];
     }
 
     writePosition = w;
@@ -566,6 +673,20 @@ namespace
         }();
 
         return rates.data();
+    }
+
+    // One stage of the unnormalised Hadamard transform of the eight line outputs: each
+    // pair span apart becomes its sum and difference.
+    template <int span>
+    void hadamardButterflies (double* t) noexcept
+    {
+        for (int i = 0; i < CavepuddingReverb::kNumLines; i += 2 * span)
+            for (int k = i; k < i + span; ++k)
+            {
+                const double a = t[k], b = t[k + span];
+                t[k] = a + b;
+                t[k + span] = a - b;
+            }
     }
 
     // Power response of the one-pole low-pass y = (1 - c) x + c y' at w radians per sample.
@@ -660,6 +781,7 @@ void CavepuddingReverb::reset() noexcept
 
     previousSizeScale = previousMix = -1.0;
     std::fill (std::begin (lineLengths), std::end (lineLengths), -1.0);
+    std::fill (std::begin (modulationEndPhases), std::end (modulationEndPhases), -1.0);
     cachedDecay = cachedDampingFactor = -1.0;
     decayOrDampingChanged = false;
 }
@@ -731,9 +853,14 @@ void CavepuddingReverb::update (const CavepuddingParams& params, int n) noexcept
         const double before = lineLengths[i];
         lineLengths[i] = before + std::clamp (target - before, -maxLengthStep, maxLengthStep);
 
-        const double start = readableDelay (before + modulationDepth * std::sin (kTwoPi * phase), lineCapacity);
-        const double end = readableDelay (lineLengths[i] + modulationDepth * std::sin (kTwoPi * (phase + phaseIncrement)),
-                                          lineCapacity);
+        // A phase that did not wrap is exactly the last block's end phase, whose sine is
+        // known.
+        const double startSine = phase == modulationEndPhases[i] ? modulationEndSines[i] : std::sin (kTwoPi * phase);
+        modulationEndPhases[i] = phase + phaseIncrement;
+        modulationEndSines[i] = std::sin (kTwoPi * modulationEndPhases[i]);
+
+        const double start = readableDelay (before + modulationDepth * startSine, lineCapacity);
+        const double end = readableDelay (lineLengths[i] + modulationDepth * modulationEndSines[i], lineCapacity);
         blockStartDelay[i] = start;
         blockDelayStep[i] = (end - start) / n;
 
@@ -780,25 +907,57 @@ void CavepuddingReverb::process (float* left, float* right, int offset, int coun
 
     clean = false;
 
-    if (history.covers (deepestRead (blockStartDelay, blockDelayStep, kNumLines, offset, count)))
-        processSamples<false> (left, right, offset, count, gainStart, gainEnd);
+    // Decay or damping fade across their block only in the block where they changed.
+    double wraps[kNumLines] {};
+    const auto run = [&] (auto reads)
+    {
+        if (decayOrDampingChanged)
+            processSamples<decltype (reads)::value, true> (left, right, offset, count, gainStart, gainEnd, wraps);
+        else
+            processSamples<decltype (reads)::value, false> (left, right, offset, count, gainStart, gainEnd, wraps);
+    };
+
+    if (! history.covers (deepestRead (blockStartDelay, blockDelayStep, kNumLines, offset, count)))
+    {
+        run (std::integral_constant<LineReads, LineReads::partlyCleared> {});
+        return;
+    }
+
+    bool oneWrap = true;
+
+    for (int i = 0; i < kNumLines; ++i)
+        oneWrap = oneWrap && readsShareOneWrap (writePosition - (blockStartDelay[i] + (offset + 1) * blockDelayStep[i]),
+                                                writePosition + count - 1 - (blockStartDelay[i] + (offset + count) * blockDelayStep[i]),
+                                                writePosition, count, lineCapacity, wraps[i]);
+
+    if (oneWrap)
+        run (std::integral_constant<LineReads, LineReads::sameWrap> {});
     else
-        processSamples<true> (left, right, offset, count, gainStart, gainEnd);
+        run (std::integral_constant<LineReads, LineReads::wrapping> {});
 }
 
-template <bool partlyCleared>
+template <LineReads reads, bool decayOrDampingFades>
 void CavepuddingReverb::processSamples (float* left, float* right, int offset, int count,
-                                        float gainStart, float gainEnd) noexcept
+                                        float gainStart, float gainEnd, const double* wraps) noexcept
 {
     float* lineData[kNumLines];
 
     for (int i = 0; i < kNumLines; ++i)
         lineData[i] = lines[i].data();
 
-    auto diffuse = [this] (int d, double x)
+    float* diffuserData[kNumDiffusers];
+    int positions[kNumDiffusers];
+
+    for (int d = 0; d < kNumDiffusers; ++d)
     {
-        float* buffer = diffusers[d].data();
-        int& position = diffuserPositions[d];
+        diffuserData[d] = diffusers[d].data();
+        positions[d] = diffuserPositions[d];
+    }
+
+    auto diffuse = [&] (int d, double x)
+    {
+        float* buffer = diffuserData[d];
+        int& position = positions[d];
         const double delayed = buffer[position];
         const double v = x - kReverbDiffusion * delayed;
         buffer[position] = (float) v;
@@ -814,7 +973,15 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
     int w = writePosition;
     int written = history.written;
     int64_t silent = silentCount;
-    double blendedGains[kNumLines], blendedDamping[kNumLines];
+    double states[kNumLines], gains[kNumLines], damping[kNumLines], undamped[kNumLines];
+
+    for (int i = 0; i < kNumLines; ++i)
+    {
+        states[i] = dampingStates[i];
+        gains[i] = lineGains[i];
+        damping[i] = dampingCoefficients[i];
+        undamped[i] = 1.0 - damping[i];
+    }
 
     for (int j = 0; j < count; ++j)
     {
@@ -825,21 +992,16 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         const double diffusedRight = diffuse (3, diffuse (2, dryRight));
 
         // In the block where decay or damping changed, the old values fade into the new.
-        const double* gains = lineGains;
-        const double* damping = dampingCoefficients;
-
-        if (decayOrDampingChanged)
+        if constexpr (decayOrDampingFades)
         {
             const double back = 1.0 - r;
 
             for (int i = 0; i < kNumLines; ++i)
             {
-                blendedGains[i] = lineGains[i] + (previousLineGains[i] - lineGains[i]) * back;
-                blendedDamping[i] = dampingCoefficients[i] + (previousDampingCoefficients[i] - dampingCoefficients[i]) * back;
+                gains[i] = lineGains[i] + (previousLineGains[i] - lineGains[i]) * back;
+                damping[i] = dampingCoefficients[i] + (previousDampingCoefficients[i] - dampingCoefficients[i]) * back;
+                undamped[i] = 1.0 - damping[i];
             }
-
-            gains = blendedGains;
-            damping = blendedDamping;
         }
 
         double t[kNumLines];
@@ -847,33 +1009,37 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         for (int i = 0; i < kNumLines; ++i)
         {
             double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
-
-            if (position < 0.0)
-                position += capacity;
-
             float y;
 
-            if constexpr (partlyCleared)
-                y = readCubicRecent (lineData[i], capacity, position, w, written);
+            if constexpr (reads == LineReads::sameWrap)
+            {
+                position += wraps[i];
+                const int at = (int) position;
+                const float* taps = lineData[i] + at;
+                y = catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
+            }
             else
-                y = readCubic (lineData[i], capacity, position);
+            {
+                if (position < 0.0)
+                    position += capacity;
 
-            dampingStates[i] = y * (1.0 - damping[i]) + dampingStates[i] * damping[i];
-            t[i] = dampingStates[i] * gains[i];
+                if constexpr (reads == LineReads::partlyCleared)
+                    y = readCubicRecent (lineData[i], capacity, position, w, written);
+                else
+                    y = readCubic (lineData[i], capacity, position);
+            }
+
+            states[i] = y * undamped[i] + states[i] * damping[i];
+            t[i] = states[i] * gains[i];
         }
 
         const double tapLeft = (t[0] - t[2] + t[4] - t[6]) * 0.5;
         const double tapRight = (t[1] - t[3] + t[5] - t[7]) * 0.5;
 
         // Unnormalised Hadamard transform: butterflies of span 1, 2 and 4.
-        for (int span = 1; span < kNumLines; span *= 2)
-            for (int i = 0; i < kNumLines; i += 2 * span)
-                for (int k = i; k < i + span; ++k)
-                {
-                    const double a = t[k], b = t[k + span];
-                    t[k] = a + b;
-                    t[k + span] = a - b;
-                }
+        hadamardButterflies<1> (t);
+        hadamardButterflies<2> (t);
+        hadamardButterflies<4> (t);
 
         for (int i = 0; i < kNumLines; ++i)
             lineData[i][w] = (float) (t[i] * hadamardScale + ((i & 1) == 0 ? diffusedLeft : diffusedRight));
@@ -881,7 +1047,7 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         if (++w == capacity)
             w = 0;
 
-        if constexpr (partlyCleared)
+        if constexpr (reads == LineReads::partlyCleared)
             written += written < capacity ? 1 : 0;
 
         const double dry = mixRamp.dryStart + (mixRamp.dryEnd - mixRamp.dryStart) * r;
@@ -894,6 +1060,12 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
                            && std::abs (tapLeft) < kSilenceThreshold && std::abs (tapRight) < kSilenceThreshold;
         silent = quiet ? silent + 1 : 0;
     }
+
+    for (int i = 0; i < kNumLines; ++i)
+        dampingStates[i] = states[i];
+
+    for (int d = 0; d < kNumDiffusers; ++d)
+        diffuserPositions[d] = positions[d];
 
     writePosition = w;
     history.written = written;

@@ -92,6 +92,29 @@ struct LineHistory
     void passSilently (float* const* lines, int numLines, int& writePosition, int count) noexcept;
 };
 
+// How a run reads its lines. In most runs every read lands far from both ends of its
+// line after one and the same wrap, so the four taps of each read sit side by side
+// (sameWrap); runs that cross an end wrap each read and each tap on its own (wrapping);
+// runs after a lazy clear also hide the forgotten samples (partlyCleared). Where they
+// apply, all three read the same values and give the same bits.
+enum class LineReads { sameWrap, wrapping, partlyCleared };
+
+// Whether all reads of a run take the same wrap, and which: the read positions (before
+// wrapping) ramp linearly from first to last, and each must land, after adding wrap
+// (the line length, 0 or minus the line length), a sample clear of the line's ends
+// beyond the cubic read's reach; that sample of margin covers the rounding of the ramp
+// and keeps every unwrapped position clear of the points where the wrap would change.
+// The write position must not wrap inside the run either.
+inline bool readsShareOneWrap (double first, double last, int writeStart, int count, int length, double& wrap) noexcept
+{
+    if (writeStart + count > length)
+        return false;
+
+    wrap = first < 0.0 ? (double) length : (first >= length ? -(double) length : 0.0);
+    const double a = first + wrap, b = last + wrap;
+    return (a < b ? a : b) >= 2.0 && (a < b ? b : a) < length - 4.0;
+}
+
 // An equal-power crossfade across one block between the dry signal (cosine law) and the
 // wet one (sine law, scaled).
 struct EqualPowerRamp
@@ -140,6 +163,12 @@ struct PaddlewakeChorus
     // knobs: the slot's Rate, Depth, Width, Tone and Mix, normalised and clamped.
     void update (const float* knobs, double sampleRate, int n) noexcept;
     void process (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;
+
+private:
+    // The wet copy of channel c mixed into io; filled when the lines have been written
+    // all round, so the fade-in is 1 throughout.
+    template <LineReads reads, bool filled>
+    void wetChannel (int c, float* io, int offset, int count, float gainStart, float gainEnd, double wrap) noexcept;
 };
 
 //==============================================================================
@@ -182,6 +211,17 @@ struct DrippleDelay
     double blockReciprocal = 1.0;
     double previousFeedback = -1.0, previousTone = -1.0, previousMix = -1.0;
     LineHistory history;
+    // The wow and flutter phases at the end of the last update (before their wrap; -1
+    // none), with the right channel's offset then, and the sines taken there per
+    // channel: a block that starts on such a phase starts on that sine.
+    double wowEndPhase = -1.0, flutterEndPhase = -1.0, wobbleOffset = 0.0;
+    double wowEndSines[2] {}, flutterEndSines[2] {};
+    // Coefficients kept with the values they were computed from (cleared by prepare):
+    // the glide factor for a block length, the tone and low-cut poles for their corners.
+    int glideBlockLength = 0;
+    double glideFactor = 0.0;
+    double toneCornerHz = -1.0, toneCoefficient = 0.0;
+    double lowCutCornerHz = -1.0;
 
     // The parameters for one update from the slot's six knobs (normalised, clamped) and
     // the tempo in beats per minute.
@@ -196,8 +236,10 @@ struct DrippleDelay
     void process (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;
 
 private:
-    template <bool partlyCleared>
-    void processSamples (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;
+    // wraps: the wrap each channel's reads share, for sameWrap runs.
+    template <LineReads reads>
+    void processSamples (float* left, float* right, int offset, int count, float gainStart, float gainEnd,
+                         const double* wraps) noexcept;
 };
 
 //==============================================================================
@@ -247,6 +289,11 @@ struct CavepuddingReverb
     // only saves recomputing a pure function of the knob.
     float cachedDecayKnob = -1.0f;
     double decaySeconds = 2.0;
+    // Each line's modulation phase at the end of the last update (before its wrap; -1
+    // none) and its sine: the next block starts on that phase unless it wrapped, and
+    // then its starting sine is that one.
+    double modulationEndPhases[kNumLines] { -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0, -1.0 };
+    double modulationEndSines[kNumLines] {};
 
     // The parameters for one update from the slot's four knobs (normalised, clamped).
     CavepuddingParams makeParams (const float* knobs) noexcept;
@@ -263,6 +310,8 @@ private:
     double dampingCoefficient (double endDelay, double decay, double dampingFactor) const noexcept;
     void clearLines() noexcept;
 
-    template <bool partlyCleared>
-    void processSamples (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;
+    // wraps: the wrap each line's reads share, for sameWrap runs.
+    template <LineReads reads, bool decayOrDampingFades>
+    void processSamples (float* left, float* right, int offset, int count, float gainStart, float gainEnd,
+                         const double* wraps) noexcept;
 };

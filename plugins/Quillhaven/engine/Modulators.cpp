@@ -28,7 +28,15 @@ namespace
     // The largest double below 1: where a period's glide stands when it ends.
     const double kEndOfPeriod = std::nextafter (1.0, 0.0);
 
-    const ModuleSpec& spec (int module) { return *findModule (modules::kFamilyModulator, module); }
+    // The four modulators' catalogue entries, looked up once when the library loads
+    // (the catalogue is a constant table), never on the audio thread: every block of
+    // every voice maps its knobs through them.
+    const ModuleSpec* const kSpecs[] { findModule (modules::kFamilyModulator, modules::kTickleback),
+                                       findModule (modules::kFamilyModulator, modules::kEidersag),
+                                       findModule (modules::kFamilyModulator, modules::kDicemold),
+                                       findModule (modules::kFamilyModulator, modules::kStoophop) };
+
+    const ModuleSpec& spec (int module) { return *kSpecs[module - modules::kTickleback]; }
 
     double mapped (int module, int knob, const float* knobs)
     {
