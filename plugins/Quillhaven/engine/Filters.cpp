@@ -3,6 +3,7 @@
 #include "DspTables.h"
 #include "ModuleTypes.h"
 #include "Loudness.h"
+#include "Simd.h"
 #include "../ModuleCatalogue.h"
 
 #include <algorithm>
@@ -424,18 +425,52 @@ namespace
     constexpr double kHighRateThreshold = 60000.0;
     constexpr double kHighRateCornerAt96k = 15500.0;
     constexpr double kHighRateDamping = 40.0 / 27.0;
+    constexpr int kMaxBlock = 32;
 
-    inline double lerpLog (double a, double b, double t) { return std::exp (std::log (a) + t * (std::log (b) - std::log (a))); }
+    // One block's ramped formant values, sample by sample.
+    struct RampedBlock
+    {
+        double a1[3][kMaxBlock], a2[3][kMaxBlock], a3[3][kMaxBlock];
+        double weight[3][kMaxBlock]; // level x damping
+        double norm[kMaxBlock], mix[kMaxBlock];
+    };
+
+    // The natural logarithms of the frequency and bandwidth tables, taken once: the
+    // morph interpolates in them whenever the vowel moves.
+    struct VowelLogs
+    {
+        double frequency[5][3];
+        double bandwidth[5][3];
+    };
+
+    const VowelLogs& vowelLogs()
+    {
+        static const VowelLogs logs = []
+        {
+            VowelLogs l {};
+            for (int row = 0; row < 5; ++row)
+                for (int j = 0; j < 3; ++j)
+                {
+                    l.frequency[row][j] = std::log (kVowelFrequency[row][j]);
+                    l.bandwidth[row][j] = std::log (kVowelBandwidth[row][j]);
+                }
+            return l;
+        }();
+        return logs;
+    }
+
+    inline double lerpLog (double logA, double logB, double t) { return std::exp (logA + t * (logB - logA)); }
 }
 
 GobmouthFormant::Formant GobmouthFormant::formantAt (double vowel, int j)
 {
+    const auto& logs = vowelLogs();
     const double v = std::clamp (vowel, 0.0, 4.0);
     const int i0 = std::min ((int) v, 3);
     const double t = v - i0;
-    return { lerpLog (kVowelFrequency[i0][j], kVowelFrequency[i0 + 1][j], t),
+    return { lerpLog (logs.frequency[i0][j], logs.frequency[i0 + 1][j], t),
              kVowelLevelDb[i0][j] + t * (kVowelLevelDb[i0 + 1][j] - kVowelLevelDb[i0][j]),
-             lerpLog (kVowelBandwidth[i0][j], kVowelBandwidth[i0 + 1][j], t) };
+             lerpLog (logs.bandwidth[i0][j], logs.bandwidth[i0 + 1][j], t) };
 }
 
 void GobmouthFormant::reset()
@@ -455,6 +490,8 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
     const double vowel = knobValue (kGobmouth, 0, vowelKnob);
     const double size = knobValue (kGobmouth, 1, sizeKnob) / 100.0;
     const double widthFactor = std::pow (2.0, (0.5 - resonanceKnob) * 4.0); // 4 at Resonance 0, 1/4 at 100 %
+    if (dsp::differs (cachedRate, sampleRate))
+        weighting = dsp::KWeighting (sampleRate);
 
     double sum = 0.0;
     for (int j = 0; j < kFormants; ++j)
@@ -468,7 +505,7 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
         a2[j] = g * a1[j];
         a3[j] = g * a2[j];
         damping[j] = k;
-        sum += dsp::kWeightingPower (fc, sampleRate) * k * formantGain[j] * formantGain[j] / fc;
+        sum += weighting.power (fc) * k * formantGain[j] * formantGain[j] / fc;
     }
     norm = 1.0 / std::sqrt (kNormReference * std::max (1e-30, sum));
 
@@ -516,27 +553,87 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
 
     levelMatch.update (sampleRate, channels, count);
 
+    // The ramped values of the block, worked out once for both channels.
+    RampedBlock ramp;
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        for (int j = 0; j < kFormants; ++j)
+        {
+            ramp.a1[j][i] = rA1[j].at (p);
+            ramp.a2[j][i] = rA2[j].at (p);
+            ramp.a3[j][i] = rA3[j].at (p);
+            ramp.weight[j][i] = rLevel[j].at (p) * rK[j].at (p); // unity gain at the centre, times the level
+        }
+        ramp.norm[i] = rNorm.at (p);
+        ramp.mix[i] = rMix.at (p);
+    }
+
+    // Both channels side by side (a mono voice runs its left signal in both lanes); each
+    // lane does exactly the work of its own channel.
+    using simd::Double2;
+    const int second = channels == 2 ? 1 : 0;
+    const float* inputs[2] = { left, channels == 2 ? right : left };
+    Double2 s1[kFormants], s2[kFormants];
+    for (int j = 0; j < kFormants; ++j)
+    {
+        s1[j] = simd::pair (ic1[0][j], ic1[second][j]);
+        s2[j] = simd::pair (ic2[0][j], ic2[second][j]);
+    }
+    Double2 low1 = simd::pair (lowIc1[0], lowIc1[second]), low2 = simd::pair (lowIc2[0], lowIc2[second]);
+    double wet[2][32];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 x = simd::pair (inputs[0][i], inputs[1][i]);
+        Double2 y = simd::splat (0.0);
+        for (int j = 0; j < kFormants; ++j)
+        {
+            const Double2 e = x - s2[j];
+            const Double2 band = ramp.a1[j][i] * s1[j] + ramp.a2[j][i] * e;
+            const Double2 low = s2[j] + ramp.a2[j][i] * s1[j] + ramp.a3[j][i] * e;
+            s1[j] = 2.0 * band - s1[j];
+            s2[j] = 2.0 * low - s2[j];
+            y += ramp.weight[j][i] * band;
+        }
+        if (highRate)
+        {
+            const Double2 e = y - low2;
+            const Double2 band = lowA1 * low1 + lowA2 * e;
+            y = low2 + lowA2 * low1 + lowA3 * e;
+            low1 = 2.0 * band - low1;
+            low2 = 2.0 * y - low2;
+        }
+        const Double2 s = x + ramp.mix[i] * (ramp.norm[i] * y - x);
+        wet[0][i] = s[0];
+        wet[1][i] = s[1];
+    }
+
+    for (int j = 0; j < kFormants; ++j)
+    {
+        ic1[0][j] = s1[j][0];
+        ic2[0][j] = s2[j][0];
+        ic1[second][j] = s1[j][second];
+        ic2[second][j] = s2[j][second];
+    }
+    lowIc1[0] = low1[0];
+    lowIc2[0] = low2[0];
+    lowIc1[second] = low1[second];
+    lowIc2[second] = low2[second];
+
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
     float* buffers[2] = { left, right };
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < count; ++i)
+            levelMatch.detect (c, buffers[c][i], wet[c][i]);
+
     for (int c = 0; c < channels; ++c)
     {
         float* buffer = buffers[c];
         for (int i = 0; i < count; ++i)
         {
-            const int p = i + 1;
             const double x = buffer[i];
-            double y = 0.0;
-            for (int j = 0; j < kFormants; ++j)
-            {
-                double low;
-                const double band = svfStep (x, rA1[j].at (p), rA2[j].at (p), rA3[j].at (p), ic1[c][j], ic2[c][j], low);
-                y += rLevel[j].at (p) * rK[j].at (p) * band; // unity gain at the centre, times the level
-            }
-            if (highRate)
-                svfStep (y, lowA1, lowA2, lowA3, lowIc1[c], lowIc2[c], y);
-
-            const double s = x + rMix.at (p) * (rNorm.at (p) * y - x);
-            levelMatch.detect (c, x, s);
-            const double out = s * levelMatch.gainAt (p, count);
+            const double out = wet[c][i] * levelMatch.gainAt (i + 1, count);
             buffer[i] = seriesOrParallel (parallel, x, out, gainStart, gainEnd, i, count);
         }
     }

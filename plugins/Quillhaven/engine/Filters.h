@@ -6,6 +6,8 @@
 // the one the slot holds, in series (in place, crossfaded with the voice signal by the
 // slot gain) or in parallel (on its own copy, writing only the filtered signal).
 
+#include "Loudness.h"
+
 #include <cstdint>
 
 //==============================================================================
@@ -172,6 +174,7 @@ struct GobmouthFormant
     double lowIc1[2] {}, lowIc2[2] {};
     double lowA1 = 1.0, lowA2 = 0.0, lowA3 = 0.0;
     bool highRate = false;
+    dsp::KWeighting weighting; // the loudness curve at cachedRate, for the normalisation
 
     // Centre frequency, level (dB) and bandwidth of each formant for a Vowel value 0..4
     // and a Size factor, before the sample rate's clamp.
