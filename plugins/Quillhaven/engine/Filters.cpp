@@ -31,6 +31,33 @@ namespace
         return (float) (parallel ? y : x + slotGain (gainStart, gainEnd, i, count) * (y - x));
     }
 
+    // Writes a level-matched block: each channel's output is its wet sample times the match
+    // gain, in series crossfaded with the dry input by the slot gain. The two gains are
+    // worked out once per sample for both channels.
+    void writeMatched (const LevelMatch& match, float* const (&buffers)[2], const double (&wet)[2][32], int channels,
+                       int count, bool parallel, float gainStart, float gainEnd)
+    {
+        double matchAt[32], slotAt[32];
+        for (int i = 0; i < count; ++i)
+        {
+            matchAt[i] = match.gainAt (i + 1, count);
+            slotAt[i] = slotGain (gainStart, gainEnd, i, count);
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            float* buffer = buffers[c];
+            if (parallel)
+                for (int i = 0; i < count; ++i)
+                    buffer[i] = (float) (wet[c][i] * matchAt[i]);
+            else
+                for (int i = 0; i < count; ++i)
+                {
+                    const double x = buffer[i];
+                    buffer[i] = (float) (x + slotAt[i] * (wet[c][i] * matchAt[i] - x));
+                }
+        }
+    }
+
     // One trapezoidal state-variable step; returns the band output and leaves the low output.
     inline double svfStep (double input, double a1, double a2, double a3, double& ic1, double& ic2, double& low)
     {
@@ -622,21 +649,12 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
     lowIc2[second] = low2[second];
 
     // The detectors share their mean squares: the left channel's samples first, then the right's.
-    float* buffers[2] = { left, right };
+    float* const buffers[2] = { left, right };
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < count; ++i)
             levelMatch.detect (c, buffers[c][i], wet[c][i]);
 
-    for (int c = 0; c < channels; ++c)
-    {
-        float* buffer = buffers[c];
-        for (int i = 0; i < count; ++i)
-        {
-            const double x = buffer[i];
-            const double out = wet[c][i] * levelMatch.gainAt (i + 1, count);
-            buffer[i] = seriesOrParallel (parallel, x, out, gainStart, gainEnd, i, count);
-        }
-    }
+    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 
     if (channels == 1)
     {
@@ -680,17 +698,56 @@ namespace
     constexpr double kSoftLimit = 2.0;
     constexpr int kSecantSteps = 8;
 
+    constexpr int kMaxCombBlock = 32;
+
     inline int wrapIndex (int i, int length) { return i < 0 ? i + length : (i >= length ? i - length : i); }
+
+    // The four samples around read index j, wrapped into the line where they pass an end.
+    struct ReadIndices
+    {
+        int m1, i0, p1, p2;
+    };
+
+    inline ReadIndices readIndices (int j, int length)
+    {
+        if (j >= 1 && j + 2 < length)
+            return { j - 1, j, j + 1, j + 2 };
+        return { wrapIndex (j - 1, length), j, wrapIndex (j + 1, length), wrapIndex (j + 2, length) };
+    }
+
+    // Catmull-Rom through four samples at fraction t past y0.
+    template <typename T>
+    inline T catmullRom (T ym1, T y0, T y1, T y2, double t)
+    {
+        return y0 + t * (0.5 * (y1 - ym1)
+                         + t * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + t * (1.5 * (y0 - y1) + 0.5 * (y2 - ym1))));
+    }
 
     // Four-point Catmull-Rom read at a position in [0, length).
     inline float readInterpolated (const float* line, int length, double pos)
     {
         const int j = (int) pos;
         const double t = pos - j;
-        const double ym1 = line[wrapIndex (j - 1, length)], y0 = line[j];
-        const double y1 = line[wrapIndex (j + 1, length)], y2 = line[wrapIndex (j + 2, length)];
-        return (float) (y0 + t * (0.5 * (y1 - ym1)
-                                  + t * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + t * (1.5 * (y0 - y1) + 0.5 * (y2 - ym1)))));
+        const auto n = readIndices (j, length);
+        return (float) catmullRom<double> (line[n.m1], line[n.i0], line[n.p1], line[n.p2], t);
+    }
+
+    struct FloatPair
+    {
+        float left, right;
+    };
+
+    // The same read in two lines at one position, each rounded to single precision.
+    inline FloatPair readInterpolatedPair (const float* const (&lines)[2], int length, double pos)
+    {
+        const int j = (int) pos;
+        const double t = pos - j;
+        const auto n = readIndices (j, length);
+        const float* a = lines[0];
+        const float* b = lines[1];
+        const simd::Double2 d = catmullRom (simd::pair (a[n.m1], b[n.m1]), simd::pair (a[n.i0], b[n.i0]),
+                                            simd::pair (a[n.p1], b[n.p1]), simd::pair (a[n.p2], b[n.p2]), t);
+        return { (float) d[0], (float) d[1] };
     }
 
     inline double readPosition (int writeIndex, double delay, int length)
@@ -701,6 +758,29 @@ namespace
 
     // The delay at ramp position p; the batch and the inline reads share this arithmetic.
     inline double delayAt (double delayStart, double delayStep, int p) { return delayStart + delayStep * p; }
+
+    // readDelayRun for both lines of a voice at once: they share every read position.
+    void readDelayRunPair (const float* const (&lines)[2], int lineLength, int writeIndex, int first, int end,
+                           double delayStart, double delayEnd, double invCount, float (&out)[2][kMaxCombBlock])
+    {
+        const double step = (delayEnd - delayStart) * invCount;
+        for (int i = first; i < end; ++i)
+        {
+            int w = writeIndex + (i - first);
+            if (w >= lineLength)
+                w -= lineLength;
+            const auto d = readInterpolatedPair (lines, lineLength, readPosition (w, delayAt (delayStart, step, i + 1), lineLength));
+            out[0][i - first] = d.left;
+            out[1][i - first] = d.right;
+        }
+    }
+
+    // Bounds the loop above kSoftLimit: 2 + tanh of the excess.
+    inline double softLimit (double v)
+    {
+        const double magnitude = std::fabs (v);
+        return magnitude > kSoftLimit ? std::copysign (kSoftLimit + std::tanh (magnitude - kSoftLimit), v) : v;
+    }
 }
 
 double CombTuning::peakSlope (double x) const
@@ -857,25 +937,34 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
     const auto normRamp = dsp::Ramp::between (normStart, norm, count);
     const auto mixRamp = dsp::Ramp::between (mixStart, mix, count);
 
-    float* lines[2] = { leftLine, rightLine };
-    float* buffers[2] = { left, right };
-    double kept[2][32];
+    // The ramped values of the block, worked out once for both channels.
+    double fbAt[kMaxCombBlock], coefAt[kMaxCombBlock], normAt[kMaxCombBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        fbAt[i] = fbRamp.at (i + 1);
+        coefAt[i] = coefRamp.at (i + 1);
+        normAt[i] = normRamp.at (i + 1);
+    }
 
-    const auto loopSample = [&] (int c, int i, double delayed)
+    // Both channels side by side. A mono voice runs its left line and signal in both
+    // lanes, so the right lane computes the left's values and the right line mirrors the
+    // left one.
+    using simd::Double2;
+    const bool stereo = channels == 2;
+    const float* readLines[2] = { leftLine, stereo ? rightLine : leftLine };
+    const float* inputs[2] = { left, stereo ? right : left };
+    Double2 low = simd::pair (loopLow[0], loopLow[stereo ? 1 : 0]);
+    double kept[2][kMaxCombBlock];
+
+    const auto loopSample = [&] (int i, Double2 delayed)
     {
-        const int p = i + 1;
-        loopLow[c] += (delayed - loopLow[c]) * coefRamp.at (p);
-        double v = normRamp.at (p) * buffers[c][i] + fbRamp.at (p) * loopLow[c];
-        const double magnitude = std::fabs (v);
-        if (magnitude > kSoftLimit)
-            v = std::copysign (kSoftLimit + std::tanh (magnitude - kSoftLimit), v);
-        lines[c][writeIndex] = (float) v;
-        kept[c][i] = v;
-    };
-    const auto advance = [&] (int i)
-    {
-        if (channels == 1)
-            rightLine[writeIndex] = (float) kept[0][i]; // the right line mirrors the left while mono
+        low += (delayed - low) * coefAt[i];
+        const Double2 v = normAt[i] * simd::pair (inputs[0][i], inputs[1][i]) + fbAt[i] * low;
+        const double vl = softLimit (v[0]), vr = softLimit (v[1]);
+        leftLine[writeIndex] = (float) vl;
+        rightLine[writeIndex] = (float) vr;
+        kept[0][i] = vl;
+        kept[1][i] = vr;
         if (++writeIndex == lineLength)
             writeIndex = 0;
     };
@@ -885,18 +974,13 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
     const int run = (int) std::min (delayStart, delayEnd) - (int) kMinDelay;
     if (batchReads && run >= 2)
     {
-        float delayed[2][32];
+        float delayed[2][kMaxCombBlock];
         for (int first = 0; first < count; first += run)
         {
             const int end = std::min (first + run, count);
-            for (int c = 0; c < channels; ++c)
-                readDelayRun (lines[c], lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed[c]);
+            readDelayRunPair (readLines, lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed);
             for (int i = first; i < end; ++i)
-            {
-                for (int c = 0; c < channels; ++c)
-                    loopSample (c, i, delayed[c][i - first]);
-                advance (i);
-            }
+                loopSample (i, simd::pair (delayed[0][i - first], delayed[1][i - first]));
         }
     }
     else
@@ -904,24 +988,32 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
         for (int i = 0; i < count; ++i)
         {
             const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
-            for (int c = 0; c < channels; ++c)
-                loopSample (c, i, readInterpolated (lines[c], lineLength, pos));
-            advance (i);
+            const auto d = readInterpolatedPair (readLines, lineLength, pos);
+            loopSample (i, simd::pair (d.left, d.right));
+        }
+    }
+    loopLow[0] = low[0];
+    if (stereo)
+        loopLow[1] = low[1];
+
+    float* const buffers[2] = { left, right };
+    double wet[2][kMaxCombBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const double m = mixRamp.at (i + 1);
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = buffers[c][i];
+            wet[c][i] = x + m * (kept[c][i] - x);
         }
     }
 
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
     for (int c = 0; c < channels; ++c)
-    {
-        float* buffer = buffers[c];
         for (int i = 0; i < count; ++i)
-        {
-            const int p = i + 1;
-            const double x = buffer[i];
-            const double s = x + mixRamp.at (p) * (kept[c][i] - x);
-            levelMatch.detect (c, x, s);
-            buffer[i] = seriesOrParallel (parallel, x, s * levelMatch.gainAt (p, count), gainStart, gainEnd, i, count);
-        }
-    }
+            levelMatch.detect (c, buffers[c][i], wet[c][i]);
+
+    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 
     if (channels == 1)
         loopLow[1] = loopLow[0];
