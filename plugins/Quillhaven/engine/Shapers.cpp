@@ -2,6 +2,7 @@
 
 #include "DspTables.h"
 #include "ModuleTypes.h"
+#include "Simd.h"
 #include "../ModuleCatalogue.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace
     constexpr double kDetectorSeconds = 0.05;
     constexpr double kDetectorCornerHz = 1500.0;
     constexpr double kAutoGainMin = 0.25, kAutoGainMax = 4.0; // +-12 dB
+    constexpr int kMaxBlock = 32;
 
     double knobValue (int module, int knob, float normalised)
     {
@@ -126,40 +128,66 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     prevBiasOffset = biasOffset;
     hasPrevBias = true;
 
+    // The ramped values of the block, worked out once for both channels.
+    double driveAt[kMaxBlock], biasAt[kMaxBlock], offsetAt[kMaxBlock], makeupAt[kMaxBlock], blendAt[kMaxBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        driveAt[i] = driveRamp.at (p);
+        biasAt[i] = biasRamp.at (p);
+        offsetAt[i] = offsetRamp.at (p);
+        makeupAt[i] = makeupRamp.at (p);
+        blendAt[i] = slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p);
+    }
+
+    // First the anti-aliased curve of each sample: it depends only on this and the previous
+    // argument, so no state runs through it and the samples are worked independently.
     const double* table = dsp::logCoshTable();
     float* buffers[2] = { left, right };
-
+    double curve[2][kMaxBlock];
     for (int c = 0; c < channels; ++c)
     {
-        float* buffer = buffers[c];
+        const float* buffer = buffers[c];
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
-        double tone = toneState[c], dcX = dcIn[c], dcY = dcOut[c];
-
         for (int i = 0; i < count; ++i)
         {
-            const int p = i + 1;
-            const double s = buffer[i];
-            const double x = driveRamp.at (p) * s + biasRamp.at (p);
+            const double x = driveAt[i] * buffer[i] + biasAt[i];
             const double F = dsp::lnCosh (table, x);
             const double dx = x - xPrev;
-            const double y = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+            curve[c][i] = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
             xPrev = x;
             fPrev = F;
-
-            tone += (y - offsetRamp.at (p) - tone) * toneCoef;
-            const double d = tone - dcX + dcPole * dcY;
-            dcX = tone;
-            dcY = d;
-
-            const double wet = makeupRamp.at (p) * d;
-            buffer[i] = (float) (s + slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p) * (wet - s));
         }
-
         prevInput[c] = xPrev;
         prevAntideriv[c] = fPrev;
-        toneState[c] = tone;
-        dcIn[c] = dcX;
-        dcOut[c] = dcY;
+    }
+
+    // Then the tone low-pass and the DC blocker, both channels side by side (a mono voice
+    // runs its left channel in both lanes).
+    using simd::Double2;
+    const int second = channels == 2 ? 1 : 0;
+    Double2 tone = simd::pair (toneState[0], toneState[second]);
+    Double2 dcX = simd::pair (dcIn[0], dcIn[second]), dcY = simd::pair (dcOut[0], dcOut[second]);
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 y = simd::pair (curve[0][i], curve[second][i]);
+        tone += (y - offsetAt[i] - tone) * toneCoef;
+        const Double2 d = tone - dcX + dcPole * dcY;
+        dcX = tone;
+        dcY = d;
+
+        const Double2 wet = makeupAt[i] * d;
+        const Double2 s = simd::pair (buffers[0][i], buffers[second][i]);
+        const Double2 out = s + blendAt[i] * (wet - s);
+        buffers[0][i] = (float) out[0];
+        if (second == 1)
+            buffers[1][i] = (float) out[1];
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        toneState[c] = tone[c];
+        dcIn[c] = dcX[c];
+        dcOut[c] = dcY[c];
     }
 
     if (channels == 1)
