@@ -81,17 +81,49 @@ namespace
     constexpr double kDriveFadeDb = 6.0;                  // the drive fades in over the first 6 dB
 
     using SvfLoop = void (*) (const SvfRamp&, float*, int, double&, double&, double&, double&);
+    using SvfPairLoop = void (*) (const SvfRamp&, float*, float*, int, double (&)[2], double (&)[2], double (&)[2],
+                                  double (&)[2]);
 
-    const SvfLoop svfLoops[4][2][2] = {
-        { { &SlurridgeFilter::runLoop<0, false, false>, &SlurridgeFilter::runLoop<0, false, true> },
-          { &SlurridgeFilter::runLoop<0, true, false>, &SlurridgeFilter::runLoop<0, true, true> } },
-        { { &SlurridgeFilter::runLoop<1, false, false>, &SlurridgeFilter::runLoop<1, false, true> },
-          { &SlurridgeFilter::runLoop<1, true, false>, &SlurridgeFilter::runLoop<1, true, true> } },
-        { { &SlurridgeFilter::runLoop<2, false, false>, &SlurridgeFilter::runLoop<2, false, true> },
-          { &SlurridgeFilter::runLoop<2, true, false>, &SlurridgeFilter::runLoop<2, true, true> } },
-        { { &SlurridgeFilter::runLoop<3, false, false>, &SlurridgeFilter::runLoop<3, false, true> },
-          { &SlurridgeFilter::runLoop<3, true, false>, &SlurridgeFilter::runLoop<3, true, true> } },
+    template <int response>
+    constexpr SvfLoop svfLoopsOf[2][2] = {
+        { &SlurridgeFilter::runLoop<response, false, false>, &SlurridgeFilter::runLoop<response, false, true> },
+        { &SlurridgeFilter::runLoop<response, true, false>, &SlurridgeFilter::runLoop<response, true, true> }
     };
+
+    template <int response>
+    constexpr SvfPairLoop svfPairLoopsOf[2][2] = {
+        { &SlurridgeFilter::runLoopPair<response, false, false>, &SlurridgeFilter::runLoopPair<response, false, true> },
+        { &SlurridgeFilter::runLoopPair<response, true, false>, &SlurridgeFilter::runLoopPair<response, true, true> }
+    };
+
+    // Indexed by response, drive on and parallel routing.
+    SvfLoop svfLoop (int response, bool drive, bool parallel)
+    {
+        const SvfLoop (*loops)[2] = response == 1 ? svfLoopsOf<1> : response == 2 ? svfLoopsOf<2>
+                                  : response == 3 ? svfLoopsOf<3> : svfLoopsOf<0>;
+        return loops[drive ? 1 : 0][parallel ? 1 : 0];
+    }
+
+    SvfPairLoop svfPairLoop (int response, bool drive, bool parallel)
+    {
+        const SvfPairLoop (*loops)[2] = response == 1 ? svfPairLoopsOf<1> : response == 2 ? svfPairLoopsOf<2>
+                                      : response == 3 ? svfPairLoopsOf<3> : svfPairLoopsOf<0>;
+        return loops[drive ? 1 : 0][parallel ? 1 : 0];
+    }
+
+    // The anti-aliased drive of one sample x at drive gain G, blend B and makeup M; the
+    // curve's previous argument and antiderivative move on to this sample's.
+    inline double driveSample (const double* table, double x, double G, double B, double M, double& xPrev,
+                               double& antiPrev)
+    {
+        const double v = G * x;
+        const double F = dsp::lnCosh (table, v);
+        const double dv = v - xPrev;
+        const double q = std::fabs (dv) > kSlopeFallback ? (F - antiPrev) / dv : std::tanh ((v + xPrev) * 0.5);
+        xPrev = v;
+        antiPrev = F;
+        return x + B * (M * q - x);
+    }
 }
 
 void SlurridgeFilter::reset()
@@ -128,15 +160,7 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
         double u = x;
 
         if constexpr (drive)
-        {
-            const double v = (r.drive + p * r.dDrive) * x;
-            const double F = dsp::lnCosh (table, v);
-            const double dv = v - xp;
-            const double q = std::fabs (dv) > kSlopeFallback ? (F - ap) / dv : std::tanh ((v + xp) * 0.5);
-            u = x + (r.blend + p * r.dBlend) * ((r.makeup + p * r.dMakeup) * q - x);
-            xp = v;
-            ap = F;
-        }
+            u = driveSample (table, x, r.drive + p * r.dDrive, r.blend + p * r.dBlend, r.makeup + p * r.dMakeup, xp, ap);
 
         double low;
         const double band = svfStep (u, a1, a2, a3, s1, s2, low);
@@ -161,6 +185,64 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
     ic2 = s2;
     xPrev = xp;
     antiPrev = ap;
+}
+
+template <int response, bool drive, bool parallel>
+void SlurridgeFilter::runLoopPair (const SvfRamp& r, float* left, float* right, int count, double (&ic1)[2],
+                                   double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2])
+{
+    using simd::Double2;
+    const double* table = dsp::logCoshTable();
+    Double2 s1 = simd::pair (ic1[0], ic1[1]), s2 = simd::pair (ic2[0], ic2[1]);
+    double xp[2] = { xPrev[0], xPrev[1] }, ap[2] = { antiPrev[0], antiPrev[1] };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        const double a1 = r.a1 + p * r.da1, a2 = r.a2 + p * r.da2, a3 = r.a3 + p * r.da3;
+        const double xl = left[i], xr = right[i];
+        const Double2 x = simd::pair (xl, xr);
+        Double2 u = x;
+
+        if constexpr (drive)
+        {
+            const double G = r.drive + p * r.dDrive, B = r.blend + p * r.dBlend, M = r.makeup + p * r.dMakeup;
+            const double ul = driveSample (table, xl, G, B, M, xp[0], ap[0]);
+            const double ur = driveSample (table, xr, G, B, M, xp[1], ap[1]);
+            u = simd::pair (ul, ur);
+        }
+
+        const Double2 e = u - s2;
+        const Double2 band = a1 * s1 + a2 * e;
+        const Double2 low = s2 + a2 * s1 + a3 * e;
+        s1 = 2.0 * band - s1;
+        s2 = 2.0 * low - s2;
+
+        Double2 y;
+        if constexpr (response == bandPass)
+            y = r.k * band;
+        else if constexpr (response == highPass)
+            y = u - r.k * band - low;
+        else if constexpr (response == notch)
+            y = u - r.k * band;
+        else
+            y = low;
+
+        if constexpr (! parallel)
+            y = x + slotGain (r.gainStart, r.gainEnd, i, count) * (y - x);
+        left[i] = (float) y[0];
+        right[i] = (float) y[1];
+    }
+
+    ic1[0] = s1[0];
+    ic1[1] = s1[1];
+    ic2[0] = s2[0];
+    ic2[1] = s2[1];
+    for (int c = 0; c < 2; ++c)
+    {
+        xPrev[c] = xp[c];
+        antiPrev[c] = ap[c];
+    }
 }
 
 void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
@@ -216,9 +298,8 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
 
     const bool driveOn = blendStart > 0.0 || blend > 0.0;
     const int response = mode >= 1 && mode <= 3 ? mode : (int) lowPass;
-    const SvfLoop loop = svfLoops[response][driveOn ? 1 : 0][parallel ? 1 : 0];
-
     float* buffers[2] = { left, right };
+    double last[2] {};
     for (int c = 0; c < channels; ++c)
     {
         if (driveOn && ! driveWasOn)
@@ -227,10 +308,16 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
             xPrev[c] = driveStart * lastInput[c];
             antiPrev[c] = dsp::lnCosh (dsp::logCoshTable(), xPrev[c]);
         }
-        const double last = buffers[c][count - 1];
-        loop (ramp, buffers[c], count, ic1[c], ic2[c], xPrev[c], antiPrev[c]);
-        lastInput[c] = last;
+        last[c] = buffers[c][count - 1];
     }
+
+    if (channels == 2)
+        svfPairLoop (response, driveOn, parallel) (ramp, left, right, count, ic1, ic2, xPrev, antiPrev);
+    else
+        svfLoop (response, driveOn, parallel) (ramp, left, count, ic1[0], ic2[0], xPrev[0], antiPrev[0]);
+
+    for (int c = 0; c < channels; ++c)
+        lastInput[c] = last[c];
     driveWasOn = driveOn;
 
     if (channels == 1)

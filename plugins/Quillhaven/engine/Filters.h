@@ -59,6 +59,12 @@ struct SlurridgeFilter
     template <int response, bool drive, bool parallel>
     static void runLoop (const SvfRamp& ramp, float* buffer, int count, double& ic1, double& ic2,
                          double& xPrev, double& antiPrev);
+
+    // The same loop over both channels of a stereo voice at once, each channel in its own
+    // lane with its own states: lane for lane the result of runLoop on each channel.
+    template <int response, bool drive, bool parallel>
+    static void runLoopPair (const SvfRamp& ramp, float* left, float* right, int count, double (&ic1)[2],
+                             double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2]);
 };
 
 //==============================================================================
