@@ -83,6 +83,48 @@ namespace
     }
 }
 
+namespace
+{
+    using simd::Double2;
+
+    inline Double2 floorPair (Double2 v) { return simd::pair (std::floor (v[0]), std::floor (v[1])); }
+
+    inline Double2 cosPolynomialPair (Double2 u)
+    {
+        const Double2 t = kPi * 0.5 * u;
+        const Double2 y = t * t;
+        Double2 sum = simd::splat (kCos.c[kCosTerms - 1]);
+        for (int n = kCosTerms - 2; n >= 0; --n)
+            sum = sum * y + kCos.c[n];
+        return sum;
+    }
+
+    inline Double2 wrapFoldPair (Double2 x) { return x - 4.0 * floorPair ((x + 1.0) * 0.25); }
+
+    // fastCos of two arguments.
+    inline Double2 fastCosPair (Double2 u)
+    {
+        const Double2 c = wrapFoldPair (u);
+        const Double2 poly = cosPolynomialPair (simd::whereLess (c, 1.0, c, c - 2.0));
+        return simd::whereLess (c, 1.0, poly, -poly);
+    }
+
+    // fold and foldAntideriv of two arguments on one curve, lane for lane the scalar forms.
+    inline Double2 foldPair (Double2 x, double smooth)
+    {
+        const Double2 c = wrapFoldPair (x);
+        const Double2 triangle = simd::whereLess (c, 1.0, c, 2.0 - c);
+        return (1.0 - smooth) * triangle + smooth * fastCosPair (c - 1.0);
+    }
+
+    inline Double2 foldAntiderivPair (Double2 x, double smooth)
+    {
+        const Double2 c = wrapFoldPair (x);
+        const Double2 triangle = simd::whereLess (c, 1.0, 0.5 * c * c, 2.0 * c - 0.5 * c * c - 1.0);
+        return (1.0 - smooth) * triangle - smooth * (2.0 / kPi) * fastCosPair (c);
+    }
+}
+
 //==============================================================================
 void MallardentShaper::reset()
 {
@@ -233,14 +275,19 @@ void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, f
     // The expected input is uniform over +-sqrt(3) level, the uniform signal of that RMS;
     // after the gain and the offset it spans sigma +- C.
     const double C = std::max (std::sqrt (3.0) * level * foldGain, 1e-6);
-    foldMean = (foldAntideriv (sigma + C, s) - foldAntideriv (sigma - C, s)) / (2.0 * C);
+    const Double2 ends = foldAntiderivPair (simd::pair (sigma + C, sigma - C), s);
+    foldMean = (ends[0] - ends[1]) / (2.0 * C);
 
+    // The points are folded two at a time and summed in order.
+    static_assert (kLevelAnalysisPoints % 2 == 0, "the analysis points are folded in pairs");
     double sumSquares = 0.0;
-    for (int k = 0; k < kLevelAnalysisPoints; ++k)
+    for (int k = 0; k < kLevelAnalysisPoints; k += 2)
     {
-        const double v = sigma - C + (k + 0.5) * 2.0 * C / kLevelAnalysisPoints;
-        const double y = fold (v, s);
-        sumSquares += y * y;
+        const double v0 = sigma - C + (k + 0.5) * 2.0 * C / kLevelAnalysisPoints;
+        const double v1 = sigma - C + (k + 1.5) * 2.0 * C / kLevelAnalysisPoints;
+        const Double2 y = foldPair (simd::pair (v0, v1), s);
+        sumSquares += y[0] * y[0];
+        sumSquares += y[1] * y[1];
     }
     const double meanSquare = sumSquares / kLevelAnalysisPoints;
     makeup = level / std::sqrt (std::max (meanSquare - foldMean * foldMean, 1e-12));
@@ -318,8 +365,23 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
     prevSmooth = smooth;
     prevMean = foldMean;
 
+    // The ramped values of the block, worked out once for both channels.
+    double gainAt[kMaxBlock], symmetryAt[kMaxBlock], meanAt[kMaxBlock], makeupAt[kMaxBlock];
+    double mixAt[kMaxBlock], autoAt[kMaxBlock], slotAt[kMaxBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        gainAt[i] = gainRamp.at (p);
+        symmetryAt[i] = symmetryRamp.at (p);
+        meanAt[i] = meanRamp.at (p);
+        makeupAt[i] = makeupRamp.at (p);
+        mixAt[i] = mixRamp.at (p);
+        autoAt[i] = autoRamp.at (p);
+        slotAt[i] = slotGain (gainStart, gainEnd, i, count);
+    }
+
     float* buffers[2] = { left, right };
-    double folded[32];
+    double folded[kMaxBlock];
 
     for (int c = 0; c < channels; ++c)
     {
@@ -332,23 +394,30 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
         const int pairedEnd = samplePairs && ! smoothMoves ? count - count % 2 : 0;
         for (int i = 0; i < pairedEnd; i += 2)
         {
-            const double x0 = gainRamp.at (i + 1) * buffer[i] + symmetryRamp.at (i + 1);
-            const double x1 = gainRamp.at (i + 2) * buffer[i + 1] + symmetryRamp.at (i + 2);
-            const double F0 = foldAntideriv (x0, smooth), F1 = foldAntideriv (x1, smooth);
-            folded[i] = (foldSlope (x0, xPrev, F0, fPrev, smooth) - meanRamp.at (i + 1)) * makeupRamp.at (i + 1);
-            folded[i + 1] = (foldSlope (x1, x0, F1, F0, smooth) - meanRamp.at (i + 2)) * makeupRamp.at (i + 2);
+            const double x0 = gainAt[i] * buffer[i] + symmetryAt[i];
+            const double x1 = gainAt[i + 1] * buffer[i + 1] + symmetryAt[i + 1];
+            const Double2 F = foldAntiderivPair (simd::pair (x0, x1), smooth);
+            folded[i] = (foldSlope (x0, xPrev, F[0], fPrev, smooth) - meanAt[i]) * makeupAt[i];
+            folded[i + 1] = (foldSlope (x1, x0, F[1], F[0], smooth) - meanAt[i + 1]) * makeupAt[i + 1];
             xPrev = x1;
-            fPrev = F1;
+            fPrev = F[1];
         }
         for (int i = pairedEnd; i < count; ++i)
         {
             const int p = i + 1;
-            const double x = gainRamp.at (p) * buffer[i] + symmetryRamp.at (p);
+            const double x = gainAt[i] * buffer[i] + symmetryAt[i];
             const double s = smoothRamp.at (p);
+            double F;
             if (smoothMoves)
-                fPrev = foldAntideriv (xPrev, s); // both ends of the difference on one curve
-            const double F = foldAntideriv (x, s);
-            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanRamp.at (p)) * makeupRamp.at (p);
+            {
+                // Both ends of the difference on one curve.
+                const Double2 both = foldAntiderivPair (simd::pair (xPrev, x), s);
+                fPrev = both[0];
+                F = both[1];
+            }
+            else
+                F = foldAntideriv (x, s);
+            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanAt[i]) * makeupAt[i];
             xPrev = x;
             fPrev = F;
         }
@@ -360,12 +429,11 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
         double dLow = dryLow[c], wLow = wetLow[c];
         for (int i = 0; i < count; ++i)
         {
-            const int p = i + 1;
             const double d = buffer[i];
             const double o = folded[i] - dcX + dcPole * dcY;
             dcX = folded[i];
             dcY = o;
-            const double b = d + mixRamp.at (p) * (o - d);
+            const double b = d + mixAt[i] * (o - d);
 
             dLow += (d - dLow) * lowCoef;
             const double dw = d + (d - dLow) * shelf;
@@ -374,7 +442,7 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
             const double bw = b + (b - wLow) * shelf;
             msWet += (bw * bw - msWet) * msCoef;
 
-            buffer[i] = (float) (d + slotGain (gainStart, gainEnd, i, count) * (autoRamp.at (p) * b - d));
+            buffer[i] = (float) (d + slotAt[i] * (autoAt[i] * b - d));
         }
         dcIn[c] = dcX;
         dcOut[c] = dcY;

@@ -11,4 +11,7 @@ namespace simd
 
     inline Double2 pair (double left, double right) { return Double2 { left, right }; }
     inline Double2 splat (double value) { return Double2 { value, value }; }
+
+    // Lane by lane: a where value < limit, else b (b where value is NaN).
+    inline Double2 whereLess (Double2 value, double limit, Double2 a, Double2 b) { return value < splat (limit) ? a : b; }
 }
