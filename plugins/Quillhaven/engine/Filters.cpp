@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <type_traits>
 
 namespace
 {
@@ -337,32 +338,62 @@ namespace
     constexpr double kMaxFeedback = 4.6;     // the linear ladder oscillates from 4
     constexpr double kDriveFloor = 0.3;      // the curve sees 0.3 x the loop signal at 0 dB
 
-    // One sample of the ladder for one channel; returns the output before the slot gain.
-    inline double ladderStep (double (&s)[4], const LadderRamp& r, int p, const double* table, double x, bool slope24)
+    // The ramped values of one sample of a block, shared by both channels.
+    struct LadderSample
     {
-        const double G = r.g + p * r.dG, G2 = r.g2 + p * r.dG2, G3 = r.g3 + p * r.dG3, G4 = r.g4 + p * r.dG4;
-        const double P = r.p + p * r.dP, c = r.inputFactor + p * r.dInputFactor, k = r.k + p * r.dK;
-        const double D = r.drive + p * r.dDrive, R = r.recipDrive + p * r.dRecipDrive, O = r.output + p * r.dOutput;
-        const double h = 1.0 - G;
+        double G, G2, G3, G4, h, c, k, DP, R, O;
+    };
 
-        // The feedback loop solved linearly around the curve at the first stage's input.
-        const double S = h * (G3 * s[0] + G2 * s[1] + G * s[2] + s[3]);
-        const double a = D * P * (c * x - k * S);
+    // The ramp at position p.
+    inline LadderSample ladderSampleAt (const LadderRamp& r, int p)
+    {
+        LadderSample v;
+        v.G = r.g + p * r.dG;
+        v.G2 = r.g2 + p * r.dG2;
+        v.G3 = r.g3 + p * r.dG3;
+        v.G4 = r.g4 + p * r.dG4;
+        v.h = 1.0 - v.G;
+        v.c = r.inputFactor + p * r.dInputFactor;
+        v.k = r.k + p * r.dK;
+        v.DP = (r.drive + p * r.dDrive) * (r.p + p * r.dP);
+        v.R = r.recipDrive + p * r.dRecipDrive;
+        v.O = r.output + p * r.dOutput;
+        return v;
+    }
+
+    // The curve at the first stage's input, through the table: sign(a) x T(|a|) x R.
+    inline double ladderCurve (const double* table, double a, double R)
+    {
         const double m = std::min (std::fabs (a) * dsp::kTanhSteps, (double) dsp::kTanhLastPoint);
         const int j = (int) m;
         const double t = m - j;
         const double T = table[j] + t * (table[j + 1] - table[j]);
-        const double u = (a < 0.0 ? -T : T) * R;
+        return (a < 0.0 ? -T : T) * R;
+    }
 
-        const double y1 = G * u + h * s[0];
-        const double y2 = G2 * u + h * (G * s[0] + s[1]);
-        const double y3 = G3 * u + h * (G2 * s[0] + G * s[1] + s[2]);
-        const double y4 = G4 * u + S;
+    // One sample of the ladder for one channel (T a double) or for both channels side by
+    // side (T a pair); returns the output before the slot gain.
+    template <typename T>
+    inline T ladderStep (T (&s)[4], const LadderSample& v, const double* table, T x, bool slope24)
+    {
+        // The feedback loop solved linearly around the curve at the first stage's input.
+        const T S = v.h * (v.G3 * s[0] + v.G2 * s[1] + v.G * s[2] + s[3]);
+        const T a = v.DP * (v.c * x - v.k * S);
+        T u;
+        if constexpr (std::is_same_v<T, double>)
+            u = ladderCurve (table, a, v.R);
+        else
+            u = simd::pair (ladderCurve (table, a[0], v.R), ladderCurve (table, a[1], v.R));
+
+        const T y1 = v.G * u + v.h * s[0];
+        const T y2 = v.G2 * u + v.h * (v.G * s[0] + s[1]);
+        const T y3 = v.G3 * u + v.h * (v.G2 * s[0] + v.G * s[1] + s[2]);
+        const T y4 = v.G4 * u + S;
         s[0] = 2.0 * y1 - s[0];
         s[1] = 2.0 * y2 - s[1];
         s[2] = 2.0 * y3 - s[2];
         s[3] = 2.0 * y4 - s[3];
-        return (slope24 ? y4 : y2) * O;
+        return (slope24 ? y4 : y2) * v.O;
     }
 }
 
@@ -380,7 +411,7 @@ void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, co
     for (int i = 0; i < count; ++i)
     {
         const double x = left[i];
-        const double y = ladderStep (state[0], ramp, i + 1, table, x, slope24);
+        const double y = ladderStep (state[0], ladderSampleAt (ramp, i + 1), table, x, slope24);
         left[i] = seriesOrParallel (parallel, x, y, gainStart, gainEnd, i, count);
     }
 }
@@ -388,13 +419,25 @@ void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, co
 void SogbottomLadder::runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
                                  float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
 {
+    using simd::Double2;
+    Double2 s[4];
+    for (int n = 0; n < 4; ++n)
+        s[n] = simd::pair (state[0][n], state[1][n]);
+
     for (int i = 0; i < count; ++i)
     {
-        const double xl = left[i], xr = right[i];
-        const double yl = ladderStep (state[0], ramp, i + 1, table, xl, slope24);
-        const double yr = ladderStep (state[1], ramp, i + 1, table, xr, slope24);
-        left[i] = seriesOrParallel (parallel, xl, yl, gainStart, gainEnd, i, count);
-        right[i] = seriesOrParallel (parallel, xr, yr, gainStart, gainEnd, i, count);
+        const Double2 x = simd::pair (left[i], right[i]);
+        Double2 y = ladderStep (s, ladderSampleAt (ramp, i + 1), table, x, slope24);
+        if (! parallel)
+            y = x + slotGain (gainStart, gainEnd, i, count) * (y - x);
+        left[i] = (float) y[0];
+        right[i] = (float) y[1];
+    }
+
+    for (int n = 0; n < 4; ++n)
+    {
+        state[0][n] = s[n][0];
+        state[1][n] = s[n][1];
     }
 }
 
