@@ -125,6 +125,38 @@ namespace
     }
 }
 
+namespace
+{
+    // The anti-aliased tanh between two successive arguments, from their ln cosh values;
+    // arguments closer than the fallback distance take tanh at their midpoint.
+    inline double curveSlope (double x, double xPrev, double F, double fPrev)
+    {
+        const double dx = x - xPrev;
+        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+    }
+
+    // dsp::lnCosh of two arguments, lane for lane the scalar form.
+    inline Double2 lnCoshPair (const double* table, Double2 x)
+    {
+        const double a0 = std::fabs (x[0]), a1 = std::fabs (x[1]);
+        if (! (a0 < dsp::kLogCoshRange && a1 < dsp::kLogCoshRange))
+            return simd::pair (dsp::lnCosh (table, x[0]), dsp::lnCosh (table, x[1]));
+
+        const Double2 a = simd::pair (a0, a1);
+        const Double2 u = a * (double) dsp::kLogCoshSteps;
+        const int j0 = (int) u[0], j1 = (int) u[1];
+        const Double2 f = u - simd::pair (j0, j1);
+        const Double2 f2 = f * f, f3 = f2 * f;
+        const double* value = table;
+        const double* slope = table + dsp::kLogCoshEntries;
+        const Double2 correction = (2.0 * f3 - 3.0 * f2 + 1.0) * simd::pair (value[j0], value[j1])
+                                 + (f3 - 2.0 * f2 + f) * simd::pair (slope[j0], slope[j1])
+                                 + (3.0 * f2 - 2.0 * f3) * simd::pair (value[j0 + 1], value[j1 + 1])
+                                 + (f3 - f2) * simd::pair (slope[j0 + 1], slope[j1 + 1]);
+        return a + correction - dsp::kLn2;
+    }
+}
+
 //==============================================================================
 void MallardentShaper::reset()
 {
@@ -191,12 +223,33 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     {
         const float* buffer = buffers[c];
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+        for (; i + 1 < count; i += 2)
+        {
+            const Double2 x = simd::pair (driveAt[i], driveAt[i + 1]) * simd::pair (buffer[i], buffer[i + 1])
+                            + simd::pair (biasAt[i], biasAt[i + 1]);
+            const Double2 F = lnCoshPair (table, x);
+            const Double2 before = simd::pair (xPrev, x[0]);
+            const Double2 dx = x - before;
+            if (std::fabs (dx[0]) > kSlopeFallback && std::fabs (dx[1]) > kSlopeFallback)
+            {
+                const Double2 y = (F - simd::pair (fPrev, F[0])) / dx;
+                curve[c][i] = y[0];
+                curve[c][i + 1] = y[1];
+            }
+            else
+            {
+                curve[c][i] = curveSlope (x[0], xPrev, F[0], fPrev);
+                curve[c][i + 1] = curveSlope (x[1], x[0], F[1], F[0]);
+            }
+            xPrev = x[1];
+            fPrev = F[1];
+        }
+        for (; i < count; ++i)
         {
             const double x = driveAt[i] * buffer[i] + biasAt[i];
             const double F = dsp::lnCosh (table, x);
-            const double dx = x - xPrev;
-            curve[c][i] = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+            curve[c][i] = curveSlope (x, xPrev, F, fPrev);
             xPrev = x;
             fPrev = F;
         }
