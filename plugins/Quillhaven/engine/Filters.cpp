@@ -862,22 +862,16 @@ namespace
         return (float) catmullRom<double> (line[n.m1], line[n.i0], line[n.p1], line[n.p2], t);
     }
 
-    struct FloatPair
-    {
-        float left, right;
-    };
-
     // The same read in two lines at one position, each rounded to single precision.
-    inline FloatPair readInterpolatedPair (const float* const (&lines)[2], int length, double pos)
+    inline simd::Double2 readInterpolatedPair (const float* const (&lines)[2], int length, double pos)
     {
         const int j = (int) pos;
         const double t = pos - j;
         const auto n = readIndices (j, length);
         const float* a = lines[0];
         const float* b = lines[1];
-        const simd::Double2 d = catmullRom (simd::pair (a[n.m1], b[n.m1]), simd::pair (a[n.i0], b[n.i0]),
-                                            simd::pair (a[n.p1], b[n.p1]), simd::pair (a[n.p2], b[n.p2]), t);
-        return { (float) d[0], (float) d[1] };
+        return simd::roundToFloat (catmullRom (simd::pair (a[n.m1], b[n.m1]), simd::pair (a[n.i0], b[n.i0]),
+                                               simd::pair (a[n.p1], b[n.p1]), simd::pair (a[n.p2], b[n.p2]), t));
     }
 
     inline double readPosition (int writeIndex, double delay, int length)
@@ -900,8 +894,8 @@ namespace
             if (w >= lineLength)
                 w -= lineLength;
             const auto d = readInterpolatedPair (lines, lineLength, readPosition (w, delayAt (delayStart, step, i + 1), lineLength));
-            out[0][i - first] = d.left;
-            out[1][i - first] = d.right;
+            out[0][i - first] = (float) d[0];
+            out[1][i - first] = (float) d[1];
         }
     }
 
@@ -1118,8 +1112,7 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
         for (int i = 0; i < count; ++i)
         {
             const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
-            const auto d = readInterpolatedPair (readLines, lineLength, pos);
-            loopSample (i, simd::pair (d.left, d.right));
+            loopSample (i, readInterpolatedPair (readLines, lineLength, pos));
         }
     }
     loopLow[0] = low[0];
