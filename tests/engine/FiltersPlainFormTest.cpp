@@ -454,7 +454,9 @@ TEST (FiltersPlainForm, CombwallopEqualsThePlainForm)
                     && sameBits (fast.levelMatch.msWet, plain.levelMatch.msWet);
             });
         if (tuning.pitchShift > 0.0)
-            EXPECT_LT (shortestDelay, 5.0);
+        {
+            EXPECT_LT (shortestDelay, 5.0); // the top of the range read inline
+        }
     }
 }
 

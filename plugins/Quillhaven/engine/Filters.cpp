@@ -536,6 +536,24 @@ void LevelMatch::restartMeasurement()
     holdBlocks = -1;
 }
 
+void LevelMatch::detectBlock (int channel, const float* dry, const double* wet, int count)
+{
+    using simd::Double2;
+    Double2 low = simd::pair (dryLow[channel], wetLow[channel]);
+    Double2 meanSquare = simd::pair (msDry, msWet);
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 v = simd::pair (dry[i], wet[i]);
+        low += (v - low) * lowCoef;
+        const Double2 weighted = v + shelf * (v - low); // the part above about 1500 Hz raised by 4 dB
+        meanSquare += (weighted * weighted - meanSquare) * msCoef;
+    }
+    dryLow[channel] = low[0];
+    wetLow[channel] = low[1];
+    msDry = meanSquare[0];
+    msWet = meanSquare[1];
+}
+
 void LevelMatch::update (double sampleRate, int channels, int count)
 {
     if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels || cachedCount != count)
@@ -781,8 +799,7 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
     // The detectors share their mean squares: the left channel's samples first, then the right's.
     float* const buffers[2] = { left, right };
     for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < count; ++i)
-            levelMatch.detect (c, buffers[c][i], wet[c][i]);
+        levelMatch.detectBlock (c, buffers[c], wet[c], count);
 
     writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 
@@ -1133,8 +1150,7 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
 
     // The detectors share their mean squares: the left channel's samples first, then the right's.
     for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < count; ++i)
-            levelMatch.detect (c, buffers[c][i], wet[c][i]);
+        levelMatch.detectBlock (c, buffers[c], wet[c], count);
 
     writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 

@@ -143,6 +143,10 @@ struct LevelMatch
     // The match gain at ramp position p of a block of count samples.
     double gainAt (int p, int count) const { return gainBlockStart + (gainBlockEnd - gainBlockStart) * p / count; }
 
+    // A block of one channel: dry inputs and wet outputs before the match gain, sample by
+    // sample as detect does, with the dry and the wet detector side by side.
+    void detectBlock (int channel, const float* dry, const double* wet, int count);
+
     // One channel sample: dry input x, wet output s before the match gain.
     void detect (int channel, double x, double s)
     {
