@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <limits>
 
 using namespace testsignals;
@@ -241,6 +242,68 @@ TEST (Slurridge, EverySpecialisedLoopMatchesThePlainForm)
     expectLoopMatchesPlainForm<3, false, true>();
     expectLoopMatchesPlainForm<3, true, false>();
     expectLoopMatchesPlainForm<3, true, true>();
+}
+
+// Both channels of a stereo voice in one loop: lane for lane the single-channel loop.
+template <int response, bool drive, bool parallel>
+static void expectPairMatchesSingleLoops()
+{
+    SvfRamp ramp;
+    const double g0 = 0.25, g1 = 0.4, k = 0.2;
+    ramp.a1 = 1 / (1 + g0 * (g0 + k));
+    ramp.a2 = g0 * ramp.a1;
+    ramp.a3 = g0 * ramp.a2;
+    const double a1End = 1 / (1 + g1 * (g1 + k));
+    ramp.da1 = (a1End - ramp.a1) / 29;
+    ramp.da2 = (g1 * a1End - ramp.a2) / 29;
+    ramp.da3 = (g1 * g1 * a1End - ramp.a3) / 29;
+    ramp.k = k;
+    ramp.drive = 4.0, ramp.dDrive = 0.05;
+    ramp.makeup = 0.3, ramp.dMakeup = -0.002;
+    ramp.blend = 0.5, ramp.dBlend = 0.01;
+    ramp.gainStart = 0.1f, ramp.gainEnd = 0.8f;
+
+    auto left = noise (0.8, 32, 91u + response), right = noise (0.6, 32, 191u + response);
+    auto singleLeft = left, singleRight = right;
+    double ic1[2] = { 0.1, -0.3 }, ic2[2] = { -0.2, 0.25 }, xPrev[2] = { 0.3, -0.1 };
+    double antiPrev[2] = { dsp::lnCosh (dsp::logCoshTable(), 0.3), dsp::lnCosh (dsp::logCoshTable(), -0.1) };
+    double single[4][2];
+    for (int c = 0; c < 2; ++c)
+    {
+        single[0][c] = ic1[c], single[1][c] = ic2[c], single[2][c] = xPrev[c], single[3][c] = antiPrev[c];
+        SlurridgeFilter::runLoop<response, drive, parallel> (ramp, c == 0 ? singleLeft.data() : singleRight.data(), 29,
+                                                             single[0][c], single[1][c], single[2][c], single[3][c]);
+    }
+    SlurridgeFilter::runLoopPair<response, drive, parallel> (ramp, left.data(), right.data(), 29, ic1, ic2, xPrev, antiPrev);
+    EXPECT_EQ (std::memcmp (left.data(), singleLeft.data(), sizeof (float) * 32), 0) << response << drive << parallel;
+    EXPECT_EQ (std::memcmp (right.data(), singleRight.data(), sizeof (float) * 32), 0) << response << drive << parallel;
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (ic1[c], single[0][c]);
+        EXPECT_EQ (ic2[c], single[1][c]);
+        EXPECT_EQ (xPrev[c], single[2][c]);
+        EXPECT_EQ (antiPrev[c], single[3][c]);
+    }
+}
+
+TEST (Slurridge, StereoPairLoopsMatchTheSingleChannelLoops)
+{
+    expectPairMatchesSingleLoops<0, false, false>();
+    expectPairMatchesSingleLoops<0, false, true>();
+    expectPairMatchesSingleLoops<0, true, false>();
+    expectPairMatchesSingleLoops<0, true, true>();
+    expectPairMatchesSingleLoops<1, false, false>();
+    expectPairMatchesSingleLoops<1, false, true>();
+    expectPairMatchesSingleLoops<1, true, false>();
+    expectPairMatchesSingleLoops<1, true, true>();
+    expectPairMatchesSingleLoops<2, false, false>();
+    expectPairMatchesSingleLoops<2, false, true>();
+    expectPairMatchesSingleLoops<2, true, false>();
+    expectPairMatchesSingleLoops<2, true, true>();
+    expectPairMatchesSingleLoops<3, false, false>();
+    expectPairMatchesSingleLoops<3, false, true>();
+    expectPairMatchesSingleLoops<3, true, false>();
+    expectPairMatchesSingleLoops<3, true, true>();
 }
 
 TEST (Slurridge, DriveFadesInAndHoldsTheLevelOfSmallSignals)

@@ -300,3 +300,218 @@ TEST (Creasemonger, PairedSamplesEqualSampleBySample)
         ASSERT_EQ (ra, rb) << "block " << block;
     }
 }
+
+//==============================================================================
+// The shapers against their plain forms: every ramp evaluated where it is used, one
+// channel after the other, every curve value one sample at a time. Moving knobs, level
+// estimates that change every block (and a silent one), mono and stereo blocks, short
+// blocks and crossfades; the outputs and states must agree bit for bit.
+namespace
+{
+    constexpr double kPlainPi = 3.14159265358979323846;
+
+    double shaperValue (int module, int knob, float normalised)
+    {
+        return mapKnob (findModule (ModuleFamily::shaper, module)->knobs[knob], normalised);
+    }
+
+    double rampAt (double from, double to, int p, int count) { return from + (to - from) / count * p; }
+    double slotAt (float gainStart, float gainEnd, int i, int count) { return gainStart + (double) (gainEnd - gainStart) * i / count; }
+    double startOf (double& previous, double current)
+    {
+        const double start = previous < 0.0 ? current : previous;
+        previous = current;
+        return start;
+    }
+
+    void plainMallardent (MallardentShaper& m, const float* knobs, double rate, float* left, float* right, int count,
+                          float gainStart, float gainEnd, int channels, double level)
+    {
+        if (! (m.cachedDrive == knobs[0] && m.cachedBias == knobs[1] && m.cachedTone == knobs[2] && m.cachedRate == rate
+               && m.cachedLevel == level))
+        {
+            m.driveGain = std::pow (10.0, shaperValue (1, 0, knobs[0]) / 20.0);
+            m.bias = shaperValue (1, 1, knobs[1]) / 100.0 * 0.5;
+            m.makeup = dsp::driveMakeupGain (m.driveGain, level);
+            m.toneCoef = 1.0 - std::exp (-2.0 * kPlainPi * std::min (0.45 * rate, shaperValue (1, 2, knobs[2])) / rate);
+            m.dcPole = std::exp (-2.0 * kPlainPi * 5.0 / rate);
+            m.biasOffset = std::tanh (m.bias);
+            m.cachedDrive = knobs[0], m.cachedBias = knobs[1], m.cachedTone = knobs[2], m.cachedRate = rate, m.cachedLevel = level;
+        }
+        const double mix = knobs[3];
+        if (! m.hasPrevBias)
+            m.prevBias = m.bias, m.prevBiasOffset = m.biasOffset;
+        const double drive0 = startOf (m.prevDrive, m.driveGain), makeup0 = startOf (m.prevMakeup, m.makeup);
+        const double mix0 = startOf (m.prevMix, mix), bias0 = m.prevBias, offset0 = m.prevBiasOffset;
+        m.prevBias = m.bias, m.prevBiasOffset = m.biasOffset, m.hasPrevBias = true;
+
+        const double* table = dsp::logCoshTable();
+        float* buffers[2] = { left, right };
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < count; ++i)
+            {
+                const int p = i + 1;
+                const double s = buffers[c][i];
+                const double x = rampAt (drive0, m.driveGain, p, count) * s + rampAt (bias0, m.bias, p, count);
+                const double F = dsp::lnCosh (table, x);
+                const double y = std::fabs (x - m.prevInput[c]) > 1e-6 ? (F - m.prevAntideriv[c]) / (x - m.prevInput[c])
+                                                                        : std::tanh ((x + m.prevInput[c]) * 0.5);
+                m.prevInput[c] = x, m.prevAntideriv[c] = F;
+                m.toneState[c] += (y - rampAt (offset0, m.biasOffset, p, count) - m.toneState[c]) * m.toneCoef;
+                const double d = m.toneState[c] - m.dcIn[c] + m.dcPole * m.dcOut[c];
+                m.dcIn[c] = m.toneState[c], m.dcOut[c] = d;
+                const double wet = rampAt (makeup0, m.makeup, p, count) * d;
+                buffers[c][i] = (float) (s + slotAt (gainStart, gainEnd, i, count) * rampAt (mix0, mix, p, count) * (wet - s));
+            }
+        if (channels == 1)
+        {
+            m.prevInput[1] = m.prevInput[0], m.prevAntideriv[1] = m.prevAntideriv[0], m.toneState[1] = m.toneState[0];
+            m.dcIn[1] = m.dcIn[0], m.dcOut[1] = m.dcOut[0];
+        }
+    }
+
+    void plainCreasemonger (CreasemongerFolder& m, const float* knobs, double rate, float* left, float* right, int count,
+                            float gainStart, float gainEnd, int channels, double level)
+    {
+        if (! (level > 1e-9))
+            level = 0.46188021535170065;
+        const double sigma = shaperValue (2, 1, knobs[1]) / 100.0, smooth = knobs[2], mix = knobs[3];
+        if (! (m.cachedFold == knobs[0] && m.cachedSymmetry == knobs[1] && m.cachedSmooth == knobs[2] && m.cachedLevel == level))
+        {
+            m.foldGain = std::pow (10.0, knobs[0] * 24.0 / 20.0);
+            const double C = std::max (std::sqrt (3.0) * level * m.foldGain, 1e-6);
+            m.foldMean = (CreasemongerFolder::foldAntideriv (sigma + C, smooth) - CreasemongerFolder::foldAntideriv (sigma - C, smooth)) / (2.0 * C);
+            double sum = 0.0;
+            for (int k = 0; k < 64; ++k)
+            {
+                const double y = CreasemongerFolder::fold (sigma - C + (k + 0.5) * 2.0 * C / 64, smooth);
+                sum += y * y;
+            }
+            m.makeup = level / std::sqrt (std::max (sum / 64 - m.foldMean * m.foldMean, 1e-12));
+            m.cachedFold = knobs[0], m.cachedSymmetry = knobs[1], m.cachedSmooth = knobs[2], m.cachedLevel = level;
+        }
+        if (! (m.cachedRate == rate) || m.cachedChannels != channels)
+        {
+            m.dcPole = std::exp (-2.0 * kPlainPi * 5.0 / rate);
+            m.msCoef = 1.0 - std::exp (-1.0 / (0.05 * rate * channels));
+            m.lowCoef = 1.0 - std::exp (-2.0 * kPlainPi * 1500.0 / rate);
+            m.shelf = std::pow (10.0, 0.2) - 1.0;
+            m.cachedRate = rate, m.cachedChannels = channels;
+        }
+        if (m.prevFoldGain < 0.0)
+        {
+            m.prevFoldGain = m.foldGain, m.prevSymmetry = sigma, m.prevSmooth = smooth, m.prevMean = m.foldMean;
+            for (int c = 0; c < 2; ++c)
+                m.prevAntideriv[c] = CreasemongerFolder::foldAntideriv (m.prevInput[c], smooth);
+        }
+        const double target = std::clamp (std::sqrt ((m.msDry + 1e-12) / (m.msWet + 1e-12)), 0.25, 4.0);
+        const double auto0 = startOf (m.autoGain, target), makeup0 = startOf (m.prevMakeup, m.makeup), mix0 = startOf (m.prevMix, mix);
+        const double gain0 = m.prevFoldGain, sigma0 = m.prevSymmetry, smooth0 = m.prevSmooth, mean0 = m.prevMean;
+        const bool smoothMoves = smooth != smooth0;
+        m.prevFoldGain = m.foldGain, m.prevSymmetry = sigma, m.prevSmooth = smooth, m.prevMean = m.foldMean;
+
+        float* buffers[2] = { left, right };
+        for (int c = 0; c < channels; ++c)
+        {
+            double folded[32];
+            for (int i = 0; i < count; ++i)
+            {
+                const int p = i + 1;
+                const double x = rampAt (gain0, m.foldGain, p, count) * buffers[c][i] + rampAt (sigma0, sigma, p, count);
+                const double s = rampAt (smooth0, smooth, p, count);
+                if (smoothMoves)
+                    m.prevAntideriv[c] = CreasemongerFolder::foldAntideriv (m.prevInput[c], s);
+                const double F = CreasemongerFolder::foldAntideriv (x, s);
+                const double dx = x - m.prevInput[c];
+                const double y = std::fabs (dx) > 1e-6 ? (F - m.prevAntideriv[c]) / dx
+                                                       : CreasemongerFolder::fold ((x + m.prevInput[c]) * 0.5, s);
+                folded[i] = (y - rampAt (mean0, m.foldMean, p, count)) * rampAt (makeup0, m.makeup, p, count);
+                m.prevInput[c] = x, m.prevAntideriv[c] = F;
+            }
+            for (int i = 0; i < count; ++i)
+            {
+                const int p = i + 1;
+                const double d = buffers[c][i];
+                const double o = folded[i] - m.dcIn[c] + m.dcPole * m.dcOut[c];
+                m.dcIn[c] = folded[i], m.dcOut[c] = o;
+                const double b = d + rampAt (mix0, mix, p, count) * (o - d);
+                m.dryLow[c] += (d - m.dryLow[c]) * m.lowCoef;
+                const double dw = d + (d - m.dryLow[c]) * m.shelf;
+                m.msDry += (dw * dw - m.msDry) * m.msCoef;
+                m.wetLow[c] += (b - m.wetLow[c]) * m.lowCoef;
+                const double bw = b + (b - m.wetLow[c]) * m.shelf;
+                m.msWet += (bw * bw - m.msWet) * m.msCoef;
+                buffers[c][i] = (float) (d + slotAt (gainStart, gainEnd, i, count) * (rampAt (auto0, target, p, count) * b - d));
+            }
+        }
+        if (channels == 1)
+            m.prevInput[1] = m.prevInput[0], m.prevAntideriv[1] = m.prevAntideriv[0], m.dcIn[1] = m.dcIn[0], m.dcOut[1] = m.dcOut[0];
+    }
+
+    // Blocks with the knobs swept, held (Smooth steady) and jumping.
+    template <typename Fast, typename Plain, typename States>
+    void expectSameShaping (const std::array<float, 4>& base, Fast&& fast, Plain&& plain, States&& statesAgree)
+    {
+        for (int n = 0; n < 300; ++n)
+        {
+            std::array<float, 8> knobs {};
+            for (int k = 0; k < 4; ++k)
+            {
+                double v = base[(size_t) k];
+                if ((n / 30) % 3 != 1)
+                    v += 0.3 * std::sin (n * 0.07 * (k + 1));
+                if (n % 41 == 9)
+                    v = std::fmod (0.29 * n + 0.13 * k, 1.0);
+                knobs[(size_t) k] = (float) std::clamp (v, 0.0, 1.0);
+            }
+            const int count = n % 4 == 1 ? 1 + (n * 11) % 32 : 32;
+            const int channels = (n / 20) % 2 ? 2 : 1;
+            const float gainStart = n % 25 < 2 ? (float) (n % 25) / 2.0f : 1.0f;
+            const float gainEnd = n % 25 < 2 ? (float) (n % 25 + 1) / 2.0f : 1.0f;
+            const double level = n % 37 == 5 ? 0.0 : 0.1 + 0.05 * std::sin (n * 0.3);
+            auto left = noise (0.7, 32, 40u + (uint32_t) n), right = noise (0.5, 32, 7000u + (uint32_t) n);
+            if (n % 43 == 20)
+                std::fill (left.begin(), left.end(), 0.25f); // a constant: equal successive curve arguments
+            auto plainLeft = left, plainRight = right;
+            fast (knobs.data(), left.data(), right.data(), count, gainStart, gainEnd, channels, level);
+            plain (knobs.data(), plainLeft.data(), plainRight.data(), count, gainStart, gainEnd, channels, level);
+            ASSERT_EQ (std::memcmp (left.data(), plainLeft.data(), sizeof (float) * 32), 0) << "block " << n;
+            ASSERT_EQ (std::memcmp (right.data(), plainRight.data(), sizeof (float) * 32), 0) << "block " << n;
+            ASSERT_TRUE (statesAgree()) << "block " << n;
+        }
+    }
+}
+
+TEST (ShapersPlainForm, MallardentEqualsThePlainForm)
+{
+    MallardentShaper fast, plain;
+    expectSameShaping (
+        { 0.6f, 0.6f, 0.7f, 0.8f },
+        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
+        { fast.process (k, kRate, l, r, n, gs, ge, ch, level); },
+        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
+        { plainMallardent (plain, k, kRate, l, r, n, gs, ge, ch, level); },
+        [&]
+        {
+            return std::memcmp (fast.prevAntideriv, plain.prevAntideriv, sizeof fast.prevAntideriv) == 0
+                && std::memcmp (fast.toneState, plain.toneState, sizeof fast.toneState) == 0
+                && std::memcmp (fast.dcOut, plain.dcOut, sizeof fast.dcOut) == 0;
+        });
+}
+
+TEST (ShapersPlainForm, CreasemongerEqualsThePlainForm)
+{
+    CreasemongerFolder fast, plain;
+    expectSameShaping (
+        { 0.5f, 0.6f, 0.5f, 0.8f },
+        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
+        { fast.process (k, kRate, l, r, n, gs, ge, ch, level); },
+        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
+        { plainCreasemonger (plain, k, kRate, l, r, n, gs, ge, ch, level); },
+        [&]
+        {
+            return std::memcmp (fast.prevAntideriv, plain.prevAntideriv, sizeof fast.prevAntideriv) == 0
+                && fast.makeup == plain.makeup && fast.foldMean == plain.foldMean && fast.msWet == plain.msWet
+                && std::memcmp (fast.dcOut, plain.dcOut, sizeof fast.dcOut) == 0;
+        });
+}

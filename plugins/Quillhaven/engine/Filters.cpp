@@ -3,11 +3,13 @@
 #include "DspTables.h"
 #include "ModuleTypes.h"
 #include "Loudness.h"
+#include "Simd.h"
 #include "../ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <type_traits>
 
 namespace
 {
@@ -28,6 +30,33 @@ namespace
     inline float seriesOrParallel (bool parallel, double x, double y, float gainStart, float gainEnd, int i, int count)
     {
         return (float) (parallel ? y : x + slotGain (gainStart, gainEnd, i, count) * (y - x));
+    }
+
+    // Writes a level-matched block: each channel's output is its wet sample times the match
+    // gain, in series crossfaded with the dry input by the slot gain. The two gains are
+    // worked out once per sample for both channels.
+    void writeMatched (const LevelMatch& match, float* const (&buffers)[2], const double (&wet)[2][32], int channels,
+                       int count, bool parallel, float gainStart, float gainEnd)
+    {
+        double matchAt[32], slotAt[32];
+        for (int i = 0; i < count; ++i)
+        {
+            matchAt[i] = match.gainAt (i + 1, count);
+            slotAt[i] = slotGain (gainStart, gainEnd, i, count);
+        }
+        for (int c = 0; c < channels; ++c)
+        {
+            float* buffer = buffers[c];
+            if (parallel)
+                for (int i = 0; i < count; ++i)
+                    buffer[i] = (float) (wet[c][i] * matchAt[i]);
+            else
+                for (int i = 0; i < count; ++i)
+                {
+                    const double x = buffer[i];
+                    buffer[i] = (float) (x + slotAt[i] * (wet[c][i] * matchAt[i] - x));
+                }
+        }
     }
 
     // One trapezoidal state-variable step; returns the band output and leaves the low output.
@@ -53,17 +82,49 @@ namespace
     constexpr double kDriveFadeDb = 6.0;                  // the drive fades in over the first 6 dB
 
     using SvfLoop = void (*) (const SvfRamp&, float*, int, double&, double&, double&, double&);
+    using SvfPairLoop = void (*) (const SvfRamp&, float*, float*, int, double (&)[2], double (&)[2], double (&)[2],
+                                  double (&)[2]);
 
-    const SvfLoop svfLoops[4][2][2] = {
-        { { &SlurridgeFilter::runLoop<0, false, false>, &SlurridgeFilter::runLoop<0, false, true> },
-          { &SlurridgeFilter::runLoop<0, true, false>, &SlurridgeFilter::runLoop<0, true, true> } },
-        { { &SlurridgeFilter::runLoop<1, false, false>, &SlurridgeFilter::runLoop<1, false, true> },
-          { &SlurridgeFilter::runLoop<1, true, false>, &SlurridgeFilter::runLoop<1, true, true> } },
-        { { &SlurridgeFilter::runLoop<2, false, false>, &SlurridgeFilter::runLoop<2, false, true> },
-          { &SlurridgeFilter::runLoop<2, true, false>, &SlurridgeFilter::runLoop<2, true, true> } },
-        { { &SlurridgeFilter::runLoop<3, false, false>, &SlurridgeFilter::runLoop<3, false, true> },
-          { &SlurridgeFilter::runLoop<3, true, false>, &SlurridgeFilter::runLoop<3, true, true> } },
+    template <int response>
+    constexpr SvfLoop svfLoopsOf[2][2] = {
+        { &SlurridgeFilter::runLoop<response, false, false>, &SlurridgeFilter::runLoop<response, false, true> },
+        { &SlurridgeFilter::runLoop<response, true, false>, &SlurridgeFilter::runLoop<response, true, true> }
     };
+
+    template <int response>
+    constexpr SvfPairLoop svfPairLoopsOf[2][2] = {
+        { &SlurridgeFilter::runLoopPair<response, false, false>, &SlurridgeFilter::runLoopPair<response, false, true> },
+        { &SlurridgeFilter::runLoopPair<response, true, false>, &SlurridgeFilter::runLoopPair<response, true, true> }
+    };
+
+    // Indexed by response, drive on and parallel routing.
+    SvfLoop svfLoop (int response, bool drive, bool parallel)
+    {
+        const SvfLoop (*loops)[2] = response == 1 ? svfLoopsOf<1> : response == 2 ? svfLoopsOf<2>
+                                  : response == 3 ? svfLoopsOf<3> : svfLoopsOf<0>;
+        return loops[drive ? 1 : 0][parallel ? 1 : 0];
+    }
+
+    SvfPairLoop svfPairLoop (int response, bool drive, bool parallel)
+    {
+        const SvfPairLoop (*loops)[2] = response == 1 ? svfPairLoopsOf<1> : response == 2 ? svfPairLoopsOf<2>
+                                      : response == 3 ? svfPairLoopsOf<3> : svfPairLoopsOf<0>;
+        return loops[drive ? 1 : 0][parallel ? 1 : 0];
+    }
+
+    // The anti-aliased drive of one sample x at drive gain G, blend B and makeup M; the
+    // curve's previous argument and antiderivative move on to this sample's.
+    inline double driveSample (const double* table, double x, double G, double B, double M, double& xPrev,
+                               double& antiPrev)
+    {
+        const double v = G * x;
+        const double F = dsp::lnCosh (table, v);
+        const double dv = v - xPrev;
+        const double q = std::fabs (dv) > kSlopeFallback ? (F - antiPrev) / dv : std::tanh ((v + xPrev) * 0.5);
+        xPrev = v;
+        antiPrev = F;
+        return x + B * (M * q - x);
+    }
 }
 
 void SlurridgeFilter::reset()
@@ -100,15 +161,7 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
         double u = x;
 
         if constexpr (drive)
-        {
-            const double v = (r.drive + p * r.dDrive) * x;
-            const double F = dsp::lnCosh (table, v);
-            const double dv = v - xp;
-            const double q = std::fabs (dv) > kSlopeFallback ? (F - ap) / dv : std::tanh ((v + xp) * 0.5);
-            u = x + (r.blend + p * r.dBlend) * ((r.makeup + p * r.dMakeup) * q - x);
-            xp = v;
-            ap = F;
-        }
+            u = driveSample (table, x, r.drive + p * r.dDrive, r.blend + p * r.dBlend, r.makeup + p * r.dMakeup, xp, ap);
 
         double low;
         const double band = svfStep (u, a1, a2, a3, s1, s2, low);
@@ -133,6 +186,64 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
     ic2 = s2;
     xPrev = xp;
     antiPrev = ap;
+}
+
+template <int response, bool drive, bool parallel>
+void SlurridgeFilter::runLoopPair (const SvfRamp& r, float* left, float* right, int count, double (&ic1)[2],
+                                   double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2])
+{
+    using simd::Double2;
+    const double* table = dsp::logCoshTable();
+    Double2 s1 = simd::pair (ic1[0], ic1[1]), s2 = simd::pair (ic2[0], ic2[1]);
+    double xp[2] = { xPrev[0], xPrev[1] }, ap[2] = { antiPrev[0], antiPrev[1] };
+
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        const double a1 = r.a1 + p * r.da1, a2 = r.a2 + p * r.da2, a3 = r.a3 + p * r.da3;
+        const double xl = left[i], xr = right[i];
+        const Double2 x = simd::pair (xl, xr);
+        Double2 u = x;
+
+        if constexpr (drive)
+        {
+            const double G = r.drive + p * r.dDrive, B = r.blend + p * r.dBlend, M = r.makeup + p * r.dMakeup;
+            const double ul = driveSample (table, xl, G, B, M, xp[0], ap[0]);
+            const double ur = driveSample (table, xr, G, B, M, xp[1], ap[1]);
+            u = simd::pair (ul, ur);
+        }
+
+        const Double2 e = u - s2;
+        const Double2 band = a1 * s1 + a2 * e;
+        const Double2 low = s2 + a2 * s1 + a3 * e;
+        s1 = 2.0 * band - s1;
+        s2 = 2.0 * low - s2;
+
+        Double2 y;
+        if constexpr (response == bandPass)
+            y = r.k * band;
+        else if constexpr (response == highPass)
+            y = u - r.k * band - low;
+        else if constexpr (response == notch)
+            y = u - r.k * band;
+        else
+            y = low;
+
+        if constexpr (! parallel)
+            y = x + slotGain (r.gainStart, r.gainEnd, i, count) * (y - x);
+        left[i] = (float) y[0];
+        right[i] = (float) y[1];
+    }
+
+    ic1[0] = s1[0];
+    ic1[1] = s1[1];
+    ic2[0] = s2[0];
+    ic2[1] = s2[1];
+    for (int c = 0; c < 2; ++c)
+    {
+        xPrev[c] = xp[c];
+        antiPrev[c] = ap[c];
+    }
 }
 
 void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
@@ -188,9 +299,8 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
 
     const bool driveOn = blendStart > 0.0 || blend > 0.0;
     const int response = mode >= 1 && mode <= 3 ? mode : (int) lowPass;
-    const SvfLoop loop = svfLoops[response][driveOn ? 1 : 0][parallel ? 1 : 0];
-
     float* buffers[2] = { left, right };
+    double last[2] {};
     for (int c = 0; c < channels; ++c)
     {
         if (driveOn && ! driveWasOn)
@@ -199,10 +309,16 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
             xPrev[c] = driveStart * lastInput[c];
             antiPrev[c] = dsp::lnCosh (dsp::logCoshTable(), xPrev[c]);
         }
-        const double last = buffers[c][count - 1];
-        loop (ramp, buffers[c], count, ic1[c], ic2[c], xPrev[c], antiPrev[c]);
-        lastInput[c] = last;
+        last[c] = buffers[c][count - 1];
     }
+
+    if (channels == 2)
+        svfPairLoop (response, driveOn, parallel) (ramp, left, right, count, ic1, ic2, xPrev, antiPrev);
+    else
+        svfLoop (response, driveOn, parallel) (ramp, left, count, ic1[0], ic2[0], xPrev[0], antiPrev[0]);
+
+    for (int c = 0; c < channels; ++c)
+        lastInput[c] = last[c];
     driveWasOn = driveOn;
 
     if (channels == 1)
@@ -222,32 +338,62 @@ namespace
     constexpr double kMaxFeedback = 4.6;     // the linear ladder oscillates from 4
     constexpr double kDriveFloor = 0.3;      // the curve sees 0.3 x the loop signal at 0 dB
 
-    // One sample of the ladder for one channel; returns the output before the slot gain.
-    inline double ladderStep (double (&s)[4], const LadderRamp& r, int p, const double* table, double x, bool slope24)
+    // The ramped values of one sample of a block, shared by both channels.
+    struct LadderSample
     {
-        const double G = r.g + p * r.dG, G2 = r.g2 + p * r.dG2, G3 = r.g3 + p * r.dG3, G4 = r.g4 + p * r.dG4;
-        const double P = r.p + p * r.dP, c = r.inputFactor + p * r.dInputFactor, k = r.k + p * r.dK;
-        const double D = r.drive + p * r.dDrive, R = r.recipDrive + p * r.dRecipDrive, O = r.output + p * r.dOutput;
-        const double h = 1.0 - G;
+        double G, G2, G3, G4, h, c, k, DP, R, O;
+    };
 
-        // The feedback loop solved linearly around the curve at the first stage's input.
-        const double S = h * (G3 * s[0] + G2 * s[1] + G * s[2] + s[3]);
-        const double a = D * P * (c * x - k * S);
+    // The ramp at position p.
+    inline LadderSample ladderSampleAt (const LadderRamp& r, int p)
+    {
+        LadderSample v;
+        v.G = r.g + p * r.dG;
+        v.G2 = r.g2 + p * r.dG2;
+        v.G3 = r.g3 + p * r.dG3;
+        v.G4 = r.g4 + p * r.dG4;
+        v.h = 1.0 - v.G;
+        v.c = r.inputFactor + p * r.dInputFactor;
+        v.k = r.k + p * r.dK;
+        v.DP = (r.drive + p * r.dDrive) * (r.p + p * r.dP);
+        v.R = r.recipDrive + p * r.dRecipDrive;
+        v.O = r.output + p * r.dOutput;
+        return v;
+    }
+
+    // The curve at the first stage's input, through the table: sign(a) x T(|a|) x R.
+    inline double ladderCurve (const double* table, double a, double R)
+    {
         const double m = std::min (std::fabs (a) * dsp::kTanhSteps, (double) dsp::kTanhLastPoint);
         const int j = (int) m;
         const double t = m - j;
         const double T = table[j] + t * (table[j + 1] - table[j]);
-        const double u = (a < 0.0 ? -T : T) * R;
+        return (a < 0.0 ? -T : T) * R;
+    }
 
-        const double y1 = G * u + h * s[0];
-        const double y2 = G2 * u + h * (G * s[0] + s[1]);
-        const double y3 = G3 * u + h * (G2 * s[0] + G * s[1] + s[2]);
-        const double y4 = G4 * u + S;
+    // One sample of the ladder for one channel (T a double) or for both channels side by
+    // side (T a pair); returns the output before the slot gain.
+    template <typename T>
+    inline T ladderStep (T (&s)[4], const LadderSample& v, const double* table, T x, bool slope24)
+    {
+        // The feedback loop solved linearly around the curve at the first stage's input.
+        const T S = v.h * (v.G3 * s[0] + v.G2 * s[1] + v.G * s[2] + s[3]);
+        const T a = v.DP * (v.c * x - v.k * S);
+        T u;
+        if constexpr (std::is_same_v<T, double>)
+            u = ladderCurve (table, a, v.R);
+        else
+            u = simd::pair (ladderCurve (table, a[0], v.R), ladderCurve (table, a[1], v.R));
+
+        const T y1 = v.G * u + v.h * s[0];
+        const T y2 = v.G2 * u + v.h * (v.G * s[0] + s[1]);
+        const T y3 = v.G3 * u + v.h * (v.G2 * s[0] + v.G * s[1] + s[2]);
+        const T y4 = v.G4 * u + S;
         s[0] = 2.0 * y1 - s[0];
         s[1] = 2.0 * y2 - s[1];
         s[2] = 2.0 * y3 - s[2];
         s[3] = 2.0 * y4 - s[3];
-        return (slope24 ? y4 : y2) * O;
+        return (slope24 ? y4 : y2) * v.O;
     }
 }
 
@@ -265,7 +411,7 @@ void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, co
     for (int i = 0; i < count; ++i)
     {
         const double x = left[i];
-        const double y = ladderStep (state[0], ramp, i + 1, table, x, slope24);
+        const double y = ladderStep (state[0], ladderSampleAt (ramp, i + 1), table, x, slope24);
         left[i] = seriesOrParallel (parallel, x, y, gainStart, gainEnd, i, count);
     }
 }
@@ -273,13 +419,25 @@ void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, co
 void SogbottomLadder::runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
                                  float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
 {
+    using simd::Double2;
+    Double2 s[4];
+    for (int n = 0; n < 4; ++n)
+        s[n] = simd::pair (state[0][n], state[1][n]);
+
     for (int i = 0; i < count; ++i)
     {
-        const double xl = left[i], xr = right[i];
-        const double yl = ladderStep (state[0], ramp, i + 1, table, xl, slope24);
-        const double yr = ladderStep (state[1], ramp, i + 1, table, xr, slope24);
-        left[i] = seriesOrParallel (parallel, xl, yl, gainStart, gainEnd, i, count);
-        right[i] = seriesOrParallel (parallel, xr, yr, gainStart, gainEnd, i, count);
+        const Double2 x = simd::pair (left[i], right[i]);
+        Double2 y = ladderStep (s, ladderSampleAt (ramp, i + 1), table, x, slope24);
+        if (! parallel)
+            y = x + slotGain (gainStart, gainEnd, i, count) * (y - x);
+        left[i] = (float) y[0];
+        right[i] = (float) y[1];
+    }
+
+    for (int n = 0; n < 4; ++n)
+    {
+        state[0][n] = s[n][0];
+        state[1][n] = s[n][1];
     }
 }
 
@@ -378,6 +536,24 @@ void LevelMatch::restartMeasurement()
     holdBlocks = -1;
 }
 
+void LevelMatch::detectBlock (int channel, const float* dry, const double* wet, int count)
+{
+    using simd::Double2;
+    Double2 low = simd::pair (dryLow[channel], wetLow[channel]);
+    Double2 meanSquare = simd::pair (msDry, msWet);
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 v = simd::pair (dry[i], wet[i]);
+        low += (v - low) * lowCoef;
+        const Double2 weighted = v + shelf * (v - low); // the part above about 1500 Hz raised by 4 dB
+        meanSquare += (weighted * weighted - meanSquare) * msCoef;
+    }
+    dryLow[channel] = low[0];
+    wetLow[channel] = low[1];
+    msDry = meanSquare[0];
+    msWet = meanSquare[1];
+}
+
 void LevelMatch::update (double sampleRate, int channels, int count)
 {
     if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels || cachedCount != count)
@@ -424,18 +600,52 @@ namespace
     constexpr double kHighRateThreshold = 60000.0;
     constexpr double kHighRateCornerAt96k = 15500.0;
     constexpr double kHighRateDamping = 40.0 / 27.0;
+    constexpr int kMaxBlock = 32;
 
-    inline double lerpLog (double a, double b, double t) { return std::exp (std::log (a) + t * (std::log (b) - std::log (a))); }
+    // One block's ramped formant values, sample by sample.
+    struct RampedBlock
+    {
+        double a1[3][kMaxBlock], a2[3][kMaxBlock], a3[3][kMaxBlock];
+        double weight[3][kMaxBlock]; // level x damping
+        double norm[kMaxBlock], mix[kMaxBlock];
+    };
+
+    // The natural logarithms of the frequency and bandwidth tables, taken once: the
+    // morph interpolates in them whenever the vowel moves.
+    struct VowelLogs
+    {
+        double frequency[5][3];
+        double bandwidth[5][3];
+    };
+
+    const VowelLogs& vowelLogs()
+    {
+        static const VowelLogs logs = []
+        {
+            VowelLogs l {};
+            for (int row = 0; row < 5; ++row)
+                for (int j = 0; j < 3; ++j)
+                {
+                    l.frequency[row][j] = std::log (kVowelFrequency[row][j]);
+                    l.bandwidth[row][j] = std::log (kVowelBandwidth[row][j]);
+                }
+            return l;
+        }();
+        return logs;
+    }
+
+    inline double lerpLog (double logA, double logB, double t) { return std::exp (logA + t * (logB - logA)); }
 }
 
 GobmouthFormant::Formant GobmouthFormant::formantAt (double vowel, int j)
 {
+    const auto& logs = vowelLogs();
     const double v = std::clamp (vowel, 0.0, 4.0);
     const int i0 = std::min ((int) v, 3);
     const double t = v - i0;
-    return { lerpLog (kVowelFrequency[i0][j], kVowelFrequency[i0 + 1][j], t),
+    return { lerpLog (logs.frequency[i0][j], logs.frequency[i0 + 1][j], t),
              kVowelLevelDb[i0][j] + t * (kVowelLevelDb[i0 + 1][j] - kVowelLevelDb[i0][j]),
-             lerpLog (kVowelBandwidth[i0][j], kVowelBandwidth[i0 + 1][j], t) };
+             lerpLog (logs.bandwidth[i0][j], logs.bandwidth[i0 + 1][j], t) };
 }
 
 void GobmouthFormant::reset()
@@ -455,6 +665,8 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
     const double vowel = knobValue (kGobmouth, 0, vowelKnob);
     const double size = knobValue (kGobmouth, 1, sizeKnob) / 100.0;
     const double widthFactor = std::pow (2.0, (0.5 - resonanceKnob) * 4.0); // 4 at Resonance 0, 1/4 at 100 %
+    if (dsp::differs (cachedRate, sampleRate))
+        weighting = dsp::KWeighting (sampleRate);
 
     double sum = 0.0;
     for (int j = 0; j < kFormants; ++j)
@@ -468,7 +680,7 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
         a2[j] = g * a1[j];
         a3[j] = g * a2[j];
         damping[j] = k;
-        sum += dsp::kWeightingPower (fc, sampleRate) * k * formantGain[j] * formantGain[j] / fc;
+        sum += weighting.power (fc) * k * formantGain[j] * formantGain[j] / fc;
     }
     norm = 1.0 / std::sqrt (kNormReference * std::max (1e-30, sum));
 
@@ -516,30 +728,80 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
 
     levelMatch.update (sampleRate, channels, count);
 
-    float* buffers[2] = { left, right };
-    for (int c = 0; c < channels; ++c)
+    // The ramped values of the block, worked out once for both channels.
+    RampedBlock ramp;
+    for (int i = 0; i < count; ++i)
     {
-        float* buffer = buffers[c];
-        for (int i = 0; i < count; ++i)
+        const int p = i + 1;
+        for (int j = 0; j < kFormants; ++j)
         {
-            const int p = i + 1;
-            const double x = buffer[i];
-            double y = 0.0;
-            for (int j = 0; j < kFormants; ++j)
-            {
-                double low;
-                const double band = svfStep (x, rA1[j].at (p), rA2[j].at (p), rA3[j].at (p), ic1[c][j], ic2[c][j], low);
-                y += rLevel[j].at (p) * rK[j].at (p) * band; // unity gain at the centre, times the level
-            }
-            if (highRate)
-                svfStep (y, lowA1, lowA2, lowA3, lowIc1[c], lowIc2[c], y);
-
-            const double s = x + rMix.at (p) * (rNorm.at (p) * y - x);
-            levelMatch.detect (c, x, s);
-            const double out = s * levelMatch.gainAt (p, count);
-            buffer[i] = seriesOrParallel (parallel, x, out, gainStart, gainEnd, i, count);
+            ramp.a1[j][i] = rA1[j].at (p);
+            ramp.a2[j][i] = rA2[j].at (p);
+            ramp.a3[j][i] = rA3[j].at (p);
+            ramp.weight[j][i] = rLevel[j].at (p) * rK[j].at (p); // unity gain at the centre, times the level
         }
+        ramp.norm[i] = rNorm.at (p);
+        ramp.mix[i] = rMix.at (p);
     }
+
+    // Both channels side by side (a mono voice runs its left signal in both lanes); each
+    // lane does exactly the work of its own channel.
+    using simd::Double2;
+    const int second = channels == 2 ? 1 : 0;
+    const float* inputs[2] = { left, channels == 2 ? right : left };
+    Double2 s1[kFormants], s2[kFormants];
+    for (int j = 0; j < kFormants; ++j)
+    {
+        s1[j] = simd::pair (ic1[0][j], ic1[second][j]);
+        s2[j] = simd::pair (ic2[0][j], ic2[second][j]);
+    }
+    Double2 low1 = simd::pair (lowIc1[0], lowIc1[second]), low2 = simd::pair (lowIc2[0], lowIc2[second]);
+    double wet[2][32];
+
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 x = simd::pair (inputs[0][i], inputs[1][i]);
+        Double2 y = simd::splat (0.0);
+        for (int j = 0; j < kFormants; ++j)
+        {
+            const Double2 e = x - s2[j];
+            const Double2 band = ramp.a1[j][i] * s1[j] + ramp.a2[j][i] * e;
+            const Double2 low = s2[j] + ramp.a2[j][i] * s1[j] + ramp.a3[j][i] * e;
+            s1[j] = 2.0 * band - s1[j];
+            s2[j] = 2.0 * low - s2[j];
+            y += ramp.weight[j][i] * band;
+        }
+        if (highRate)
+        {
+            const Double2 e = y - low2;
+            const Double2 band = lowA1 * low1 + lowA2 * e;
+            y = low2 + lowA2 * low1 + lowA3 * e;
+            low1 = 2.0 * band - low1;
+            low2 = 2.0 * y - low2;
+        }
+        const Double2 s = x + ramp.mix[i] * (ramp.norm[i] * y - x);
+        wet[0][i] = s[0];
+        wet[1][i] = s[1];
+    }
+
+    for (int j = 0; j < kFormants; ++j)
+    {
+        ic1[0][j] = s1[j][0];
+        ic2[0][j] = s2[j][0];
+        ic1[second][j] = s1[j][second];
+        ic2[second][j] = s2[j][second];
+    }
+    lowIc1[0] = low1[0];
+    lowIc2[0] = low2[0];
+    lowIc1[second] = low1[second];
+    lowIc2[second] = low2[second];
+
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
+    float* const buffers[2] = { left, right };
+    for (int c = 0; c < channels; ++c)
+        levelMatch.detectBlock (c, buffers[c], wet[c], count);
+
+    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 
     if (channels == 1)
     {
@@ -583,17 +845,50 @@ namespace
     constexpr double kSoftLimit = 2.0;
     constexpr int kSecantSteps = 8;
 
+    constexpr int kMaxCombBlock = 32;
+
     inline int wrapIndex (int i, int length) { return i < 0 ? i + length : (i >= length ? i - length : i); }
+
+    // The four samples around read index j, wrapped into the line where they pass an end.
+    struct ReadIndices
+    {
+        int m1, i0, p1, p2;
+    };
+
+    inline ReadIndices readIndices (int j, int length)
+    {
+        if (j >= 1 && j + 2 < length)
+            return { j - 1, j, j + 1, j + 2 };
+        return { wrapIndex (j - 1, length), j, wrapIndex (j + 1, length), wrapIndex (j + 2, length) };
+    }
+
+    // Catmull-Rom through four samples at fraction t past y0.
+    template <typename T>
+    inline T catmullRom (T ym1, T y0, T y1, T y2, double t)
+    {
+        return y0 + t * (0.5 * (y1 - ym1)
+                         + t * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + t * (1.5 * (y0 - y1) + 0.5 * (y2 - ym1))));
+    }
 
     // Four-point Catmull-Rom read at a position in [0, length).
     inline float readInterpolated (const float* line, int length, double pos)
     {
         const int j = (int) pos;
         const double t = pos - j;
-        const double ym1 = line[wrapIndex (j - 1, length)], y0 = line[j];
-        const double y1 = line[wrapIndex (j + 1, length)], y2 = line[wrapIndex (j + 2, length)];
-        return (float) (y0 + t * (0.5 * (y1 - ym1)
-                                  + t * ((ym1 - 2.5 * y0 + 2.0 * y1 - 0.5 * y2) + t * (1.5 * (y0 - y1) + 0.5 * (y2 - ym1)))));
+        const auto n = readIndices (j, length);
+        return (float) catmullRom<double> (line[n.m1], line[n.i0], line[n.p1], line[n.p2], t);
+    }
+
+    // The same read in two lines at one position, each rounded to single precision.
+    inline simd::Double2 readInterpolatedPair (const float* const (&lines)[2], int length, double pos)
+    {
+        const int j = (int) pos;
+        const double t = pos - j;
+        const auto n = readIndices (j, length);
+        const float* a = lines[0];
+        const float* b = lines[1];
+        return simd::roundToFloat (catmullRom (simd::pair (a[n.m1], b[n.m1]), simd::pair (a[n.i0], b[n.i0]),
+                                               simd::pair (a[n.p1], b[n.p1]), simd::pair (a[n.p2], b[n.p2]), t));
     }
 
     inline double readPosition (int writeIndex, double delay, int length)
@@ -604,6 +899,29 @@ namespace
 
     // The delay at ramp position p; the batch and the inline reads share this arithmetic.
     inline double delayAt (double delayStart, double delayStep, int p) { return delayStart + delayStep * p; }
+
+    // readDelayRun for both lines of a voice at once: they share every read position.
+    void readDelayRunPair (const float* const (&lines)[2], int lineLength, int writeIndex, int first, int end,
+                           double delayStart, double delayEnd, double invCount, float (&out)[2][kMaxCombBlock])
+    {
+        const double step = (delayEnd - delayStart) * invCount;
+        for (int i = first; i < end; ++i)
+        {
+            int w = writeIndex + (i - first);
+            if (w >= lineLength)
+                w -= lineLength;
+            const auto d = readInterpolatedPair (lines, lineLength, readPosition (w, delayAt (delayStart, step, i + 1), lineLength));
+            out[0][i - first] = (float) d[0];
+            out[1][i - first] = (float) d[1];
+        }
+    }
+
+    // Bounds the loop above kSoftLimit: 2 + tanh of the excess.
+    inline double softLimit (double v)
+    {
+        const double magnitude = std::fabs (v);
+        return magnitude > kSoftLimit ? std::copysign (kSoftLimit + std::tanh (magnitude - kSoftLimit), v) : v;
+    }
 }
 
 double CombTuning::peakSlope (double x) const
@@ -760,25 +1078,34 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
     const auto normRamp = dsp::Ramp::between (normStart, norm, count);
     const auto mixRamp = dsp::Ramp::between (mixStart, mix, count);
 
-    float* lines[2] = { leftLine, rightLine };
-    float* buffers[2] = { left, right };
-    double kept[2][32];
+    // The ramped values of the block, worked out once for both channels.
+    double fbAt[kMaxCombBlock], coefAt[kMaxCombBlock], normAt[kMaxCombBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        fbAt[i] = fbRamp.at (i + 1);
+        coefAt[i] = coefRamp.at (i + 1);
+        normAt[i] = normRamp.at (i + 1);
+    }
 
-    const auto loopSample = [&] (int c, int i, double delayed)
+    // Both channels side by side. A mono voice runs its left line and signal in both
+    // lanes, so the right lane computes the left's values and the right line mirrors the
+    // left one.
+    using simd::Double2;
+    const bool stereo = channels == 2;
+    const float* readLines[2] = { leftLine, stereo ? rightLine : leftLine };
+    const float* inputs[2] = { left, stereo ? right : left };
+    Double2 low = simd::pair (loopLow[0], loopLow[stereo ? 1 : 0]);
+    double kept[2][kMaxCombBlock];
+
+    const auto loopSample = [&] (int i, Double2 delayed)
     {
-        const int p = i + 1;
-        loopLow[c] += (delayed - loopLow[c]) * coefRamp.at (p);
-        double v = normRamp.at (p) * buffers[c][i] + fbRamp.at (p) * loopLow[c];
-        const double magnitude = std::fabs (v);
-        if (magnitude > kSoftLimit)
-            v = std::copysign (kSoftLimit + std::tanh (magnitude - kSoftLimit), v);
-        lines[c][writeIndex] = (float) v;
-        kept[c][i] = v;
-    };
-    const auto advance = [&] (int i)
-    {
-        if (channels == 1)
-            rightLine[writeIndex] = (float) kept[0][i]; // the right line mirrors the left while mono
+        low += (delayed - low) * coefAt[i];
+        const Double2 v = normAt[i] * simd::pair (inputs[0][i], inputs[1][i]) + fbAt[i] * low;
+        const double vl = softLimit (v[0]), vr = softLimit (v[1]);
+        leftLine[writeIndex] = (float) vl;
+        rightLine[writeIndex] = (float) vr;
+        kept[0][i] = vl;
+        kept[1][i] = vr;
         if (++writeIndex == lineLength)
             writeIndex = 0;
     };
@@ -788,18 +1115,13 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
     const int run = (int) std::min (delayStart, delayEnd) - (int) kMinDelay;
     if (batchReads && run >= 2)
     {
-        float delayed[2][32];
+        float delayed[2][kMaxCombBlock];
         for (int first = 0; first < count; first += run)
         {
             const int end = std::min (first + run, count);
-            for (int c = 0; c < channels; ++c)
-                readDelayRun (lines[c], lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed[c]);
+            readDelayRunPair (readLines, lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed);
             for (int i = first; i < end; ++i)
-            {
-                for (int c = 0; c < channels; ++c)
-                    loopSample (c, i, delayed[c][i - first]);
-                advance (i);
-            }
+                loopSample (i, simd::pair (delayed[0][i - first], delayed[1][i - first]));
         }
     }
     else
@@ -807,24 +1129,30 @@ void CombwallopComb::render (const float* knobs, double keyPitch, double sampleR
         for (int i = 0; i < count; ++i)
         {
             const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
-            for (int c = 0; c < channels; ++c)
-                loopSample (c, i, readInterpolated (lines[c], lineLength, pos));
-            advance (i);
+            loopSample (i, readInterpolatedPair (readLines, lineLength, pos));
+        }
+    }
+    loopLow[0] = low[0];
+    if (stereo)
+        loopLow[1] = low[1];
+
+    float* const buffers[2] = { left, right };
+    double wet[2][kMaxCombBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const double m = mixRamp.at (i + 1);
+        for (int c = 0; c < channels; ++c)
+        {
+            const double x = buffers[c][i];
+            wet[c][i] = x + m * (kept[c][i] - x);
         }
     }
 
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
     for (int c = 0; c < channels; ++c)
-    {
-        float* buffer = buffers[c];
-        for (int i = 0; i < count; ++i)
-        {
-            const int p = i + 1;
-            const double x = buffer[i];
-            const double s = x + mixRamp.at (p) * (kept[c][i] - x);
-            levelMatch.detect (c, x, s);
-            buffer[i] = seriesOrParallel (parallel, x, s * levelMatch.gainAt (p, count), gainStart, gainEnd, i, count);
-        }
-    }
+        levelMatch.detectBlock (c, buffers[c], wet[c], count);
+
+    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
 
     if (channels == 1)
         loopLow[1] = loopLow[0];

@@ -6,6 +6,8 @@
 // the one the slot holds, in series (in place, crossfaded with the voice signal by the
 // slot gain) or in parallel (on its own copy, writing only the filtered signal).
 
+#include "Loudness.h"
+
 #include <cstdint>
 
 //==============================================================================
@@ -57,6 +59,12 @@ struct SlurridgeFilter
     template <int response, bool drive, bool parallel>
     static void runLoop (const SvfRamp& ramp, float* buffer, int count, double& ic1, double& ic2,
                          double& xPrev, double& antiPrev);
+
+    // The same loop over both channels of a stereo voice at once, each channel in its own
+    // lane with its own states: lane for lane the result of runLoop on each channel.
+    template <int response, bool drive, bool parallel>
+    static void runLoopPair (const SvfRamp& ramp, float* left, float* right, int count, double (&ic1)[2],
+                             double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2]);
 };
 
 //==============================================================================
@@ -135,6 +143,10 @@ struct LevelMatch
     // The match gain at ramp position p of a block of count samples.
     double gainAt (int p, int count) const { return gainBlockStart + (gainBlockEnd - gainBlockStart) * p / count; }
 
+    // A block of one channel: dry inputs and wet outputs before the match gain, sample by
+    // sample as detect does, with the dry and the wet detector side by side.
+    void detectBlock (int channel, const float* dry, const double* wet, int count);
+
     // One channel sample: dry input x, wet output s before the match gain.
     void detect (int channel, double x, double s)
     {
@@ -172,6 +184,7 @@ struct GobmouthFormant
     double lowIc1[2] {}, lowIc2[2] {};
     double lowA1 = 1.0, lowA2 = 0.0, lowA3 = 0.0;
     bool highRate = false;
+    dsp::KWeighting weighting; // the loudness curve at cachedRate, for the normalisation
 
     // Centre frequency, level (dB) and bandwidth of each formant for a Vowel value 0..4
     // and a Size factor, before the sample rate's clamp.

@@ -2,6 +2,7 @@
 
 #include "DspTables.h"
 #include "ModuleTypes.h"
+#include "Simd.h"
 #include "../ModuleCatalogue.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace
     constexpr double kDetectorSeconds = 0.05;
     constexpr double kDetectorCornerHz = 1500.0;
     constexpr double kAutoGainMin = 0.25, kAutoGainMax = 4.0; // +-12 dB
+    constexpr int kMaxBlock = 32;
 
     double knobValue (int module, int knob, float normalised)
     {
@@ -81,6 +83,80 @@ namespace
     }
 }
 
+namespace
+{
+    using simd::Double2;
+
+    inline Double2 floorPair (Double2 v) { return simd::pair (std::floor (v[0]), std::floor (v[1])); }
+
+    inline Double2 cosPolynomialPair (Double2 u)
+    {
+        const Double2 t = kPi * 0.5 * u;
+        const Double2 y = t * t;
+        Double2 sum = simd::splat (kCos.c[kCosTerms - 1]);
+        for (int n = kCosTerms - 2; n >= 0; --n)
+            sum = sum * y + kCos.c[n];
+        return sum;
+    }
+
+    inline Double2 wrapFoldPair (Double2 x) { return x - 4.0 * floorPair ((x + 1.0) * 0.25); }
+
+    // fastCos of two arguments.
+    inline Double2 fastCosPair (Double2 u)
+    {
+        const Double2 c = wrapFoldPair (u);
+        const Double2 poly = cosPolynomialPair (simd::whereLess (c, 1.0, c, c - 2.0));
+        return simd::whereLess (c, 1.0, poly, -poly);
+    }
+
+    // fold and foldAntideriv of two arguments on one curve, lane for lane the scalar forms.
+    inline Double2 foldPair (Double2 x, double smooth)
+    {
+        const Double2 c = wrapFoldPair (x);
+        const Double2 triangle = simd::whereLess (c, 1.0, c, 2.0 - c);
+        return (1.0 - smooth) * triangle + smooth * fastCosPair (c - 1.0);
+    }
+
+    inline Double2 foldAntiderivPair (Double2 x, double smooth)
+    {
+        const Double2 c = wrapFoldPair (x);
+        const Double2 triangle = simd::whereLess (c, 1.0, 0.5 * c * c, 2.0 * c - 0.5 * c * c - 1.0);
+        return (1.0 - smooth) * triangle - smooth * (2.0 / kPi) * fastCosPair (c);
+    }
+}
+
+namespace
+{
+    // The anti-aliased tanh between two successive arguments, from their ln cosh values;
+    // arguments closer than the fallback distance take tanh at their midpoint.
+    inline double curveSlope (double x, double xPrev, double F, double fPrev)
+    {
+        const double dx = x - xPrev;
+        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+    }
+
+    // dsp::lnCosh of two arguments, lane for lane the scalar form.
+    inline Double2 lnCoshPair (const double* table, Double2 x)
+    {
+        const double a0 = std::fabs (x[0]), a1 = std::fabs (x[1]);
+        if (! (a0 < dsp::kLogCoshRange && a1 < dsp::kLogCoshRange))
+            return simd::pair (dsp::lnCosh (table, x[0]), dsp::lnCosh (table, x[1]));
+
+        const Double2 a = simd::pair (a0, a1);
+        const Double2 u = a * (double) dsp::kLogCoshSteps;
+        const int j0 = (int) u[0], j1 = (int) u[1];
+        const Double2 f = u - simd::pair (j0, j1);
+        const Double2 f2 = f * f, f3 = f2 * f;
+        const double* value = table;
+        const double* slope = table + dsp::kLogCoshEntries;
+        const Double2 correction = (2.0 * f3 - 3.0 * f2 + 1.0) * simd::pair (value[j0], value[j1])
+                                 + (f3 - 2.0 * f2 + f) * simd::pair (slope[j0], slope[j1])
+                                 + (3.0 * f2 - 2.0 * f3) * simd::pair (value[j0 + 1], value[j1 + 1])
+                                 + (f3 - f2) * simd::pair (slope[j0 + 1], slope[j1 + 1]);
+        return a + correction - dsp::kLn2;
+    }
+}
+
 //==============================================================================
 void MallardentShaper::reset()
 {
@@ -126,40 +202,87 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     prevBiasOffset = biasOffset;
     hasPrevBias = true;
 
+    // The ramped values of the block, worked out once for both channels.
+    double driveAt[kMaxBlock], biasAt[kMaxBlock], offsetAt[kMaxBlock], makeupAt[kMaxBlock], blendAt[kMaxBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        driveAt[i] = driveRamp.at (p);
+        biasAt[i] = biasRamp.at (p);
+        offsetAt[i] = offsetRamp.at (p);
+        makeupAt[i] = makeupRamp.at (p);
+        blendAt[i] = slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p);
+    }
+
+    // First the anti-aliased curve of each sample: it depends only on this and the previous
+    // argument, so no state runs through it and the samples are worked independently.
     const double* table = dsp::logCoshTable();
     float* buffers[2] = { left, right };
-
+    double curve[2][kMaxBlock];
     for (int c = 0; c < channels; ++c)
     {
-        float* buffer = buffers[c];
+        const float* buffer = buffers[c];
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
-        double tone = toneState[c], dcX = dcIn[c], dcY = dcOut[c];
-
-        for (int i = 0; i < count; ++i)
+        int i = 0;
+        for (; i + 1 < count; i += 2)
         {
-            const int p = i + 1;
-            const double s = buffer[i];
-            const double x = driveRamp.at (p) * s + biasRamp.at (p);
+            const Double2 x = simd::pair (driveAt[i], driveAt[i + 1]) * simd::pair (buffer[i], buffer[i + 1])
+                            + simd::pair (biasAt[i], biasAt[i + 1]);
+            const Double2 F = lnCoshPair (table, x);
+            const Double2 before = simd::pair (xPrev, x[0]);
+            const Double2 dx = x - before;
+            if (std::fabs (dx[0]) > kSlopeFallback && std::fabs (dx[1]) > kSlopeFallback)
+            {
+                const Double2 y = (F - simd::pair (fPrev, F[0])) / dx;
+                curve[c][i] = y[0];
+                curve[c][i + 1] = y[1];
+            }
+            else
+            {
+                curve[c][i] = curveSlope (x[0], xPrev, F[0], fPrev);
+                curve[c][i + 1] = curveSlope (x[1], x[0], F[1], F[0]);
+            }
+            xPrev = x[1];
+            fPrev = F[1];
+        }
+        for (; i < count; ++i)
+        {
+            const double x = driveAt[i] * buffer[i] + biasAt[i];
             const double F = dsp::lnCosh (table, x);
-            const double dx = x - xPrev;
-            const double y = std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+            curve[c][i] = curveSlope (x, xPrev, F, fPrev);
             xPrev = x;
             fPrev = F;
-
-            tone += (y - offsetRamp.at (p) - tone) * toneCoef;
-            const double d = tone - dcX + dcPole * dcY;
-            dcX = tone;
-            dcY = d;
-
-            const double wet = makeupRamp.at (p) * d;
-            buffer[i] = (float) (s + slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p) * (wet - s));
         }
-
         prevInput[c] = xPrev;
         prevAntideriv[c] = fPrev;
-        toneState[c] = tone;
-        dcIn[c] = dcX;
-        dcOut[c] = dcY;
+    }
+
+    // Then the tone low-pass and the DC blocker, both channels side by side (a mono voice
+    // runs its left channel in both lanes).
+    using simd::Double2;
+    const int second = channels == 2 ? 1 : 0;
+    Double2 tone = simd::pair (toneState[0], toneState[second]);
+    Double2 dcX = simd::pair (dcIn[0], dcIn[second]), dcY = simd::pair (dcOut[0], dcOut[second]);
+    for (int i = 0; i < count; ++i)
+    {
+        const Double2 y = simd::pair (curve[0][i], curve[second][i]);
+        tone += (y - offsetAt[i] - tone) * toneCoef;
+        const Double2 d = tone - dcX + dcPole * dcY;
+        dcX = tone;
+        dcY = d;
+
+        const Double2 wet = makeupAt[i] * d;
+        const Double2 s = simd::pair (buffers[0][i], buffers[second][i]);
+        const Double2 out = s + blendAt[i] * (wet - s);
+        buffers[0][i] = (float) out[0];
+        if (second == 1)
+            buffers[1][i] = (float) out[1];
+    }
+    for (int c = 0; c < channels; ++c)
+    {
+        toneState[c] = tone[c];
+        dcIn[c] = dcX[c];
+        dcOut[c] = dcY[c];
     }
 
     if (channels == 1)
@@ -205,14 +328,19 @@ void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, f
     // The expected input is uniform over +-sqrt(3) level, the uniform signal of that RMS;
     // after the gain and the offset it spans sigma +- C.
     const double C = std::max (std::sqrt (3.0) * level * foldGain, 1e-6);
-    foldMean = (foldAntideriv (sigma + C, s) - foldAntideriv (sigma - C, s)) / (2.0 * C);
+    const Double2 ends = foldAntiderivPair (simd::pair (sigma + C, sigma - C), s);
+    foldMean = (ends[0] - ends[1]) / (2.0 * C);
 
+    // The points are folded two at a time and summed in order.
+    static_assert (kLevelAnalysisPoints % 2 == 0, "the analysis points are folded in pairs");
     double sumSquares = 0.0;
-    for (int k = 0; k < kLevelAnalysisPoints; ++k)
+    for (int k = 0; k < kLevelAnalysisPoints; k += 2)
     {
-        const double v = sigma - C + (k + 0.5) * 2.0 * C / kLevelAnalysisPoints;
-        const double y = fold (v, s);
-        sumSquares += y * y;
+        const double v0 = sigma - C + (k + 0.5) * 2.0 * C / kLevelAnalysisPoints;
+        const double v1 = sigma - C + (k + 1.5) * 2.0 * C / kLevelAnalysisPoints;
+        const Double2 y = foldPair (simd::pair (v0, v1), s);
+        sumSquares += y[0] * y[0];
+        sumSquares += y[1] * y[1];
     }
     const double meanSquare = sumSquares / kLevelAnalysisPoints;
     makeup = level / std::sqrt (std::max (meanSquare - foldMean * foldMean, 1e-12));
@@ -290,8 +418,23 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
     prevSmooth = smooth;
     prevMean = foldMean;
 
+    // The ramped values of the block, worked out once for both channels.
+    double gainAt[kMaxBlock], symmetryAt[kMaxBlock], meanAt[kMaxBlock], makeupAt[kMaxBlock];
+    double mixAt[kMaxBlock], autoAt[kMaxBlock], slotAt[kMaxBlock];
+    for (int i = 0; i < count; ++i)
+    {
+        const int p = i + 1;
+        gainAt[i] = gainRamp.at (p);
+        symmetryAt[i] = symmetryRamp.at (p);
+        meanAt[i] = meanRamp.at (p);
+        makeupAt[i] = makeupRamp.at (p);
+        mixAt[i] = mixRamp.at (p);
+        autoAt[i] = autoRamp.at (p);
+        slotAt[i] = slotGain (gainStart, gainEnd, i, count);
+    }
+
     float* buffers[2] = { left, right };
-    double folded[32];
+    double folded[kMaxBlock];
 
     for (int c = 0; c < channels; ++c)
     {
@@ -304,23 +447,30 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
         const int pairedEnd = samplePairs && ! smoothMoves ? count - count % 2 : 0;
         for (int i = 0; i < pairedEnd; i += 2)
         {
-            const double x0 = gainRamp.at (i + 1) * buffer[i] + symmetryRamp.at (i + 1);
-            const double x1 = gainRamp.at (i + 2) * buffer[i + 1] + symmetryRamp.at (i + 2);
-            const double F0 = foldAntideriv (x0, smooth), F1 = foldAntideriv (x1, smooth);
-            folded[i] = (foldSlope (x0, xPrev, F0, fPrev, smooth) - meanRamp.at (i + 1)) * makeupRamp.at (i + 1);
-            folded[i + 1] = (foldSlope (x1, x0, F1, F0, smooth) - meanRamp.at (i + 2)) * makeupRamp.at (i + 2);
+            const double x0 = gainAt[i] * buffer[i] + symmetryAt[i];
+            const double x1 = gainAt[i + 1] * buffer[i + 1] + symmetryAt[i + 1];
+            const Double2 F = foldAntiderivPair (simd::pair (x0, x1), smooth);
+            folded[i] = (foldSlope (x0, xPrev, F[0], fPrev, smooth) - meanAt[i]) * makeupAt[i];
+            folded[i + 1] = (foldSlope (x1, x0, F[1], F[0], smooth) - meanAt[i + 1]) * makeupAt[i + 1];
             xPrev = x1;
-            fPrev = F1;
+            fPrev = F[1];
         }
         for (int i = pairedEnd; i < count; ++i)
         {
             const int p = i + 1;
-            const double x = gainRamp.at (p) * buffer[i] + symmetryRamp.at (p);
+            const double x = gainAt[i] * buffer[i] + symmetryAt[i];
             const double s = smoothRamp.at (p);
+            double F;
             if (smoothMoves)
-                fPrev = foldAntideriv (xPrev, s); // both ends of the difference on one curve
-            const double F = foldAntideriv (x, s);
-            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanRamp.at (p)) * makeupRamp.at (p);
+            {
+                // Both ends of the difference on one curve.
+                const Double2 both = foldAntiderivPair (simd::pair (xPrev, x), s);
+                fPrev = both[0];
+                F = both[1];
+            }
+            else
+                F = foldAntideriv (x, s);
+            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanAt[i]) * makeupAt[i];
             xPrev = x;
             fPrev = F;
         }
@@ -332,12 +482,11 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
         double dLow = dryLow[c], wLow = wetLow[c];
         for (int i = 0; i < count; ++i)
         {
-            const int p = i + 1;
             const double d = buffer[i];
             const double o = folded[i] - dcX + dcPole * dcY;
             dcX = folded[i];
             dcY = o;
-            const double b = d + mixRamp.at (p) * (o - d);
+            const double b = d + mixAt[i] * (o - d);
 
             dLow += (d - dLow) * lowCoef;
             const double dw = d + (d - dLow) * shelf;
@@ -346,7 +495,7 @@ void CreasemongerFolder::render (const float* knobs, double sampleRate, float* l
             const double bw = b + (b - wLow) * shelf;
             msWet += (bw * bw - msWet) * msCoef;
 
-            buffer[i] = (float) (d + slotGain (gainStart, gainEnd, i, count) * (autoRamp.at (p) * b - d));
+            buffer[i] = (float) (d + slotAt[i] * (autoAt[i] * b - d));
         }
         dcIn[c] = dcX;
         dcOut[c] = dcY;

@@ -1,10 +1,32 @@
 #pragma once
 
-// The few vector helpers the engine's hot loops share. The build's baseline is
-// x86-64-v2, so SSE4.1 is always there; on any other target the loops that use
-// these keep to their plain forms. Every helper does lane by lane exactly what the
-// plain code does to one value, so a vector loop gives the same bits.
+// The few vector helpers the engine's hot loops share. Every helper does lane by lane
+// exactly what the plain code does to one value, so a vector loop gives the same bits
+// as the scalar loop it stands for.
 
+namespace simd
+{
+    // Two doubles side by side, for the left and right channel of one voice (or two
+    // samples) worked in one register: SSE2 on the x86-64 baseline, written with GCC and
+    // Clang vector extensions rather than intrinsics.
+    typedef double Double2 __attribute__ ((vector_size (16)));
+    typedef float Float2 __attribute__ ((vector_size (8)));
+
+    inline Double2 pair (double left, double right) { return Double2 { left, right }; }
+    inline Double2 splat (double value) { return Double2 { value, value }; }
+
+    // Each lane rounded to single precision and widened back, as (double) (float) x does.
+    // Written as vector conversions: GCC 12 at -O2 folds away the round trip of two scalar
+    // casts gathered into a pair, keeping the unrounded doubles.
+    inline Double2 roundToFloat (Double2 v) { return __builtin_convertvector (__builtin_convertvector (v, Float2), Double2); }
+
+    // Lane by lane: a where value < limit, else b (b where value is NaN).
+    inline Double2 whereLess (Double2 value, double limit, Double2 a, Double2 b) { return value < splat (limit) ? a : b; }
+}
+
+// Four lanes at once, with SSE4.1 intrinsics. The build's baseline is x86-64-v2, so
+// SSE4.1 is always there; on any other target the loops that use these keep to their
+// plain forms.
 #if defined(__SSE4_1__)
  #define QUILLHAVEN_SIMD 1
  #include <smmintrin.h>
