@@ -24,11 +24,3 @@ namespace
 extern "C" const char* __asan_default_options() { return "abort_on_error=1:detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
-
-// The LV2 host library inside JUCE leaks its plug-in class list each time it reloads its
-// world (once per search of the plug-in folders); nothing of ours is involved.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:lilv_world_load_plugin_classes\n"
-           "leak:lilv_world_set_option\n";
-}
