@@ -290,13 +290,17 @@ namespace
 
         double sum = 0.0;
         Measurement worstBlock = results.front().first;
+        const BenchScenario* worstBlockScenario = results.front().second;
 
         for (const auto& [measurement, scenario] : results)
         {
             sum += measurement.meanCpuPercent;
 
             if (measurement.worstOverBudgetPercent() > worstBlock.worstOverBudgetPercent())
+            {
                 worstBlock = measurement;
+                worstBlockScenario = scenario;
+            }
         }
 
         const auto count = results.size();
@@ -319,6 +323,8 @@ namespace
             printRow (table, JucePlugin_Name, scenario->name, measurement, std::nullopt);
         }
 
+        // The preset whose block came closest to its budget, named so it can be run alone.
+        printRow (table, JucePlugin_Name, worstBlockScenario->name + " (worst block)", worstBlock, std::nullopt);
         return 0;
     }
 }
@@ -337,7 +343,7 @@ int runBench (const CommandLine& line)
                       << "\n";
 
         std::cout << kPresetGroupName << "\tevery factory preset with 8 held notes, 8 voices: mean, 95th percentile, "
-                                         "worst and the costliest five (Quillhaven only)\n"
+                                         "worst, the costliest five and the one with the worst block (Quillhaven only)\n"
                   << "preset N Name\tone factory preset alone, as in " << kPresetGroupName
                   << " (--scenario \"preset N\", or --preset N or NAME; \"quillhaven-host presets\" lists them)\n";
         return 0;
