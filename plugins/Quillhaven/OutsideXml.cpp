@@ -47,6 +47,53 @@ namespace outsidexml
             }
         };
 
+        // The replacement character U+FFFD in UTF-8, which stands for a byte that does
+        // not begin a whole sequence.
+        constexpr unsigned char kReplacementCharacter[] { 0xef, 0xbf, 0xbd };
+
+        // The length of the well-formed UTF-8 sequence at p (shortest form, no
+        // surrogates, nothing past U+10FFFF), or 0 when p begins none.
+        int wholeSequenceLength (const unsigned char* p, const unsigned char* end)
+        {
+            const auto lead = p[0];
+
+            if (lead < 0x80)
+                return 1;
+
+            int length = 0;
+            unsigned char secondLow = 0x80, secondHigh = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)
+            {
+                length = 2;
+            }
+            else if (lead >= 0xe0 && lead <= 0xef)
+            {
+                length = 3;
+                secondLow = lead == 0xe0 ? 0xa0 : 0x80;    // shorter forms are spelt shorter
+                secondHigh = lead == 0xed ? 0x9f : 0xbf;   // surrogates are no characters
+            }
+            else if (lead >= 0xf0 && lead <= 0xf4)
+            {
+                length = 4;
+                secondLow = lead == 0xf0 ? 0x90 : 0x80;
+                secondHigh = lead == 0xf4 ? 0x8f : 0xbf;   // U+10FFFF is the last
+            }
+            else
+            {
+                return 0;
+            }
+
+            if (end - p < length || p[1] < secondLow || p[1] > secondHigh)
+                return 0;
+
+            for (int i = 2; i < length; ++i)
+                if ((p[i] & 0xc0) != 0x80)
+                    return 0;
+
+            return length;
+        }
+
         bool isNameChar (char c)
         {
             const auto u = (unsigned char) c;
@@ -201,6 +248,49 @@ namespace outsidexml
         }
     }
 
+    juce::String withWholeUtf8Sequences (const juce::String& text)
+    {
+        // The bytes up to the first zero, where the parser stops; the string's own
+        // count of its bytes would decode them, and so miscount bytes that are no UTF-8.
+        const auto* start = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+        const auto* end = start + std::strlen (text.toRawUTF8());
+        const auto* p = start;
+
+        while (p < end)
+        {
+            const auto length = wholeSequenceLength (p, end);
+
+            if (length == 0)
+                break;
+
+            p += length;
+        }
+
+        if (p == end)
+            return text;
+
+        juce::MemoryOutputStream whole;
+        whole.write (start, (size_t) (p - start));
+
+        while (p < end)
+        {
+            const auto length = wholeSequenceLength (p, end);
+
+            if (length == 0)
+            {
+                whole.write (kReplacementCharacter, sizeof (kReplacementCharacter));
+                ++p;
+            }
+            else
+            {
+                whole.write (p, (size_t) length);
+                p += length;
+            }
+        }
+
+        return whole.toUTF8();
+    }
+
     bool isAcceptable (const char* utf8, size_t numBytes)
     {
         if (utf8 == nullptr || numBytes > kMaxBytes)
@@ -294,10 +384,12 @@ namespace outsidexml
 
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
-        if (! isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        const auto wholeText = withWholeUtf8Sequences (text);
+
+        if (! isAcceptable (wholeText.toRawUTF8(), wholeText.getNumBytesAsUTF8()))
             return {};
 
-        return juce::parseXML (text);
+        return juce::parseXML (wholeText);
     }
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
