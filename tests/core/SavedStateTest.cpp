@@ -231,6 +231,55 @@ TEST (SavedState, ValuesThatAreNoNumbersBecomeDefaults)
     EXPECT_EQ (value (processor, "s1_k1"), 0.75f);
 }
 
+TEST (SavedState, ValuesWithExponentsPastAnyDoubleBecomeDefaults)
+{
+    MoonforgeProcessor processor;
+    processor.setParameterValue ("amp_s", 0.25f);
+
+    // The first value as the fuzzer found it: JUCE's own reader kept its exponent in
+    // an int and overflowed. Ordinary exponents and odd spellings read as before.
+    restore (processor, blockFromText ("<STATE program=\"0\">"
+                                       "<PARAM id=\"amp_s\" value=\"0e1399999856948853\"/>"
+                                       "<PARAM id=\"output\" value=\"-1e99999999999\"/>"
+                                       "<PARAM id=\"s1_k1\" value=\"7.5e-1\"/>"
+                                       "<PARAM id=\"s1_k2\" value=\" +.5x\"/>"
+                                       "<PARAM id=\"s1_k3\" value=\"0000000000000000000001e-00000000000000000000001\"/>"
+                                       "</STATE>"));
+
+    MoonforgeProcessor fresh;
+    ASSERT_NE (value (fresh, "amp_s"), 0.0f);
+
+    for (const char* id : { "amp_s", "output" })
+        EXPECT_EQ (value (processor, id), value (fresh, id)) << id;
+
+    EXPECT_EQ (value (processor, "s1_k1"), 0.75f);
+    EXPECT_EQ (value (processor, "s1_k2"), 0.5f);
+    EXPECT_FLOAT_EQ (value (processor, "s1_k3"), 0.1f);
+}
+
+TEST (SavedState, BytesThatAreNotUtf8NeitherCrashNorStopTheState)
+{
+    MoonforgeProcessor processor;
+
+    // The chunk the fuzzer found ("<S></" and a lone lead byte before the '>'), and a
+    // state whose names hold bytes of another encoding, as a hand-edited preset that
+    // once loaded would have left them in the session.
+    const juce::uint8 found[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
+    processor.setStateInformation (found, (int) sizeof (found));
+    EXPECT_EQ (processor.stateCounter.load(), 0);
+
+    const char* const latin1 = "<STATE program=\"0\" userPreset=\"Caf\xe9\"><PARAM id=\"output\" value=\"-6\"/></STATE>";
+    juce::MemoryOutputStream chunk;
+    chunk.writeInt (0x21324356);
+    chunk.writeInt ((int) std::strlen (latin1) + 1);
+    chunk.write (latin1, std::strlen (latin1) + 1);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
+
+    EXPECT_EQ (processor.stateCounter.load(), 1);
+    EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
+    EXPECT_EQ (processor.currentPresetName, juce::String::fromUTF8 ("Caf\xef\xbf\xbd"));
+}
+
 TEST (SavedState, OlderStatesAreUpgradedInOrder)
 {
     juce::ValueTree state ("STATE");
