@@ -47,10 +47,6 @@ namespace outsidexml
             }
         };
 
-        // The replacement character U+FFFD in UTF-8, which stands for a byte that does
-        // not begin a whole sequence.
-        constexpr unsigned char kReplacementCharacter[] { 0xef, 0xbf, 0xbd };
-
         // The length of the well-formed UTF-8 sequence at p (shortest form, no
         // surrogates, nothing past U+10FFFF), or 0 when p begins none.
         int wholeSequenceLength (const unsigned char* p, const unsigned char* end)
@@ -92,6 +88,29 @@ namespace outsidexml
                     return 0;
 
             return length;
+        }
+
+        // JUCE's parser takes a lead byte's continuation bytes on trust and steps over
+        // whatever follows it (a closing '>' or the final zero, and on past the end of
+        // the text), and it decodes an over-long form of '<' as '<', which this scan,
+        // reading bytes, would not count. Text made of whole sequences reads the same
+        // to both.
+        bool isWholeUtf8 (const char* text, const char* end)
+        {
+            const auto* p = reinterpret_cast<const unsigned char*> (text);
+            const auto* last = reinterpret_cast<const unsigned char*> (end);
+
+            while (p < last)
+            {
+                const auto length = wholeSequenceLength (p, last);
+
+                if (length == 0)
+                    return false;
+
+                p += length;
+            }
+
+            return true;
         }
 
         bool isNameChar (char c)
@@ -248,49 +267,6 @@ namespace outsidexml
         }
     }
 
-    juce::String withWholeUtf8Sequences (const juce::String& text)
-    {
-        // The bytes up to the first zero, where the parser stops; the string's own
-        // count of its bytes would decode them, and so miscount bytes that are no UTF-8.
-        const auto* start = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
-        const auto* end = start + std::strlen (text.toRawUTF8());
-        const auto* p = start;
-
-        while (p < end)
-        {
-            const auto length = wholeSequenceLength (p, end);
-
-            if (length == 0)
-                break;
-
-            p += length;
-        }
-
-        if (p == end)
-            return text;
-
-        juce::MemoryOutputStream whole;
-        whole.write (start, (size_t) (p - start));
-
-        while (p < end)
-        {
-            const auto length = wholeSequenceLength (p, end);
-
-            if (length == 0)
-            {
-                whole.write (kReplacementCharacter, sizeof (kReplacementCharacter));
-                ++p;
-            }
-            else
-            {
-                whole.write (p, (size_t) length);
-                p += length;
-            }
-        }
-
-        return whole.toUTF8();
-    }
-
     bool isAcceptable (const char* utf8, size_t numBytes)
     {
         if (utf8 == nullptr || numBytes > kMaxBytes)
@@ -298,6 +274,9 @@ namespace outsidexml
 
         // The parser stops at a zero byte; so does the scan.
         Cursor in { utf8, utf8 + ::strnlen (utf8, numBytes) };
+
+        if (! isWholeUtf8 (in.p, in.end))
+            return false;
 
         if (! skipMisc (in) || in.peek() != '<')
             return false;
@@ -384,12 +363,14 @@ namespace outsidexml
 
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
-        const auto wholeText = withWholeUtf8Sequences (text);
+        // The bytes up to the first zero, where the parser stops: the string's own count
+        // of its bytes decodes them, and so miscounts bytes that are no UTF-8.
+        const auto* utf8 = text.toRawUTF8();
 
-        if (! isAcceptable (wholeText.toRawUTF8(), wholeText.getNumBytesAsUTF8()))
+        if (! isAcceptable (utf8, std::strlen (utf8)))
             return {};
 
-        return juce::parseXML (wholeText);
+        return juce::parseXML (text);
     }
 
     std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

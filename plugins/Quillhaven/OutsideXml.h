@@ -15,20 +15,10 @@ namespace outsidexml
 
     // True when the text is within the size limit and is plain XML (declarations,
     // comments, CDATA, elements with quoted attributes, no DOCTYPE) nesting no deeper
-    // than kMaxDepth.
+    // than kMaxDepth, written in well-formed UTF-8 (shortest forms, no surrogates).
     bool isAcceptable (const char* utf8, size_t numBytes);
 
-    // The text with every byte that does not begin a well-formed UTF-8 sequence
-    // replaced by U+FFFD; text that is UTF-8 already comes back as it is. JUCE's
-    // parser takes a lead byte's continuation bytes on trust and steps over whatever
-    // follows it (a closing '>' or the final zero, and on past the end of the text),
-    // and it decodes an over-long form of '<' as '<', which the screen, reading bytes,
-    // would not count; a text of whole sequences reads the same to both.
-    juce::String withWholeUtf8Sequences (const juce::String& text);
-
-    // The screened text parsed, or null when it was refused or does not parse. Bytes
-    // that are not UTF-8 are replaced first (withWholeUtf8Sequences): a preset edited
-    // in another encoding, or a state that once took one in, still loads.
+    // The screened text parsed, or null when it was refused or does not parse.
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
     // A file's contents screened and parsed; files larger than the limit are never

@@ -90,49 +90,38 @@ TEST (OutsideXml, BinaryBlocksAreReadLikeTheFrameworksButScreened)
     EXPECT_EQ (outsidexml::parseBinaryBlock (crafted.getData(), (int) crafted.getDataSize()), nullptr);
 }
 
-TEST (OutsideXml, BytesThatAreNotUtf8AreReplacedBeforeTheParserSeesThem)
+TEST (OutsideXml, TextThatIsNotWholeUtf8IsRefused)
 {
     // Raw bytes into a string as a host's chunk or a file's contents arrive, unchecked.
     const auto bytes = [] (const char* text)
     {
         return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + std::strlen (text)));
     };
-    const std::string replacement ("\xef\xbf\xbd");
 
-    struct Case { const char* in; std::string out; };
-    const Case cases[] = {
-        // Whole sequences of every length pass as they are.
-        { "<a b='Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9'/>", "<a b='Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9'/>" },
-        // A lead byte whose continuation is missing would swallow the '>' behind it.
-        { "<S></\xd4>", std::string ("<S></") + replacement + ">" },
-        { "<a>\xe2\x82</a>", std::string ("<a>") + replacement + replacement + "</a>" },
-        { "<a>\xf0\x9f\x8e", std::string ("<a>") + replacement + replacement + replacement },
-        // Stray continuation bytes, bytes no sequence starts with, an over-long '<',
-        // a surrogate and a code point past U+10FFFF.
-        { "\x80<a/>\xbf", replacement + "<a/>" + replacement },
-        { "<a>\xff\xfe</a>", std::string ("<a>") + replacement + replacement + "</a>" },
-        { "<a>\xc0\xbc" "b></a>", std::string ("<a>") + replacement + replacement + "b></a>" },
-        { "<a>\xed\xa0\x80</a>", std::string ("<a>") + replacement + replacement + replacement + "</a>" },
-        { "<a>\xf4\x90\x80\x80</a>", std::string ("<a>") + replacement + replacement + replacement + replacement + "</a>" },
+    const std::pair<const char*, bool> cases[] = {
+        // Whole sequences of every length.
+        { "<a b='Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9'/>", true },
+        // The host chunk's text the fuzzer found: a lead byte whose continuation is
+        // missing once carried the parser's cursor over the '>' and past the end.
+        { "<S></\xd4>", false },
+        { "<a>\xe2\x82</a>", false },
+        { "<a/>\xf0\x9f\x8e", false },
+        // Stray continuation bytes, bytes no sequence starts with, an over-long '<'
+        // (the parser's '<', no tag to the scan), a surrogate, a code point past U+10FFFF.
+        { "<a>\x80\xbf</a>", false },
+        { "<a>\xff\xfe</a>", false },
+        { "<a>\xc0\xbc" "b>\xc0\xbc/b></a>", false },
+        { "<a>\xed\xa0\x80</a>", false },
+        { "<a>\xf4\x90\x80\x80</a>", false },
     };
 
-    for (const auto& c : cases)
+    for (const auto& [text, whole] : cases)
     {
-        const auto whole = outsidexml::withWholeUtf8Sequences (bytes (c.in));
-        EXPECT_EQ (std::string (whole.toRawUTF8()), c.out) << c.in;
-        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (whole.toRawUTF8(), (int) whole.getNumBytesAsUTF8()));
+        EXPECT_EQ (outsidexml::isAcceptable (text, std::strlen (text)), whole) << text;
+        EXPECT_EQ (outsidexml::parse (bytes (text)) != nullptr, whole) << text;
     }
 
-    // The host chunk the fuzzer found: its closing tag's last byte once carried the
-    // parser's cursor past the end of the text.
+    // The chunk itself, as the host would hand it over.
     const juce::uint8 chunk[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
-    const auto parsed = outsidexml::parseBinaryBlock (chunk, (int) sizeof (chunk));
-    ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (parsed->getTagName(), "S");
-
-    // An over-long '<' is no tag to the parser either, so the depth it counts is the
-    // depth the screen counted.
-    const auto hidden = outsidexml::parse (bytes ("<a>\xc0\xbc" "b>\xc0\xbc/b></a>"));
-    ASSERT_NE (hidden, nullptr);
-    EXPECT_EQ (hidden->getChildByName ("b"), nullptr);
+    EXPECT_EQ (outsidexml::parseBinaryBlock (chunk, (int) sizeof (chunk)), nullptr);
 }

@@ -257,27 +257,20 @@ TEST (SavedState, ValuesWithExponentsPastAnyDoubleBecomeDefaults)
     EXPECT_FLOAT_EQ (value (processor, "s1_k3"), 0.1f);
 }
 
-TEST (SavedState, BytesThatAreNotUtf8NeitherCrashNorStopTheState)
+TEST (SavedState, TheChunkWithALoneLeadByteIsRefused)
 {
+    // As the fuzzer found it: "<S></" and a lead byte without its continuation before
+    // the '>', which once carried JUCE's parser past the end of the text.
     MoonforgeProcessor processor;
-
-    // The chunk the fuzzer found ("<S></" and a lone lead byte before the '>'), and a
-    // state whose names hold bytes of another encoding, as a hand-edited preset that
-    // once loaded would have left them in the session.
     const juce::uint8 found[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
     processor.setStateInformation (found, (int) sizeof (found));
+
+    auto asState = blockFromText ("<STATE><PARAM id=\"output\" value=\"-6\"/></STATE>");
+    auto* text = static_cast<char*> (asState.getData()) + 8;
+    text[std::strlen (text) - 2] = (char) 0xd4;    // the 'E' of the closing tag
+    restore (processor, asState);
+
     EXPECT_EQ (processor.stateCounter.load(), 0);
-
-    const char* const latin1 = "<STATE program=\"0\" userPreset=\"Caf\xe9\"><PARAM id=\"output\" value=\"-6\"/></STATE>";
-    juce::MemoryOutputStream chunk;
-    chunk.writeInt (0x21324356);
-    chunk.writeInt ((int) std::strlen (latin1) + 1);
-    chunk.write (latin1, std::strlen (latin1) + 1);
-    processor.setStateInformation (chunk.getData(), (int) chunk.getDataSize());
-
-    EXPECT_EQ (processor.stateCounter.load(), 1);
-    EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
-    EXPECT_EQ (processor.currentPresetName, juce::String::fromUTF8 ("Caf\xef\xbf\xbd"));
 }
 
 TEST (SavedState, OlderStatesAreUpgradedInOrder)
