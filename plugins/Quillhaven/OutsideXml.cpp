@@ -47,6 +47,72 @@ namespace outsidexml
             }
         };
 
+        // The length of the well-formed UTF-8 sequence at p (shortest form, no
+        // surrogates, nothing past U+10FFFF), or 0 when p begins none.
+        int wholeSequenceLength (const unsigned char* p, const unsigned char* end)
+        {
+            const auto lead = p[0];
+
+            if (lead < 0x80)
+                return 1;
+
+            int length = 0;
+            unsigned char secondLow = 0x80, secondHigh = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)
+            {
+                length = 2;
+            }
+            else if (lead >= 0xe0 && lead <= 0xef)
+            {
+                length = 3;
+                secondLow = lead == 0xe0 ? 0xa0 : 0x80;    // shorter forms are spelt shorter
+                secondHigh = lead == 0xed ? 0x9f : 0xbf;   // surrogates are no characters
+            }
+            else if (lead >= 0xf0 && lead <= 0xf4)
+            {
+                length = 4;
+                secondLow = lead == 0xf0 ? 0x90 : 0x80;
+                secondHigh = lead == 0xf4 ? 0x8f : 0xbf;   // U+10FFFF is the last
+            }
+            else
+            {
+                return 0;
+            }
+
+            if (end - p < length || p[1] < secondLow || p[1] > secondHigh)
+                return 0;
+
+            for (int i = 2; i < length; ++i)
+                if ((p[i] & 0xc0) != 0x80)
+                    return 0;
+
+            return length;
+        }
+
+        // JUCE's parser takes a lead byte's continuation bytes on trust and steps over
+        // whatever follows it (a closing '>' or the final zero, and on past the end of
+        // the text), and it decodes an over-long form of '<' as '<', which this scan,
+        // reading bytes, would not count. Text made of whole sequences reads the same
+        // to both.
+        bool isWholeUtf8 (const char* text, const char* end)
+        {
+            const auto* p = reinterpret_cast<const unsigned char*> (text);
+            const auto* last = reinterpret_cast<const unsigned char*> (end);
+
+            while (p < last)
+            {
+                const auto length = wholeSequenceLength (p, last);
+
+                if (length == 0)
+                    return false;
+
+                p += length;
+            }
+
+            return true;
+        }
+
         bool isNameChar (char c)
         {
             const auto u = (unsigned char) c;
@@ -209,6 +275,9 @@ namespace outsidexml
         // The parser stops at a zero byte; so does the scan.
         Cursor in { utf8, utf8 + ::strnlen (utf8, numBytes) };
 
+        if (! isWholeUtf8 (in.p, in.end))
+            return false;
+
         if (! skipMisc (in) || in.peek() != '<')
             return false;
 
@@ -294,7 +363,11 @@ namespace outsidexml
 
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     {
-        if (! isAcceptable (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        // The bytes up to the first zero, where the parser stops: the string's own count
+        // of its bytes decodes them, and so miscounts bytes that are no UTF-8.
+        const auto* utf8 = text.toRawUTF8();
+
+        if (! isAcceptable (utf8, std::strlen (utf8)))
             return {};
 
         return juce::parseXML (text);

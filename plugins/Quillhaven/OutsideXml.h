@@ -15,7 +15,7 @@ namespace outsidexml
 
     // True when the text is within the size limit and is plain XML (declarations,
     // comments, CDATA, elements with quoted attributes, no DOCTYPE) nesting no deeper
-    // than kMaxDepth.
+    // than kMaxDepth, written in well-formed UTF-8 (shortest forms, no surrogates).
     bool isAcceptable (const char* utf8, size_t numBytes);
 
     // The screened text parsed, or null when it was refused or does not parse.

@@ -248,9 +248,32 @@ namespace
         processor.stateCounter.fetch_add (1);
     }
 
-    // Makes an incoming tree safe to go live: a parameter value that is not a finite
-    // number (JUCE's reader turns "nan" and "inf" into such values) becomes that
-    // parameter's default, and the tree is brought up to date.
+    // A parameter value as the incoming tree holds it. JUCE's own reader keeps a
+    // number's exponent in an int, which a long exponent ("0e1399999856948853")
+    // overflows, so a number in text is read by the lenient reader, which gives the
+    // same double for every exponent JUCE can hold; text that starts with no number
+    // ("nan", "inf" and words) is left to JUCE's reader, which then reads no exponent.
+    double incomingValue (const juce::var& stored)
+    {
+        if (! stored.isString())
+            return (double) stored;
+
+        const auto text = stored.toString().trimStart();
+        auto p = text.getCharPointer();
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        if (*p == '.')
+            ++p;
+
+        return p.isDigit() ? lenient::readReal (text) : text.getDoubleValue();
+    }
+
+    // Makes an incoming tree safe to go live: every parameter value becomes a number
+    // before anything else reads it (the value-tree state included), a value that is
+    // not a finite number (JUCE's reader turns "nan" and "inf" into such values)
+    // becomes that parameter's default, and the tree is brought up to date.
     void prepareIncomingState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
     {
         for (auto child : state)
@@ -263,10 +286,11 @@ namespace
             if (parameter == nullptr || ! child.hasProperty (kValueProperty))
                 continue;
 
-            const auto value = (double) child.getProperty (kValueProperty);
+            const auto value = incomingValue (child.getProperty (kValueProperty));
 
-            if (! std::isfinite (value))
-                child.setProperty (kValueProperty, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            child.setProperty (kValueProperty,
+                               std::isfinite (value) ? value : (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                               nullptr);
         }
 
         upgradeState (state);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstring>
+#include <string>
+
 namespace
 {
     bool accepts (const juce::String& text)
@@ -85,4 +88,40 @@ TEST (OutsideXml, BinaryBlocksAreReadLikeTheFrameworksButScreened)
     crafted << text;
     crafted.writeByte (0);
     EXPECT_EQ (outsidexml::parseBinaryBlock (crafted.getData(), (int) crafted.getDataSize()), nullptr);
+}
+
+TEST (OutsideXml, TextThatIsNotWholeUtf8IsRefused)
+{
+    // Raw bytes into a string as a host's chunk or a file's contents arrive, unchecked.
+    const auto bytes = [] (const char* text)
+    {
+        return juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + std::strlen (text)));
+    };
+
+    const std::pair<const char*, bool> cases[] = {
+        // Whole sequences of every length.
+        { "<a b='Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9'/>", true },
+        // The host chunk's text the fuzzer found: a lead byte whose continuation is
+        // missing once carried the parser's cursor over the '>' and past the end.
+        { "<S></\xd4>", false },
+        { "<a>\xe2\x82</a>", false },
+        { "<a/>\xf0\x9f\x8e", false },
+        // Stray continuation bytes, bytes no sequence starts with, an over-long '<'
+        // (the parser's '<', no tag to the scan), a surrogate, a code point past U+10FFFF.
+        { "<a>\x80\xbf</a>", false },
+        { "<a>\xff\xfe</a>", false },
+        { "<a>\xc0\xbc" "b>\xc0\xbc/b></a>", false },
+        { "<a>\xed\xa0\x80</a>", false },
+        { "<a>\xf4\x90\x80\x80</a>", false },
+    };
+
+    for (const auto& [text, whole] : cases)
+    {
+        EXPECT_EQ (outsidexml::isAcceptable (text, std::strlen (text)), whole) << text;
+        EXPECT_EQ (outsidexml::parse (bytes (text)) != nullptr, whole) << text;
+    }
+
+    // The chunk itself, as the host would hand it over.
+    const juce::uint8 chunk[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
+    EXPECT_EQ (outsidexml::parseBinaryBlock (chunk, (int) sizeof (chunk)), nullptr);
 }

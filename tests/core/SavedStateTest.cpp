@@ -231,6 +231,48 @@ TEST (SavedState, ValuesThatAreNoNumbersBecomeDefaults)
     EXPECT_EQ (value (processor, "s1_k1"), 0.75f);
 }
 
+TEST (SavedState, ValuesWithExponentsPastAnyDoubleBecomeDefaults)
+{
+    MoonforgeProcessor processor;
+    processor.setParameterValue ("amp_s", 0.25f);
+
+    // The first value as the fuzzer found it: JUCE's own reader kept its exponent in
+    // an int and overflowed. Ordinary exponents and odd spellings read as before.
+    restore (processor, blockFromText ("<STATE program=\"0\">"
+                                       "<PARAM id=\"amp_s\" value=\"0e1399999856948853\"/>"
+                                       "<PARAM id=\"output\" value=\"-1e99999999999\"/>"
+                                       "<PARAM id=\"s1_k1\" value=\"7.5e-1\"/>"
+                                       "<PARAM id=\"s1_k2\" value=\" +.5x\"/>"
+                                       "<PARAM id=\"s1_k3\" value=\"0000000000000000000001e-00000000000000000000001\"/>"
+                                       "</STATE>"));
+
+    MoonforgeProcessor fresh;
+    ASSERT_NE (value (fresh, "amp_s"), 0.0f);
+
+    for (const char* id : { "amp_s", "output" })
+        EXPECT_EQ (value (processor, id), value (fresh, id)) << id;
+
+    EXPECT_EQ (value (processor, "s1_k1"), 0.75f);
+    EXPECT_EQ (value (processor, "s1_k2"), 0.5f);
+    EXPECT_FLOAT_EQ (value (processor, "s1_k3"), 0.1f);
+}
+
+TEST (SavedState, TheChunkWithALoneLeadByteIsRefused)
+{
+    // As the fuzzer found it: "<S></" and a lead byte without its continuation before
+    // the '>', which once carried JUCE's parser past the end of the text.
+    MoonforgeProcessor processor;
+    const juce::uint8 found[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
+    processor.setStateInformation (found, (int) sizeof (found));
+
+    auto asState = blockFromText ("<STATE><PARAM id=\"output\" value=\"-6\"/></STATE>");
+    auto* text = static_cast<char*> (asState.getData()) + 8;
+    text[std::strlen (text) - 2] = (char) 0xd4;    // the 'E' of the closing tag
+    restore (processor, asState);
+
+    EXPECT_EQ (processor.stateCounter.load(), 0);
+}
+
 TEST (SavedState, OlderStatesAreUpgradedInOrder)
 {
     juce::ValueTree state ("STATE");

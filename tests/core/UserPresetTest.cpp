@@ -253,6 +253,21 @@ TEST (UserPresets, BookkeepingInAFileNeverLeaksIntoTheNextSave)
     EXPECT_FALSE (saved->hasAttribute ("userPreset"));
 }
 
+TEST (UserPresets, AValueWithAnExponentPastAnyDoubleLoadsAsTheDefault)
+{
+    // The fuzzer's preset file, cut to the value that overflowed JUCE's own reader.
+    TemporaryUserFolder home;
+    const auto file = home.presets().getChildFile ("Huge.quillhaven");
+    TemporaryUserFolder::write (file, "<STATE><PARAM id=\"amp_s\" value=\"0e1399999856948853\"/></STATE>");
+
+    MoonforgeProcessor processor;
+    processor.setParameterValue ("amp_s", 0.25f);
+    ASSERT_TRUE (processor.loadPresetFile (file));
+
+    MoonforgeProcessor fresh;
+    EXPECT_EQ (value (processor, "amp_s"), value (fresh, "amp_s"));
+}
+
 TEST (UserPresets, ListingIsNaturalIgnoresCaseAndSkipsEverythingElse)
 {
     TemporaryUserFolder home;

@@ -42,3 +42,30 @@ TEST (PackDocuments, ManifestBytesMustBeUtf8Json)
     EXPECT_TRUE (parsePackManifest (bytes ("not json")).isVoid());
     EXPECT_TRUE (parsePackManifest ({}).isVoid());
 }
+
+TEST (PackDocuments, AMemberNamedNothingRefusesTheManifest)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "{ \"\": 1 }", true },
+        { "{ \"name\": \"x\",\n  \"\" : [] }", true },
+        // As a producer's damaged manifest had it: a name cut short before its colon.
+        { "{ \"presets\": [ { \"name\": \"Low One\", \"\"Ltegory\": \"Bass\" } ] }", true },
+        // Empty strings as values, inside strings or in arrays are no names.
+        { "{ \"about\": \"\" }", false },
+        { "{ \"tags\": [ \"\", \"\" ] }", false },
+        { "{ \"about\": \"{ \\\"\\\": 1 }\" }", false },
+        { "[ \"\", { \"a\": [ \"\" ] } ]", false },
+        // What follows the one value the parser reads is never parsed.
+        { "{ \"a\": 1 } { \"\": 1 }", false },
+    };
+
+    for (const auto& [text, empty] : cases)
+    {
+        EXPECT_EQ (hasEmptyPropertyName (text), empty) << text;
+
+        if (empty)
+        {
+            EXPECT_TRUE (parsePackManifest (juce::MemoryBlock (text, std::strlen (text))).isVoid()) << text;
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include "PackDocuments.h"
 
+#include <vector>
+
 bool decodePackText (const juce::MemoryBlock& bytes, juce::String& text)
 {
     const auto* data = static_cast<const char*> (bytes.getData());
@@ -57,11 +59,77 @@ bool isJsonNestingWithin (const juce::String& text, int maxDepth)
     return true;
 }
 
+bool hasEmptyPropertyName (const juce::String& text)
+{
+    std::vector<bool> inObject;
+    bool expectingName = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = *p;
+        ++p;
+
+        if (juce::CharacterFunctions::isWhitespace (c))
+            continue;
+
+        if (c == '"' || c == '\'')
+        {
+            if (expectingName && c == '"' && *p == '"')
+                return true;
+
+            expectingName = false;
+
+            while (! p.isEmpty() && *p != c)
+            {
+                if (*p == '\\')
+                {
+                    ++p;
+
+                    if (p.isEmpty())
+                        break;
+                }
+
+                ++p;
+            }
+
+            if (p.isEmpty())
+                return false;
+
+            ++p;
+            continue;
+        }
+
+        expectingName = false;
+
+        if (c == '{' || c == '[')
+        {
+            inObject.push_back (c == '{');
+            expectingName = c == '{';
+        }
+        else if (c == ']' || c == '}')
+        {
+            if (! inObject.empty())
+                inObject.pop_back();
+
+            // The parser reads one value and ignores whatever follows it.
+            if (inObject.empty())
+                return false;
+        }
+        else if (c == ',' && ! inObject.empty() && inObject.back())
+        {
+            expectingName = true;
+        }
+    }
+
+    return false;
+}
+
 juce::var parsePackManifest (const juce::MemoryBlock& bytes)
 {
     juce::String text;
 
-    if (! decodePackText (bytes, text) || ! isJsonNestingWithin (text, maxPackManifestNesting))
+    if (! decodePackText (bytes, text) || ! isJsonNestingWithin (text, maxPackManifestNesting)
+        || hasEmptyPropertyName (text))
         return {};
 
     return juce::JSON::parse (text);

@@ -18,6 +18,11 @@ bool decodePackText (const juce::MemoryBlock& bytes, juce::String& text);
 // parser reads them, so brackets inside them do not count.
 bool isJsonNestingWithin (const juce::String& text, int maxDepth);
 
+// True when an object in JSON text has a member named "" (JUCE's parser refuses
+// such a document, but only after making an identifier of the empty name, which its
+// debug build reports as a programming error). Walked as isJsonNestingWithin walks.
+bool hasEmptyPropertyName (const juce::String& text);
+
 // The manifest text parsed as JSON, or a void var when the bytes are not UTF-8,
-// nest too deeply or are not JSON.
+// nest too deeply, name a member "" or are not JSON.
 juce::var parsePackManifest (const juce::MemoryBlock& bytes);
