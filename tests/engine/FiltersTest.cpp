@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 using namespace testsignals;
 
@@ -193,23 +194,49 @@ static void plainSvfLoop (int response, bool drive, bool parallel, const SvfRamp
     }
 }
 
-template <int response, bool drive, bool parallel>
-static void expectLoopMatchesPlainForm()
+// A ramp whose cutoff moves from g0 to g1 over the given steps, with the drive, makeup
+// and blend moving too, and a slot gain fading from gainStart to gainEnd.
+static SvfRamp movingSvfRamp (double g0, double g1, double k, int steps, double drive, double makeup, double blend,
+                              float gainStart, float gainEnd)
 {
     SvfRamp ramp;
-    const double g0 = 0.2, g1 = 0.35, k = 0.3;
     ramp.a1 = 1 / (1 + g0 * (g0 + k));
     ramp.a2 = g0 * ramp.a1;
     ramp.a3 = g0 * ramp.a2;
     const double a1End = 1 / (1 + g1 * (g1 + k));
-    ramp.da1 = (a1End - ramp.a1) / 32;
-    ramp.da2 = (g1 * a1End - ramp.a2) / 32;
-    ramp.da3 = (g1 * g1 * a1End - ramp.a3) / 32;
+    ramp.da1 = (a1End - ramp.a1) / steps;
+    ramp.da2 = (g1 * a1End - ramp.a2) / steps;
+    ramp.da3 = (g1 * g1 * a1End - ramp.a3) / steps;
     ramp.k = k;
-    ramp.drive = 3.0, ramp.dDrive = 0.05;
-    ramp.makeup = 0.4, ramp.dMakeup = -0.002;
-    ramp.blend = 0.6, ramp.dBlend = 0.01;
-    ramp.gainStart = 0.2f, ramp.gainEnd = 0.9f;
+    ramp.drive = drive, ramp.dDrive = 0.05;
+    ramp.makeup = makeup, ramp.dMakeup = -0.002;
+    ramp.blend = blend, ramp.dBlend = 0.01;
+    ramp.gainStart = gainStart, ramp.gainEnd = gainEnd;
+    return ramp;
+}
+
+// Calls check (response, drive, parallel) with each of the sixteen loop variants' settings
+// as compile-time constants.
+template <typename Check>
+static void forEverySvfLoop (Check check)
+{
+    const auto withResponse = [&] (auto response)
+    {
+        check (response, std::false_type {}, std::false_type {});
+        check (response, std::false_type {}, std::true_type {});
+        check (response, std::true_type {}, std::false_type {});
+        check (response, std::true_type {}, std::true_type {});
+    };
+    withResponse (std::integral_constant<int, 0> {});
+    withResponse (std::integral_constant<int, 1> {});
+    withResponse (std::integral_constant<int, 2> {});
+    withResponse (std::integral_constant<int, 3> {});
+}
+
+template <int response, bool drive, bool parallel>
+static void expectLoopMatchesPlainForm()
+{
+    const SvfRamp ramp = movingSvfRamp (0.2, 0.35, 0.3, 32, 3.0, 0.4, 0.6, 0.2f, 0.9f);
 
     auto fast = noise (0.8, 32, 77u + response), plain = fast;
     double f1 = 0.1, f2 = -0.2, fx = 0.3, fa = std::log (std::cosh (0.3));
@@ -226,42 +253,15 @@ static void expectLoopMatchesPlainForm()
 
 TEST (Slurridge, EverySpecialisedLoopMatchesThePlainForm)
 {
-    expectLoopMatchesPlainForm<0, false, false>();
-    expectLoopMatchesPlainForm<0, false, true>();
-    expectLoopMatchesPlainForm<0, true, false>();
-    expectLoopMatchesPlainForm<0, true, true>();
-    expectLoopMatchesPlainForm<1, false, false>();
-    expectLoopMatchesPlainForm<1, false, true>();
-    expectLoopMatchesPlainForm<1, true, false>();
-    expectLoopMatchesPlainForm<1, true, true>();
-    expectLoopMatchesPlainForm<2, false, false>();
-    expectLoopMatchesPlainForm<2, false, true>();
-    expectLoopMatchesPlainForm<2, true, false>();
-    expectLoopMatchesPlainForm<2, true, true>();
-    expectLoopMatchesPlainForm<3, false, false>();
-    expectLoopMatchesPlainForm<3, false, true>();
-    expectLoopMatchesPlainForm<3, true, false>();
-    expectLoopMatchesPlainForm<3, true, true>();
+    forEverySvfLoop ([] (auto response, auto drive, auto parallel)
+                     { expectLoopMatchesPlainForm<decltype (response)::value, decltype (drive)::value, decltype (parallel)::value>(); });
 }
 
 // Both channels of a stereo voice in one loop: lane for lane the single-channel loop.
 template <int response, bool drive, bool parallel>
 static void expectPairMatchesSingleLoops()
 {
-    SvfRamp ramp;
-    const double g0 = 0.25, g1 = 0.4, k = 0.2;
-    ramp.a1 = 1 / (1 + g0 * (g0 + k));
-    ramp.a2 = g0 * ramp.a1;
-    ramp.a3 = g0 * ramp.a2;
-    const double a1End = 1 / (1 + g1 * (g1 + k));
-    ramp.da1 = (a1End - ramp.a1) / 29;
-    ramp.da2 = (g1 * a1End - ramp.a2) / 29;
-    ramp.da3 = (g1 * g1 * a1End - ramp.a3) / 29;
-    ramp.k = k;
-    ramp.drive = 4.0, ramp.dDrive = 0.05;
-    ramp.makeup = 0.3, ramp.dMakeup = -0.002;
-    ramp.blend = 0.5, ramp.dBlend = 0.01;
-    ramp.gainStart = 0.1f, ramp.gainEnd = 0.8f;
+    const SvfRamp ramp = movingSvfRamp (0.25, 0.4, 0.2, 29, 4.0, 0.3, 0.5, 0.1f, 0.8f);
 
     auto left = noise (0.8, 32, 91u + response), right = noise (0.6, 32, 191u + response);
     auto singleLeft = left, singleRight = right;
@@ -288,22 +288,8 @@ static void expectPairMatchesSingleLoops()
 
 TEST (Slurridge, StereoPairLoopsMatchTheSingleChannelLoops)
 {
-    expectPairMatchesSingleLoops<0, false, false>();
-    expectPairMatchesSingleLoops<0, false, true>();
-    expectPairMatchesSingleLoops<0, true, false>();
-    expectPairMatchesSingleLoops<0, true, true>();
-    expectPairMatchesSingleLoops<1, false, false>();
-    expectPairMatchesSingleLoops<1, false, true>();
-    expectPairMatchesSingleLoops<1, true, false>();
-    expectPairMatchesSingleLoops<1, true, true>();
-    expectPairMatchesSingleLoops<2, false, false>();
-    expectPairMatchesSingleLoops<2, false, true>();
-    expectPairMatchesSingleLoops<2, true, false>();
-    expectPairMatchesSingleLoops<2, true, true>();
-    expectPairMatchesSingleLoops<3, false, false>();
-    expectPairMatchesSingleLoops<3, false, true>();
-    expectPairMatchesSingleLoops<3, true, false>();
-    expectPairMatchesSingleLoops<3, true, true>();
+    forEverySvfLoop ([] (auto response, auto drive, auto parallel)
+                     { expectPairMatchesSingleLoops<decltype (response)::value, decltype (drive)::value, decltype (parallel)::value>(); });
 }
 
 TEST (Slurridge, DriveFadesInAndHoldsTheLevelOfSmallSignals)

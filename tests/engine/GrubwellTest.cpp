@@ -1,3 +1,5 @@
+#include "SourceTestSupport.h"
+
 #include "engine/Sources.h"
 #include "engine/EngineRandom.h"
 
@@ -262,21 +264,6 @@ TEST (Grubwell, FirstBlockStartsAtTheCurrentLevel)
     EXPECT_NEAR (osc.meanSquare, 0.35 * 0.35 / 2.0 + 1.0 / 3.0, 1e-7);
 }
 
-namespace
-{
-    // FNV-1a over the bits of a run of values.
-    template <typename T>
-    uint64_t hashBits (uint64_t h, const T* values, size_t count)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (values);
-
-        for (size_t i = 0; i < count * sizeof (T); ++i)
-            h = (h ^ bytes[i]) * 0x100000001b3ull;
-
-        return h;
-    }
-}
-
 TEST (Grubwell, RenderedBitsArePinned)
 {
     // Every mix of the three shapes (each shape's own loop), the pulse's width, one
@@ -313,9 +300,9 @@ TEST (Grubwell, RenderedBitsArePinned)
                 const int n = lengths[b];
                 float left[32] {}, right[32] {};
                 osc.render (knobs, c.pitch + 0.01 * b, kRate, left, right, n, 0.5f, 0.9f);
-                h = hashBits (h, left, 32);
-                h = hashBits (h, right, 32);
-                h = hashBits (h, osc.phases, kMaxUnison);
+                h = sourcetest::hashBits (h, left, 32);
+                h = sourcetest::hashBits (h, right, 32);
+                h = sourcetest::hashBits (h, osc.phases, kMaxUnison);
             }
         }
 

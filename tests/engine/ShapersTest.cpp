@@ -449,9 +449,13 @@ namespace
     }
 
     // Blocks with the knobs swept, held (Smooth steady) and jumping.
-    template <typename Fast, typename Plain, typename States>
-    void expectSameShaping (const std::array<float, 4>& base, Fast&& fast, Plain&& plain, States&& statesAgree)
+    // plainForm (shaper, knobs, rate, left, right, count, gainStart, gainEnd, channels, level)
+    // renders the plain form; statesAgree (fast, plain) compares the two shapers' states.
+    template <typename Shaper, typename PlainForm, typename States>
+    void expectSameShaping (const std::array<float, 4>& base, PlainForm&& plainForm, States&& statesAgree)
     {
+        Shaper fast, plain;
+
         for (int n = 0; n < 300; ++n)
         {
             std::array<float, 8> knobs {};
@@ -473,25 +477,21 @@ namespace
             if (n % 43 == 20)
                 std::fill (left.begin(), left.end(), 0.25f); // a constant: equal successive curve arguments
             auto plainLeft = left, plainRight = right;
-            fast (knobs.data(), left.data(), right.data(), count, gainStart, gainEnd, channels, level);
-            plain (knobs.data(), plainLeft.data(), plainRight.data(), count, gainStart, gainEnd, channels, level);
+            fast.process (knobs.data(), kRate, left.data(), right.data(), count, gainStart, gainEnd, channels, level);
+            plainForm (plain, knobs.data(), kRate, plainLeft.data(), plainRight.data(), count, gainStart, gainEnd, channels,
+                       level);
             ASSERT_EQ (std::memcmp (left.data(), plainLeft.data(), sizeof (float) * 32), 0) << "block " << n;
             ASSERT_EQ (std::memcmp (right.data(), plainRight.data(), sizeof (float) * 32), 0) << "block " << n;
-            ASSERT_TRUE (statesAgree()) << "block " << n;
+            ASSERT_TRUE (statesAgree (fast, plain)) << "block " << n;
         }
     }
 }
 
 TEST (ShapersPlainForm, MallardentEqualsThePlainForm)
 {
-    MallardentShaper fast, plain;
-    expectSameShaping (
-        { 0.6f, 0.6f, 0.7f, 0.8f },
-        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
-        { fast.process (k, kRate, l, r, n, gs, ge, ch, level); },
-        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
-        { plainMallardent (plain, k, kRate, l, r, n, gs, ge, ch, level); },
-        [&]
+    expectSameShaping<MallardentShaper> (
+        { 0.6f, 0.6f, 0.7f, 0.8f }, plainMallardent,
+        [] (const MallardentShaper& fast, const MallardentShaper& plain)
         {
             return std::memcmp (fast.prevAntideriv, plain.prevAntideriv, sizeof fast.prevAntideriv) == 0
                 && std::memcmp (fast.toneState, plain.toneState, sizeof fast.toneState) == 0
@@ -501,14 +501,9 @@ TEST (ShapersPlainForm, MallardentEqualsThePlainForm)
 
 TEST (ShapersPlainForm, CreasemongerEqualsThePlainForm)
 {
-    CreasemongerFolder fast, plain;
-    expectSameShaping (
-        { 0.5f, 0.6f, 0.5f, 0.8f },
-        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
-        { fast.process (k, kRate, l, r, n, gs, ge, ch, level); },
-        [&] (const float* k, float* l, float* r, int n, float gs, float ge, int ch, double level)
-        { plainCreasemonger (plain, k, kRate, l, r, n, gs, ge, ch, level); },
-        [&]
+    expectSameShaping<CreasemongerFolder> (
+        { 0.5f, 0.6f, 0.5f, 0.8f }, plainCreasemonger,
+        [] (const CreasemongerFolder& fast, const CreasemongerFolder& plain)
         {
             return std::memcmp (fast.prevAntideriv, plain.prevAntideriv, sizeof fast.prevAntideriv) == 0
                 && fast.makeup == plain.makeup && fast.foldMean == plain.foldMean && fast.msWet == plain.msWet

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -170,5 +172,17 @@ namespace sourcetest
         }
 
         return stray / total;
+    }
+
+    // FNV-1a over the bits of a run of values: pins rendered output bit for bit.
+    template <typename T>
+    uint64_t hashBits (uint64_t h, const T* values, size_t count)
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (values);
+
+        for (size_t i = 0; i < count * sizeof (T); ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ull;
+
+        return h;
     }
 }

@@ -246,21 +246,6 @@ TEST (Twangery, BodyAtFullIsOnlyTheResonances)
     EXPECT_TRUE (allFinite (b.left));
 }
 
-namespace
-{
-    // FNV-1a over the bits of a run of values.
-    template <typename T>
-    uint64_t hashBits (uint64_t h, const T* values, size_t count)
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*> (values);
-
-        for (size_t i = 0; i < count * sizeof (T); ++i)
-            h = (h ^ bytes[i]) * 0x100000001b3ull;
-
-        return h;
-    }
-}
-
 TEST (Twangery, RenderedBitsArePinned)
 {
     // Pluck, Bow and Blow; the Body off, at rest and moving; a string at the 20 Hz

@@ -285,20 +285,28 @@ TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
     }
 }
 
-#ifdef QUILLHAVEN_VST3_BUNDLE
-TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
+#if defined(QUILLHAVEN_VST3_BUNDLE) || defined(QUILLHAVEN_LV2_BUNDLE)
+// One scenario benched on the instrument and on a built bundle: the table holds the
+// instrument's row and then the bundle's, under its own name, with a ratio.
+static void expectBundleBenched (const char* bundle, const char* scenario, const char* rowName)
 {
-    const auto run = runHost ({ "bench", "--scenario", "held-8", "--seconds", "0.2", "--plugin", QUILLHAVEN_VST3_BUNDLE });
+    const auto run = runHost ({ "bench", "--scenario", scenario, "--seconds", "0.2", "--plugin", bundle });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
     ASSERT_EQ (lines.size(), 4) << run.output;
     const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
     ASSERT_EQ (hosted.size(), 7) << lines[3];
-    EXPECT_EQ (hosted[0], "Quillhaven (VST3)");
-    EXPECT_EQ (hosted[1], "held-8");
+    EXPECT_EQ (hosted[0], rowName);
+    EXPECT_EQ (hosted[1], scenario);
     EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+}
+#endif
 
+#ifdef QUILLHAVEN_VST3_BUNDLE
+TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
+{
+    expectBundleBenched (QUILLHAVEN_VST3_BUNDLE, "held-8", "Quillhaven (VST3)");
     EXPECT_EQ (runHost ({ "bench", "--plugin", "/no/such/Thing.vst3" }).exitCode, 1);
 }
 #endif
@@ -308,15 +316,7 @@ TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 // process must find it the same way, not by its URI alone.
 TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
 {
-    const auto run = runHost ({ "bench", "--scenario", "held-1", "--seconds", "0.2", "--plugin", QUILLHAVEN_LV2_BUNDLE });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-
-    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-    ASSERT_EQ (lines.size(), 4) << run.output;
-    const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
-    ASSERT_EQ (hosted.size(), 7) << lines[3];
-    EXPECT_EQ (hosted[0], "Quillhaven (LV2)");
-    EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+    expectBundleBenched (QUILLHAVEN_LV2_BUNDLE, "held-1", "Quillhaven (LV2)");
 }
 #endif
 

@@ -581,26 +581,8 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
 
         for (int c = 0; c < 2; ++c)
         {
-            double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
-            float echo;
-
-            if constexpr (reads == LineReads::sameWrap)
-            {
-                position += wraps[c];
-                const int at = (int) position;
-                const float* taps = lines[c] + at;
-                echo = catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
-            }
-            else
-            {
-                if (position < 0.0)
-                    position += length;
-
-                if constexpr (reads == LineReads::partlyCleared)
-                    echo = readCubicRecent (lines[c], length, position, w, written);
-                else
-                    echo = readCubic (lines[c], length, position);
-            }
+            const double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
+            const float echo = readLine<reads> (lines[c], length, position, wraps, c, w, written);
 
             tone[c] = echo * (1.0 - t) + t * tone[c];
             const double cut = lowCutCoefficient * (cutOutput[c] + tone[c] - cutInput[c]);
@@ -1008,26 +990,8 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
 
         for (int i = 0; i < kNumLines; ++i)
         {
-            double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
-            float y;
-
-            if constexpr (reads == LineReads::sameWrap)
-            {
-                position += wraps[i];
-                const int at = (int) position;
-                const float* taps = lineData[i] + at;
-                y = catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
-            }
-            else
-            {
-                if (position < 0.0)
-                    position += capacity;
-
-                if constexpr (reads == LineReads::partlyCleared)
-                    y = readCubicRecent (lineData[i], capacity, position, w, written);
-                else
-                    y = readCubic (lineData[i], capacity, position);
-            }
+            const double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
+            const float y = readLine<reads> (lineData[i], capacity, position, wraps, i, w, written);
 
             states[i] = y * undamped[i] + states[i] * damping[i];
             t[i] = states[i] * gains[i];

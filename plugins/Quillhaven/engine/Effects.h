@@ -99,6 +99,32 @@ struct LineHistory
 // apply, all three read the same values and give the same bits.
 enum class LineReads { sameWrap, wrapping, partlyCleared };
 
+// One read of a line, `position` samples into it and at most one length before its
+// start, as a run of the given kind reads it. `wraps` holds the run's one wrap per line
+// (read only in sameWrap runs); writePosition and recent are the lazy clear's.
+template <LineReads reads>
+inline float readLine (const float* line, int length, double position, const double* wraps, int lineIndex,
+                       int writePosition, int recent) noexcept
+{
+    if constexpr (reads == LineReads::sameWrap)
+    {
+        position += wraps[lineIndex];
+        const int at = (int) position;
+        const float* taps = line + at;
+        return catmullRom (taps[-1], taps[0], taps[1], taps[2], position - at);
+    }
+    else
+    {
+        if (position < 0.0)
+            position += length;
+
+        if constexpr (reads == LineReads::partlyCleared)
+            return readCubicRecent (line, length, position, writePosition, recent);
+        else
+            return readCubic (line, length, position);
+    }
+}
+
 // Whether all reads of a run take the same wrap, and which: the read positions (before
 // wrapping) ramp linearly from first to last, and each must land, after adding wrap
 // (the line length, 0 or minus the line length), a sample clear of the line's ends

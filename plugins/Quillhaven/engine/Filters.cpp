@@ -60,10 +60,12 @@ namespace
     }
 
     // One trapezoidal state-variable step; returns the band output and leaves the low output.
-    inline double svfStep (double input, double a1, double a2, double a3, double& ic1, double& ic2, double& low)
+    // Value is a double for one channel or a simd::Double2 for both channels of a voice.
+    template <typename Value>
+    inline Value svfStep (Value input, double a1, double a2, double a3, Value& ic1, Value& ic2, Value& low)
     {
-        const double e = input - ic2;
-        const double band = a1 * ic1 + a2 * e;
+        const Value e = input - ic2;
+        const Value band = a1 * ic1 + a2 * e;
         low = ic2 + a2 * ic1 + a3 * e;
         ic1 = 2.0 * band - ic1;
         ic2 = 2.0 * low - ic2;
@@ -80,6 +82,20 @@ namespace
     constexpr double kPrewarpReference = 10000.0;
     constexpr double kMaxCoefficient = 6.313751514675041; // tan(0.45 pi)
     constexpr double kDriveFadeDb = 6.0;                  // the drive fades in over the first 6 dB
+
+    // The chosen response from one state-variable step, for one channel or a pair.
+    template <int response, typename Value>
+    inline Value svfResponse (Value input, Value band, Value low, double k)
+    {
+        if constexpr (response == SlurridgeFilter::bandPass)
+            return k * band;
+        else if constexpr (response == SlurridgeFilter::highPass)
+            return input - k * band - low;
+        else if constexpr (response == SlurridgeFilter::notch)
+            return input - k * band;
+        else
+            return low;
+    }
 
     using SvfLoop = void (*) (const SvfRamp&, float*, int, double&, double&, double&, double&);
     using SvfPairLoop = void (*) (const SvfRamp&, float*, float*, int, double (&)[2], double (&)[2], double (&)[2],
@@ -165,16 +181,7 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
 
         double low;
         const double band = svfStep (u, a1, a2, a3, s1, s2, low);
-
-        double y;
-        if constexpr (response == bandPass)
-            y = r.k * band;
-        else if constexpr (response == highPass)
-            y = u - r.k * band - low;
-        else if constexpr (response == notch)
-            y = u - r.k * band;
-        else
-            y = low;
+        const double y = svfResponse<response> (u, band, low, r.k);
 
         if constexpr (parallel)
             buffer[i] = (float) y;
@@ -213,21 +220,9 @@ void SlurridgeFilter::runLoopPair (const SvfRamp& r, float* left, float* right, 
             u = simd::pair (ul, ur);
         }
 
-        const Double2 e = u - s2;
-        const Double2 band = a1 * s1 + a2 * e;
-        const Double2 low = s2 + a2 * s1 + a3 * e;
-        s1 = 2.0 * band - s1;
-        s2 = 2.0 * low - s2;
-
-        Double2 y;
-        if constexpr (response == bandPass)
-            y = r.k * band;
-        else if constexpr (response == highPass)
-            y = u - r.k * band - low;
-        else if constexpr (response == notch)
-            y = u - r.k * band;
-        else
-            y = low;
+        Double2 low;
+        const Double2 band = svfStep (u, a1, a2, a3, s1, s2, low);
+        Double2 y = svfResponse<response> (u, band, low, r.k);
 
         if constexpr (! parallel)
             y = x + slotGain (r.gainStart, r.gainEnd, i, count) * (y - x);

@@ -14,6 +14,27 @@ bool decodePackText (const juce::MemoryBlock& bytes, juce::String& text)
     return true;
 }
 
+namespace
+{
+    // Moves p from just inside a string to its closing quote (or the end of the text),
+    // stepping over escaped characters as the JSON parser does.
+    void skipToClosingQuote (juce::String::CharPointerType& p, juce::juce_wchar quote)
+    {
+        while (! p.isEmpty() && *p != quote)
+        {
+            if (*p == '\\')
+            {
+                ++p;
+
+                if (p.isEmpty())
+                    break;
+            }
+
+            ++p;
+        }
+    }
+}
+
 bool isJsonNestingWithin (const juce::String& text, int maxDepth)
 {
     int depth = 0;
@@ -25,18 +46,7 @@ bool isJsonNestingWithin (const juce::String& text, int maxDepth)
 
         if (c == '"' || c == '\'')
         {
-            while (! p.isEmpty() && *p != c)
-            {
-                if (*p == '\\')
-                {
-                    ++p;
-
-                    if (p.isEmpty())
-                        break;
-                }
-
-                ++p;
-            }
+            skipToClosingQuote (p, c);
 
             if (p.isEmpty())
                 return true; // an unterminated string: the parser stops there
@@ -79,18 +89,7 @@ bool hasEmptyPropertyName (const juce::String& text)
 
             expectingName = false;
 
-            while (! p.isEmpty() && *p != c)
-            {
-                if (*p == '\\')
-                {
-                    ++p;
-
-                    if (p.isEmpty())
-                        break;
-                }
-
-                ++p;
-            }
+            skipToClosingQuote (p, c);
 
             if (p.isEmpty())
                 return false;
