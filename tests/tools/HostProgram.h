@@ -12,7 +12,8 @@ struct Run
     juce::String output;
 };
 
-inline Run runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut)
+inline Run runHost (const juce::StringArray& arguments, int streams = juce::ChildProcess::wantStdOut,
+                    int timeoutMs = 60000)
 {
     juce::StringArray command { QUILLHAVEN_HOST_PROGRAM };
     command.addArray (arguments);
@@ -25,7 +26,7 @@ inline Run runHost (const juce::StringArray& arguments, int streams = juce::Chil
 
     run.output = process.readAllProcessOutput();
 
-    if (process.waitForProcessToFinish (60000))
+    if (process.waitForProcessToFinish (timeoutMs))
         run.exitCode = static_cast<int> (process.getExitCode());
 
     return run;

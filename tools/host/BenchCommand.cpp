@@ -7,6 +7,8 @@
 #include "PluginProcessor.h"
 #include "presets/PresetCommands.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,8 +49,12 @@ namespace
         return true;
     }
 
-    bool measure (BenchSubjects& subjects, const BenchSubject& subject, const BenchScenario& scenario,
-                  OfflineSession::Settings settings, double seconds, Measurement& result, juce::String& error)
+    // Renders a scenario on a fresh instance of the subject, handing each block to
+    // onBlock: the parameter changes land on block boundaries as a host's automation
+    // between blocks would.
+    bool renderScenario (BenchSubjects& subjects, const BenchSubject& subject, const BenchScenario& scenario,
+                         OfflineSession::Settings& settings, double seconds,
+                         const std::function<void (const OfflineSession::Block&)>& onBlock, juce::String& error)
     {
         if (scenario.sampleRate > 0.0)
             settings.sampleRate = scenario.sampleRate;
@@ -76,18 +82,7 @@ namespace
                     return false;
 
         const auto numSamples = static_cast<juce::int64> (std::ceil (seconds * settings.sampleRate));
-        double totalSeconds = 0.0;
-        double worstSeconds = 0.0;
-
         const auto midi = scenario.midi (settings.sampleRate);
-        const auto onBlock = [&] (const OfflineSession::Block& block)
-        {
-            totalSeconds += block.secondsTaken;
-            worstSeconds = std::max (worstSeconds, block.secondsTaken);
-        };
-
-        // Rendered in stretches between the changes, each change landing on a block
-        // boundary as a host's automation between blocks would.
         juce::int64 done = 0;
 
         for (const auto& change : scenario.changes)
@@ -111,9 +106,49 @@ namespace
         if (done < numSamples)
             session.render (midi, numSamples - done, onBlock);
 
-        result.meanCpuPercent = 100.0 * totalSeconds / (static_cast<double> (numSamples) / settings.sampleRate);
+        return true;
+    }
+
+    bool measure (BenchSubjects& subjects, const BenchSubject& subject, const BenchScenario& scenario,
+                  OfflineSession::Settings settings, double seconds, Measurement& result, juce::String& error)
+    {
+        double totalSeconds = 0.0;
+        double worstSeconds = 0.0;
+
+        const auto onBlock = [&] (const OfflineSession::Block& block)
+        {
+            totalSeconds += block.secondsTaken;
+            worstSeconds = std::max (worstSeconds, block.secondsTaken);
+        };
+
+        if (! renderScenario (subjects, subject, scenario, settings, seconds, onBlock, error))
+            return false;
+
+        const auto numSamples = std::ceil (seconds * settings.sampleRate);
+        result.meanCpuPercent = 100.0 * totalSeconds / (numSamples / settings.sampleRate);
         result.worstBlockSeconds = worstSeconds;
         result.blockBudgetSeconds = settings.blockSize / settings.sampleRate;
+        return true;
+    }
+
+    // The MD5 of everything the instrument rendered in a scenario, every channel's
+    // float samples block by block: two builds that print the same digest made the
+    // same sound to the bit.
+    bool digestScenario (BenchSubjects& subjects, const BenchScenario& scenario, OfflineSession::Settings settings,
+                         double seconds, juce::String& digest, juce::String& error)
+    {
+        juce::MemoryOutputStream rendered;
+
+        const auto onBlock = [&] (const OfflineSession::Block& block)
+        {
+            for (int channel = 0; channel < block.audio.getNumChannels(); ++channel)
+                rendered.write (block.audio.getReadPointer (channel), sizeof (float) * (size_t) block.numSamples);
+        };
+
+        if (! renderScenario (subjects, BenchSubjects::instrument(), scenario, settings, seconds, onBlock, error))
+            return false;
+
+        digest = juce::MD5 (rendered.getData(), rendered.getDataSize()).toHexString();
         return true;
     }
 
@@ -331,7 +366,7 @@ namespace
 
 int runBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child" }))
+    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child", "digest" }))
         return misuse;
 
     const auto& scenarios = benchScenarios();
@@ -411,6 +446,31 @@ int runBench (const CommandLine& line)
 
     const TableOutput table;
     BenchSubjects subjects;
+
+    // Digests instead of figures: the instrument alone, one row per scenario.
+    if (line.has ("digest"))
+    {
+        std::vector<BenchScenario> group;
+
+        if (presetGroup)
+            group = presetScenarios();
+
+        for (const auto& scenario : group)
+            chosen.push_back (&scenario);
+
+        for (const auto* scenario : chosen)
+        {
+            juce::String digest;
+
+            if (! digestScenario (subjects, *scenario, settings, seconds, digest, error))
+                return reportFailure (scenario->name + ": " + error);
+
+            table.write (scenario->name + '\t' + digest + '\n');
+        }
+
+        return 0;
+    }
+
     const bool child = line.has ("child");
     std::vector<BenchSubject> measured;
     juce::StringArray missing;

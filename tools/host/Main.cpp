@@ -43,6 +43,9 @@ namespace
         "                --plugin WHERE      also a .vst3 bundle, an .lv2 bundle or an LV2 URI;\n"
         "                                    repeatable\n"
         "                --repeat N          runs of each, keeping the least disturbed (default 1)\n"
+        "                --digest            instead of figures, the MD5 of the instrument's\n"
+        "                                    rendered samples per scenario: equal digests are\n"
+        "                                    equal sound, bit for bit\n"
         "                --rate HZ --block N --seconds S (default 48000, 64, 10)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
         "              files (tab-separated)\n"
@@ -77,7 +80,7 @@ int main (int argc, char** argv)
         words.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto line = CommandLine::parse (words, { "list", "help", "peers", "child" }, error);
+    const auto line = CommandLine::parse (words, { "list", "help", "peers", "child", "digest" }, error);
 
     if (! line.has_value())
         return reportFailure (error + "\n" + usage, 2);
