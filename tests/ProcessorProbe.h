@@ -19,6 +19,29 @@ namespace probe
 
     inline juce::String knobId (int slot, int knob) { return slotId (slot, "_k" + juce::String (knob + 1)); }
 
+    // The preset bookkeeping set one field at a time, as the code under test would
+    // have left it.
+    inline void setFactoryIndex (MoonforgeProcessor& processor, int index)
+    {
+        auto bookkeeping = processor.getPresetBookkeeping();
+        bookkeeping.factoryIndex = index;
+        processor.presetKeeper.setBookkeeping (bookkeeping);
+    }
+
+    inline void setPresetName (MoonforgeProcessor& processor, const juce::String& name)
+    {
+        auto bookkeeping = processor.getPresetBookkeeping();
+        bookkeeping.presetName = name;
+        processor.presetKeeper.setBookkeeping (bookkeeping);
+    }
+
+    inline void setPackName (MoonforgeProcessor& processor, const juce::String& name)
+    {
+        auto bookkeeping = processor.getPresetBookkeeping();
+        bookkeeping.packName = name;
+        processor.presetKeeper.setBookkeeping (bookkeeping);
+    }
+
     inline juce::String memoryText (MoonforgeProcessor& processor, const juce::String& key)
     {
         return processor.parameters.state.getChildWithName ("MEMORY").getProperty (key).toString();

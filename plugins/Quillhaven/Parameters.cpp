@@ -1,8 +1,8 @@
 #include "Parameters.h"
 
-#include "ModuleCatalogue.h"
-#include "PluginProcessor.h"
+#include "ParameterIds.h"
 #include "Rack.h"
+#include "RackEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -21,16 +21,11 @@ namespace
 
     // Below this magnitude a gain reads as exactly 0.0 dB, never "-0.0 dB".
     constexpr float kZeroDecibelWindow = 0.05f;
-    constexpr float kSilentOutputDb = -60.0f;
 
     juce::ParameterID makeId (const juce::String& id)
     {
         return { id, kParameterVersion };
     }
-
-    juce::String slotPrefix (int slot) { return "s" + juce::String (slot + 1); }
-    juce::String routePrefix (int route) { return "r" + juce::String (route + 1); }
-    juce::String stepPrefix (int step) { return "q" + juce::String (step + 1); }
 
     // The catalogue's default for a knob of the slot's home module; knobs past the
     // module's count, and every knob of a blank slot, rest at the middle.
@@ -47,11 +42,6 @@ namespace
     {
         const auto lower = text.trim().toLowerCase();
         return lower.endsWith ("s") && ! lower.endsWith ("ms");
-    }
-
-    const ModuleSpec* currentModule (const MoonforgeProcessor& processor, int slot)
-    {
-        return findSlotModule (slot, processor.getSlotModule (slot));
     }
 
     void addFloat (Layout& layout, const juce::String& id, const juce::String& name,
@@ -108,17 +98,7 @@ namespace
 }
 
 //==============================================================================
-// Ids, ranges and switches
-
-juce::String getTypeParameterId (int slot)
-{
-    return slotPrefix (slot) + "_type";
-}
-
-juce::String getKnobParameterId (int slot, int knob)
-{
-    return slotPrefix (slot) + "_k" + juce::String (knob + 1);
-}
+// Ranges and switches
 
 juce::NormalisableRange<float> logRange (float minimum, float maximum)
 {
@@ -177,7 +157,7 @@ juce::String routeDepthToText (float depth)
 
 juce::String routeSourceToText (int source)
 {
-    return MoonforgeProcessor::getSourceName (juce::jlimit (0, kNumRouteSources - 1, source));
+    return getRouteSourceName (juce::jlimit (0, kNumRouteSources - 1, source));
 }
 
 juce::String bendRangeToText (int semitones)
@@ -222,15 +202,14 @@ int textToModuleIndex (int slot, const juce::String& text)
     const auto typed = text.trim();
 
     for (int module = 0; module <= kMaxModuleIndex; ++module)
-        if (MoonforgeProcessor::getModuleDisplayName (slot, module).equalsIgnoreCase (typed))
+        if (getModuleDisplayName (slot, module).equalsIgnoreCase (typed))
             return module;
 
     return juce::jlimit (0, kMaxModuleIndex, text.getIntValue());
 }
 
-float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, const juce::String& text)
+float textToKnobValue (const ModuleSpec* module, int knob, const juce::String& text, double sampleRate)
 {
-    const auto* module = currentModule (processor, slot);
 
     // Nothing there to give the number a unit: it is taken as the stored position.
     if (module == nullptr || knob < 0 || knob >= module->knobCount)
@@ -262,19 +241,18 @@ float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, 
     if (spec.unit == KnobUnit::time && endsWithSecondsSuffix (text))
         value *= 1000.0;
 
-    return (float) knobValueFromDisplay (*module, knob, value, processor.getSampleRate());
+    return (float) knobValueFromDisplay (*module, knob, value, sampleRate);
 }
 
-juce::String MoonforgeProcessor::getKnobValueText (int slot, int knob, float value) const
+juce::String knobValueToText (const ModuleSpec* module, int knob, float value, double sampleRate)
 {
-    const auto* module = currentModule (*this, slot);
 
     if (module == nullptr || knob < 0 || knob >= module->knobCount)
         return "-";
 
     // Only the capped Tone knobs pass a real value; for the rest a negative one
     // tells the formatter to map the position itself.
-    const double shown = isCappedToneKnob (*module, knob) ? knobDisplayValue (*module, knob, value, getSampleRate()) : -1.0;
+    const double shown = isCappedToneKnob (*module, knob) ? knobDisplayValue (*module, knob, value, sampleRate) : -1.0;
 
     char text[kKnobTextLength] = {};
     formatKnobValue (module->knobs[knob], value, text, kKnobTextLength, shown);
@@ -284,7 +262,7 @@ juce::String MoonforgeProcessor::getKnobValueText (int slot, int knob, float val
 //==============================================================================
 // The layout, in host order
 
-juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackEditor& rack)
 {
     Layout layout;
 
@@ -304,60 +282,58 @@ juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createPa
             addFloat (layout, getKnobParameterId (slot, knob), slotName + " Knob " + juce::String (knob + 1),
                       { 0.0f, 1.0f }, knobDefault (slot, knob),
                       juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction ([this, slot, knob] (float value, int) { return getKnobValueText (slot, knob, value); })
-                          .withValueFromStringFunction ([this, slot, knob] (const juce::String& text) { return textToKnobValue (*this, slot, knob, text); }));
+                          .withStringFromValueFunction ([&rack, slot, knob] (float value, int) { return rack.getKnobValueText (slot, knob, value); })
+                          .withValueFromStringFunction ([&rack, slot, knob] (const juce::String& text) { return rack.knobValueFromText (slot, knob, text); }));
     }
 
     for (int route = 0; route < kNumRoutes; ++route)
     {
-        const auto prefix = routePrefix (route);
         const auto name = "Route " + juce::String (route + 1);
 
-        addInt (layout, prefix + "_src", name + " Source", 0, kNumRouteSources - 1, 0, intText (routeSourceToText));
-        addInt (layout, prefix + "_dst", name + " Destination", 0, kDestinationVolume, 0,
-                intText ([this] (int value) { return getDestinationName (value); }));
-        addFloat (layout, prefix + "_amt", name + " Depth", { -1.0f, 1.0f }, 0.0f,
+        addInt (layout, getRouteSourceParameterId (route), name + " Source", 0, kNumRouteSources - 1, 0, intText (routeSourceToText));
+        addInt (layout, getRouteDestinationParameterId (route), name + " Destination", 0, kDestinationVolume, 0,
+                intText ([&rack] (int value) { return rack.getDestinationName (value); }));
+        addFloat (layout, getRouteDepthParameterId (route), name + " Depth", { -1.0f, 1.0f }, 0.0f,
                   floatTexts (routeDepthToText, percentTextToFraction));
     }
 
-    addFloat (layout, "input", "Input", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f, floatTexts (decibelsToText).withLabel ("dB"));
-    addFloat (layout, "output", "Output", { -60.0f, 6.0f, 0.1f, 2.5f }, 0.0f,
+    addFloat (layout, paramid::input, "Input", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f, floatTexts (decibelsToText).withLabel ("dB"));
+    addFloat (layout, paramid::output, "Output", { kSilentOutputDb, 6.0f, 0.1f, 2.5f }, 0.0f,
               floatTexts (outputGainToText, textToOutputGain).withLabel ("dB"));
-    addChoice (layout, "mode", "Voice Mode", { "Poly", "Mono", "Legato" }, 0);
-    addInt (layout, "voices", "Voices", 1, kNumVoices, 8);
-    addFloat (layout, "glide", "Glide", { 0.0f, 2000.0f, 0.0f, 0.4f }, 0.0f, millisecondTexts());
-    addInt (layout, "bend", "Bend Range", 0, 24, 2, intText (bendRangeToText));
-    addChoice (layout, "filter_routing", "Filter Routing", { "Serial", "Parallel" }, 0);
-    addFloat (layout, "amp_a", "Amp Attack", logRange (0.5f, 10000.0f), 5.0f, millisecondTexts());
-    addFloat (layout, "amp_d", "Amp Decay", logRange (1.0f, 20000.0f), 300.0f, millisecondTexts());
-    addFloat (layout, "amp_s", "Amp Sustain", { 0.0f, 1.0f }, 0.8f, percentTexts());
-    addFloat (layout, "amp_r", "Amp Release", logRange (1.0f, 20000.0f), 250.0f, millisecondTexts());
-    addFloat (layout, "amp_vel", "Amp Velocity", { 0.0f, 1.0f }, 0.5f, percentTexts());
-    addOnOffParameter (layout, "seq_on", "Sequencer On", 0);
-    addChoice (layout, "seq_rate", "Sequencer Rate", { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" }, 3);
-    addInt (layout, "seq_steps", "Sequencer Steps", 1, kNumSteps, kNumSteps);
-    addFloat (layout, "seq_swing", "Sequencer Swing", { 0.0f, 1.0f }, 0.0f, percentTexts());
-    addFloat (layout, "seq_gate", "Sequencer Gate", { 0.05f, 1.0f }, 0.5f, percentTexts());
-    addOnOffParameter (layout, "seq_latch", "Sequencer Latch", 0);
+    addChoice (layout, paramid::mode, "Voice Mode", { "Poly", "Mono", "Legato" }, 0);
+    addInt (layout, paramid::voices, "Voices", 1, kNumVoices, 8);
+    addFloat (layout, paramid::glide, "Glide", { 0.0f, 2000.0f, 0.0f, 0.4f }, 0.0f, millisecondTexts());
+    addInt (layout, paramid::bend, "Bend Range", 0, 24, 2, intText (bendRangeToText));
+    addChoice (layout, paramid::filterRouting, "Filter Routing", { "Serial", "Parallel" }, 0);
+    addFloat (layout, paramid::ampAttack, "Amp Attack", logRange (0.5f, 10000.0f), 5.0f, millisecondTexts());
+    addFloat (layout, paramid::ampDecay, "Amp Decay", logRange (1.0f, 20000.0f), 300.0f, millisecondTexts());
+    addFloat (layout, paramid::ampSustain, "Amp Sustain", { 0.0f, 1.0f }, 0.8f, percentTexts());
+    addFloat (layout, paramid::ampRelease, "Amp Release", logRange (1.0f, 20000.0f), 250.0f, millisecondTexts());
+    addFloat (layout, paramid::ampVelocity, "Amp Velocity", { 0.0f, 1.0f }, 0.5f, percentTexts());
+    addOnOffParameter (layout, paramid::seqOn, "Sequencer On", 0);
+    addChoice (layout, paramid::seqRate, "Sequencer Rate", { "1/4", "1/8", "1/8T", "1/16", "1/16T", "1/32" }, 3);
+    addInt (layout, paramid::seqSteps, "Sequencer Steps", 1, kNumSteps, kNumSteps);
+    addFloat (layout, paramid::seqSwing, "Sequencer Swing", { 0.0f, 1.0f }, 0.0f, percentTexts());
+    addFloat (layout, paramid::seqGate, "Sequencer Gate", { 0.05f, 1.0f }, 0.5f, percentTexts());
+    addOnOffParameter (layout, paramid::seqLatch, "Sequencer Latch", 0);
 
     for (int step = 0; step < kNumSteps; ++step)
     {
-        const auto prefix = stepPrefix (step);
         const auto name = "Step " + juce::String (step + 1);
 
-        addOnOffParameter (layout, prefix + "_on", name + " Gate", 1);
-        addInt (layout, prefix + "_pitch", name + " Pitch", -24, 24, 0,
+        addOnOffParameter (layout, getStepGateParameterId (step), name + " Gate", 1);
+        addInt (layout, getStepPitchParameterId (step), name + " Pitch", -24, 24, 0,
                 intText (stepPitchToText).withValueFromStringFunction (textToStepPitch));
-        addOnOffParameter (layout, prefix + "_acc", name + " Accent", 0);
-        addOnOffParameter (layout, prefix + "_slide", name + " Slide", 0);
+        addOnOffParameter (layout, getStepAccentParameterId (step), name + " Accent", 0);
+        addOnOffParameter (layout, getStepSlideParameterId (step), name + " Slide", 0);
     }
 
     // A fresh rack hears its sources; the other slots are switched in when a module
     // is put into them.
     for (int slot = 0; slot < kNumSlots; ++slot)
-        addOnOffParameter (layout, slotPrefix (slot) + "_in", getSlotName (slot) + juce::String (" In"),
+        addOnOffParameter (layout, getInParameterId (slot), getSlotName (slot) + juce::String (" In"),
                            isSourceSlot (slot) ? 1 : 0);
 
-    addChoice (layout, "seq_arp", "Sequencer Arp", { "Off", "Played", "Up", "Down", "Up-Down", "Random" }, 0);
+    addChoice (layout, paramid::seqArp, "Sequencer Arp", { "Off", "Played", "Up", "Down", "Up-Down", "Random" }, 0);
     return layout;
 }

@@ -2,12 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class MoonforgeProcessor;
+class RackEditor;
+struct ModuleSpec;
 
-// Parameter ids. Slots and knobs count from 0 here and from 1 in the ids; the
-// arguments are not limited.
-juce::String getTypeParameterId (int slot);
-juce::String getKnobParameterId (int slot, int knob);
+// The parameter layout in host order. The knob and route texts read the rack, whose
+// current modules give the knobs their units.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackEditor& rack);
 
 // A range whose value is min * (max / min)^p at position p: equal travel gives equal
 // ratios, as a time or frequency control should.
@@ -26,6 +26,8 @@ juce::String routeDepthToText (float depth);
 juce::String routeSourceToText (int source);
 juce::String bendRangeToText (int semitones);
 juce::String stepPitchToText (int semitones);
+// A slot knob's text for the module in the slot (null for none: "-").
+juce::String knobValueToText (const ModuleSpec* module, int knob, float value, double sampleRate);
 
 // Typed texts back to values in the parameter's own units; the parameter then
 // clamps and snaps them into its range.
@@ -34,4 +36,6 @@ float percentTextToFraction (const juce::String& text);
 float textToOutputGain (const juce::String& text);
 int textToStepPitch (const juce::String& text);
 int textToModuleIndex (int slot, const juce::String& text);
-float textToKnobValue (const MoonforgeProcessor& processor, int slot, int knob, const juce::String& text);
+// A typed slot knob text to its normalised position; without a module (or past its
+// knobs) the number is taken as the position itself.
+float textToKnobValue (const ModuleSpec* module, int knob, const juce::String& text, double sampleRate);

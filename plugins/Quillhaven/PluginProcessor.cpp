@@ -3,6 +3,8 @@
 #include "MidiWalk.h"
 #include "Parameters.h"
 #include "editor/PluginEditor.h"
+#include "presets/FactoryLibrary.h"
+#include "presets/UserFolder.h"
 
 #include <cmath>
 
@@ -17,17 +19,6 @@ namespace
     constexpr double kTailSeconds = 2.0;
     constexpr double kDcBlockerHz = 5.0;
     constexpr uint32_t kNoteRandomSeed = 0x9e3779b9u;
-
-    // Raw values come from the host: a value that is not a number (a host or state
-    // fault) reads as the fallback, so nothing non-finite reaches the engine.
-    float load (const std::atomic<float>* value, float fallback = 0.0f)
-    {
-        const float v = value->load (std::memory_order_relaxed);
-        return std::isfinite (v) ? v : fallback;
-    }
-
-    bool isOn (const std::atomic<float>* value) { return load (value) > 0.5f; }
-    int rounded (const std::atomic<float>* value, int fallback = 0) { return juce::roundToInt (load (value, (float) fallback)); }
 
     // Reuses the pool when its size is unchanged, so a repeated prepare at the same
     // rate only clears it.
@@ -58,12 +49,14 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 MoonforgeProcessor::MoonforgeProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "STATE", createParameterLayout())
+      rack (*this, parameters, rawParameters, presetStateLock),
+      parameters (*this, nullptr, statetree::stateType, createParameterLayout()),
+      presetKeeper (parameters, rack, stateCounter, presetStateLock)
 {
     messageThreadHold.release();
     sequencer.sampleRate = kDefaultSampleRate;
     sequencer.beatsPerSample = kDefaultTempo / 60.0 / kDefaultSampleRate;
-    fetchRawParameters();
+    rawParameters.fetch (parameters);
 }
 
 // Held from here until the members are gone, the value-tree state's timer among them.
@@ -84,65 +77,9 @@ void MoonforgeProcessor::MessageThreadHold::hold()
     lock.emplace();
 }
 
-void MoonforgeProcessor::fetchRawParameters()
+juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createParameterLayout()
 {
-    auto fetch = [this] (const juce::String& id)
-    {
-        auto* value = parameters.getRawParameterValue (id);
-        jassert (value != nullptr);
-        return value;
-    };
-
-    auto& raw = rawParameters;
-
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        raw.slotType[slot] = fetch (getTypeParameterId (slot));
-
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        raw.slotIn[slot] = fetch ("s" + juce::String (slot + 1) + "_in");
-
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        for (int knob = 0; knob < kKnobsPerSlot; ++knob)
-            raw.knob[slot * kKnobsPerSlot + knob] = fetch (getKnobParameterId (slot, knob));
-
-    for (int route = 0; route < kNumRoutes; ++route)
-    {
-        const auto prefix = "r" + juce::String (route + 1);
-        raw.routeSource[route] = fetch (prefix + "_src");
-        raw.routeDestination[route] = fetch (prefix + "_dst");
-        raw.routeDepth[route] = fetch (prefix + "_amt");
-    }
-
-    raw.input = fetch ("input");
-    raw.output = fetch ("output");
-    raw.mode = fetch ("mode");
-    raw.voices = fetch ("voices");
-    raw.glide = fetch ("glide");
-    raw.bend = fetch ("bend");
-    raw.filterRouting = fetch ("filter_routing");
-    raw.ampAttack = fetch ("amp_a");
-    raw.ampDecay = fetch ("amp_d");
-    raw.ampSustain = fetch ("amp_s");
-    raw.ampRelease = fetch ("amp_r");
-    raw.ampVelocity = fetch ("amp_vel");
-    raw.seqOn = fetch ("seq_on");
-    raw.seqRate = fetch ("seq_rate");
-    raw.seqSteps = fetch ("seq_steps");
-    raw.seqSwing = fetch ("seq_swing");
-    raw.seqGate = fetch ("seq_gate");
-    raw.seqLatch = fetch ("seq_latch");
-
-    for (int step = 0; step < kNumSteps; ++step)
-    {
-        const auto prefix = "q" + juce::String (step + 1);
-        raw.stepOn[step] = fetch (prefix + "_on");
-        raw.stepPitch[step] = fetch (prefix + "_pitch");
-        raw.stepAccent[step] = fetch (prefix + "_acc");
-        raw.stepSlide[step] = fetch (prefix + "_slide");
-    }
-
-    // Last, so that isReady() turns true only once every pointer is in place.
-    raw.seqArp = fetch ("seq_arp");
+    return ::createParameterLayout (rack);
 }
 
 const juce::String MoonforgeProcessor::getName() const { return "Quillhaven"; }
@@ -171,57 +108,41 @@ bool MoonforgeProcessor::isBusesLayoutSupported (const BusesLayout& layouts) con
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
-EngineSnapshot MoonforgeProcessor::makeEngineSnapshot() const
+void MoonforgeProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    EngineSnapshot snapshot;
-    const EngineSnapshot defaults;
-    const auto& raw = rawParameters;
-
-    for (int slot = 0; slot < kNumSlots; ++slot)
-        snapshot.slotType[slot] = isOn (raw.slotIn[slot]) ? rounded (raw.slotType[slot]) : 0;
-
-    for (int i = 0; i < kNumKnobs; ++i)
-        snapshot.knob[i] = load (raw.knob[i]);
-
-    for (int route = 0; route < kNumRoutes; ++route)
-        snapshot.routes[route] = { rounded (raw.routeSource[route]),
-                                   rounded (raw.routeDestination[route]),
-                                   load (raw.routeDepth[route]) };
-
-    snapshot.inputDb = load (raw.input, defaults.inputDb);
-    snapshot.outputDb = load (raw.output, defaults.outputDb);
-    snapshot.mode = rounded (raw.mode, defaults.mode);
-    snapshot.voices = rounded (raw.voices, defaults.voices);
-    snapshot.glideMs = load (raw.glide, defaults.glideMs);
-    snapshot.bendRange = rounded (raw.bend, defaults.bendRange);
-    snapshot.filterRouting = rounded (raw.filterRouting, defaults.filterRouting);
-    snapshot.ampAttack = load (raw.ampAttack, defaults.ampAttack);
-    snapshot.ampDecay = load (raw.ampDecay, defaults.ampDecay);
-    snapshot.ampSustain = load (raw.ampSustain, defaults.ampSustain);
-    snapshot.ampRelease = load (raw.ampRelease, defaults.ampRelease);
-    snapshot.ampVelocity = load (raw.ampVelocity, defaults.ampVelocity);
-    return snapshot;
+    presetKeeper.saveState (destData);
 }
 
-SequencerSettings MoonforgeProcessor::makeSequencerSettings() const
+void MoonforgeProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    SequencerSettings settings;
-    const SequencerSettings defaults;
-    const auto& raw = rawParameters;
+    presetKeeper.restoreState (data, sizeInBytes);
+}
 
-    settings.on = isOn (raw.seqOn);
-    settings.rate = rounded (raw.seqRate, defaults.rate);
-    settings.steps = rounded (raw.seqSteps, defaults.steps);
-    settings.swing = load (raw.seqSwing, defaults.swing);
-    settings.gate = load (raw.seqGate, defaults.gate);
-    settings.latch = isOn (raw.seqLatch);
-    settings.arp = rounded (raw.seqArp, defaults.arp);
+juce::File MoonforgeProcessor::getUserPresetFolder() { return ::getUserPresetFolder(); }
+juce::String MoonforgeProcessor::makePresetFileName (const juce::String& presetName) { return ::makePresetFileName (presetName); }
+juce::File MoonforgeProcessor::getUserPresetFile (const juce::String& presetName) { return ::getUserPresetFile (presetName); }
+juce::Array<juce::File> MoonforgeProcessor::findUserPresets() { return ::findUserPresets(); }
 
-    for (int step = 0; step < kNumSteps; ++step)
-        settings.step[step] = { isOn (raw.stepOn[step]), rounded (raw.stepPitch[step]),
-                                isOn (raw.stepAccent[step]), isOn (raw.stepSlide[step]) };
+juce::String MoonforgeProcessor::getFactoryPresetName (int index)
+{
+    const auto* preset = factoryPresetAt (index);
+    return preset != nullptr ? preset->name : juce::String();
+}
 
-    return settings;
+juce::String MoonforgeProcessor::getFactoryPresetCategory (int index)
+{
+    const auto* preset = factoryPresetAt (index);
+    return preset != nullptr ? preset->category : juce::String();
+}
+
+juce::StringArray MoonforgeProcessor::getFactoryCategories()
+{
+    return getFactoryLibrary().categories;
+}
+
+int MoonforgeProcessor::getNumFactoryPresets()
+{
+    return juce::jmax (1, getFactoryLibrary().presets.size());
 }
 
 void MoonforgeProcessor::prepareToPlay (double sampleRate, int)

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "RackEditor.h"
+#include "RawParameters.h"
+#include "State.h"
 #include "engine/EngineSnapshot.h"
 #include "engine/StepSequencer.h"
 #include "engine/SynthEngine.h"
+#include "presets/PresetKeeper.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <optional>
 
-struct PresetUndoSnapshot;
-
 // The instrument as the host sees it: parameters, the engine and sequencer it
-// drives, the preset bookkeeping and the read-outs the editor polls.
+// drives, the rack model and the presets it edits and the read-outs the editor polls.
+// The rack's and the presets' work is done by the RackEditor and the PresetKeeper it
+// owns; the processor keeps their operations under its own name for the editor.
 class MoonforgeProcessor : public juce::AudioProcessor
 {
 public:
@@ -38,22 +42,62 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Parameter layout and texts.
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    juce::String getKnobValueText (int slot, int knob, float value) const;
-
-    // Rack queries used by the parameter texts.
-    int getSlotModule (int slot) const;
-    static juce::String getModuleDisplayName (int slot, int module);
-    static juce::String getSourceName (int source);
-    juce::String getDestinationName (int destination) const;
 
     // Per-block copies of the parameters for the audio thread.
-    EngineSnapshot makeEngineSnapshot() const;
-    SequencerSettings makeSequencerSettings() const;
+    EngineSnapshot makeEngineSnapshot() const { return rawParameters.makeEngineSnapshot(); }
+    SequencerSettings makeSequencerSettings() const { return rawParameters.makeSequencerSettings(); }
 
     void trackHeldNote (int note, bool isOn);
 
+    //==============================================================================
+    // The rack (see RackEditor).
+    int getSlotModule (int slot) const { return rack.getSlotModule (slot); }
+    void setSlotModule (int slot, int module) { rack.setSlotModule (slot, module); }
+    void swapSlots (int a, int b) { rack.swapSlots (a, b); }
+    static juce::String getModuleDisplayName (int slot, int module) { return ::getModuleDisplayName (slot, module); }
+    juce::String getKnobValueText (int slot, int knob, float value) const { return rack.getKnobValueText (slot, knob, value); }
+    void setKnobRealValue (int slot, int knob, double value) { rack.setKnobRealValue (slot, knob, value); }
+    void setParameterValue (const juce::String& id, float value) { rack.setParameterValue (id, value); }
+
+    Route getRoute (int index) const { return rack.getRoute (index); }
+    int findRoute (int source, int destination) const { return rack.findRoute (source, destination); }
+    int addRoute (int source, int destination, float depth) { return rack.addRoute (source, destination, depth); }
+    void setRoute (int index, int source, int destination, float depth) { rack.setRoute (index, source, destination, depth); }
+    void setRouteDestination (int index, int destination) { rack.setRouteDestination (index, destination); }
+    void setRouteDepth (int index, float depth) { rack.setRouteDepth (index, depth); }
+    void clearRoute (int index) { rack.clearRoute (index); }
+    bool isDestinationValid (int destination) const { return rack.isDestinationValid (destination); }
+    bool isRouteValid (int source, int destination) const { return rack.isRouteValid (source, destination); }
+    bool isRouteLoose (int index) const { return rack.isRouteLoose (index); }
+    juce::Array<int> getValidDestinations (int source) const { return rack.getValidDestinations (source); }
+    static juce::String getSourceName (int source) { return getRouteSourceName (source); }
+    juce::String getDestinationName (int destination) const { return rack.getDestinationName (destination); }
+    juce::String describeRoute (int index) const { return rack.describeRoute (index); }
+
+    //==============================================================================
+    // Presets (see PresetKeeper and presets/UserFolder.h).
+    static juce::File getUserPresetFolder();
+    static juce::String makePresetFileName (const juce::String& presetName);
+    static juce::File getUserPresetFile (const juce::String& presetName);
+    static juce::Array<juce::File> findUserPresets();
+    bool saveUserPreset (const juce::String& presetName) { return presetKeeper.saveUserPreset (presetName); }
+    bool loadPresetFile (const juce::File& file) { return presetKeeper.loadPresetFile (file); }
+    void restoreSnapshot (const PresetUndoSnapshot& snapshot) { presetKeeper.restoreSnapshot (snapshot); }
+
+    static juce::String getFactoryPresetName (int index);
+    static juce::String getFactoryPresetCategory (int index);
+    static juce::StringArray getFactoryCategories();
+    static int getNumFactoryPresets();
+    void loadFactoryPreset (int index) { presetKeeper.loadFactoryPreset (index); }
+    void selectFactoryPreset (int index) { presetKeeper.selectFactoryPreset (index); }
+    void applyFactoryPreset (int index) { presetKeeper.applyFactoryPreset (index); }
+
+    // Which preset is current, as one consistent copy for readers on any thread.
+    PresetBookkeeping getPresetBookkeeping() const { return presetKeeper.getBookkeeping(); }
+    void setCurrentPresetName (const juce::String& presetName) { presetKeeper.setPresetName (presetName); }
+
+    //==============================================================================
     // Display read-outs: written by the audio thread, polled by the editor's timer.
     std::atomic<int> currentStep { -1 };
     std::atomic<int> activeVoiceCount { 0 };
@@ -61,45 +105,17 @@ public:
     std::atomic<int> noteCounter { 0 };
     std::atomic<float> outputPeak { 0.0f };
 
-    // Every parameter's atomic raw value, fetched once by id in the constructor. Empty
-    // while the layout is being built, so anything reading it checks first; declared
-    // before the parameter tree so that it already exists (all null) by then.
-    struct RawParameters
-    {
-        std::atomic<float>* slotType[kNumSlots] {};
-        std::atomic<float>* slotIn[kNumSlots] {};
-        std::atomic<float>* knob[kNumKnobs] {};
-        std::atomic<float>* routeSource[kNumRoutes] {};
-        std::atomic<float>* routeDestination[kNumRoutes] {};
-        std::atomic<float>* routeDepth[kNumRoutes] {};
-        std::atomic<float>* input = nullptr;
-        std::atomic<float>* output = nullptr;
-        std::atomic<float>* mode = nullptr;
-        std::atomic<float>* voices = nullptr;
-        std::atomic<float>* glide = nullptr;
-        std::atomic<float>* bend = nullptr;
-        std::atomic<float>* filterRouting = nullptr;
-        std::atomic<float>* ampAttack = nullptr;
-        std::atomic<float>* ampDecay = nullptr;
-        std::atomic<float>* ampSustain = nullptr;
-        std::atomic<float>* ampRelease = nullptr;
-        std::atomic<float>* ampVelocity = nullptr;
-        std::atomic<float>* seqOn = nullptr;
-        std::atomic<float>* seqRate = nullptr;
-        std::atomic<float>* seqSteps = nullptr;
-        std::atomic<float>* seqSwing = nullptr;
-        std::atomic<float>* seqGate = nullptr;
-        std::atomic<float>* seqLatch = nullptr;
-        std::atomic<float>* seqArp = nullptr;
-        std::atomic<float>* stepOn[kNumSteps] {};
-        std::atomic<float>* stepPitch[kNumSteps] {};
-        std::atomic<float>* stepAccent[kNumSteps] {};
-        std::atomic<float>* stepSlide[kNumSteps] {};
-
-        bool isReady() const { return seqArp != nullptr; }
-    };
-
+    // Declared before the parameter tree, so that it already exists (all null) while
+    // the layout is built.
     RawParameters rawParameters;
+
+    // Held around every replacement and copy of the whole tree, every change of the
+    // preset bookkeeping and every access to the "MEMORY" child.
+    juce::CriticalSection presetStateLock;
+
+    // Declared before the parameter tree, whose parameter texts ask it for the slots'
+    // modules while the tree is being built.
+    RackEditor rack;
 
     // The value-tree state starts its flush timer before it has its parameters and
     // tree, and stops it without waiting for a callback already running. Inside a VST3
@@ -125,74 +141,13 @@ public:
     std::atomic<int> stateCounter { 0 };
     int lastSeenStateCounter = 0;
 
+    PresetKeeper presetKeeper;
+
     SynthEngine engine;
     StepSequencer sequencer;
 
-    int currentFactoryIndex = 0;
-    juce::String currentPresetName;
-    juce::String currentPackName;
-
-    //==============================================================================
-    // Rack edits: every write goes through setParameterValue, one change gesture each.
-    void setSlotModule (int slot, int module);
-    void swapSlots (int a, int b);
-    Route getRoute (int index) const;
-    int findRoute (int source, int destination) const;
-    int addRoute (int source, int destination, float depth);
-    void setRoute (int index, int source, int destination, float depth);
-    void setRouteDestination (int index, int destination);
-    void setRouteDepth (int index, float depth);
-    void clearRoute (int index);
-    bool isDestinationValid (int destination) const;
-    bool isRouteValid (int source, int destination) const;
-    bool isRouteLoose (int index) const;
-    juce::Array<int> getValidDestinations (int source) const;
-    juce::String describeRoute (int index) const;
-    void setParameterValue (const juce::String& id, float value);
-
-    //==============================================================================
-    // Saved state and user presets
-    static juce::File getUserPresetFolder();
-    static juce::String makePresetFileName (const juce::String& presetName);
-    static juce::File getUserPresetFile (const juce::String& presetName);
-    static juce::Array<juce::File> findUserPresets();
-    bool saveUserPreset (const juce::String& presetName);
-    bool loadPresetFile (const juce::File& file);
-    void restoreSnapshot (const PresetUndoSnapshot& snapshot);
-
-    // The preset bookkeeping as one consistent copy, for readers on any thread.
-    struct PresetBookkeeping
-    {
-        int factoryIndex = 0;
-        juce::String presetName;
-        juce::String packName;
-    };
-
-    PresetBookkeeping getPresetBookkeeping() const;
-
-    // Held around every replacement and copy of the whole tree (host state calls,
-    // preset file loads, undo), every change of the bookkeeping and every access to
-    // the "MEMORY" child, so that a host calling its state functions on another
-    // thread never sees them half written. Single parameter writes, which call back
-    // into the host, are made outside it.
-    juce::CriticalSection presetStateLock;
-
-    //==============================================================================
-    // Factory presets
-    static juce::String getFactoryPresetName (int index);
-    static juce::String getFactoryPresetCategory (int index);
-    static juce::StringArray getFactoryCategories();
-    static int getNumFactoryPresets();
-    void loadFactoryPreset (int index);
-    void selectFactoryPreset (int index);
-    void applyFactoryPreset (int index);
-    void setKnobRealValue (int slot, int knob, double value);
-
     int heldNoteStamps[128] {};
     int pressCounter = 0;
-
-private:
-    void fetchRawParameters();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeProcessor)
 };

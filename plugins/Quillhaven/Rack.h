@@ -3,9 +3,11 @@
 #include "ModuleCatalogue.h"
 #include "engine/EngineSnapshot.h"
 
+#include <juce_core/juce_core.h>
+
 // The rack's fixed vocabulary: what each of the twelve slots is called, which family
-// of modules it takes and which module it holds in a fresh instrument. Slots count
-// from 0 here and from 1 in parameter ids.
+// of modules it takes and which module it holds in a fresh instrument, and the names
+// of modules and route sources. Slots count from 0 here and from 1 in parameter ids.
 
 // The ModuleFamily code of a slot's family; -1 for a slot outside 0..11, which
 // findModule then answers with no module.
@@ -27,6 +29,9 @@ const ModuleSpec* findSlotModule (int slot, int module) noexcept;
 // the family does not know is an unknown part and sounds like a blank plate.
 constexpr int kMaxModuleIndex = 31;
 
-// A route destination names a place in the rack: knob k of slot s is s * 8 + k + 1.
-constexpr int kFirstKnobDestination = 1;
-constexpr int kLastKnobDestination = kNumKnobs;
+// "Blank plate" for module 0, the catalogue name and title ("GRUBWELL Saw Pit") for a
+// module of the slot's family, "Unknown part N" otherwise.
+juce::String getModuleDisplayName (int slot, int module);
+
+// "None", "Mod 1" .. "Random" for the route sources 0..9; "None" past them.
+juce::String getRouteSourceName (int source);

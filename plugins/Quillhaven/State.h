@@ -1,9 +1,25 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The saved state: the parameter tree as XML with root "STATE", a "PARAM" child per
+// parameter ("id", "value"), the bookkeeping properties a host save adds ("program",
+// "userPreset") and the knob memory child "MEMORY".
+namespace statetree
+{
+    inline const juce::Identifier stateType { "STATE" };
+    inline const juce::Identifier paramType { "PARAM" };
+    inline const juce::Identifier memoryType { "MEMORY" };
+    inline const juce::Identifier idProperty { "id" };
+    inline const juce::Identifier valueProperty { "value" };
+    inline const juce::Identifier programProperty { "program" };
+    inline const juce::Identifier userPresetProperty { "userPreset" };
+}
 
 // The preset browser's record of the whole state just before it loads a preset,
-// handed back to MoonforgeProcessor::restoreSnapshot to undo that load.
+// handed back to the processor's restoreSnapshot to undo that load.
 struct PresetUndoSnapshot
 {
     juce::ValueTree state;   // invalid until the first load
@@ -17,21 +33,21 @@ struct PresetUndoSnapshot
 // a state loads with every route empty and the arpeggiator off.
 void upgradeState (juce::ValueTree& state);
 
-// The user's application-data folder: on Linux $XDG_CONFIG_HOME when it is set to
-// an absolute path, otherwise what JUCE reports (~/.config).
-juce::File userApplicationDataFolder();
+// The state tree an outside XML document holds, or an invalid tree when its root is
+// not "STATE" (compared without regard to case). Text between the tags is dropped;
+// the tree that comes back always has the proper type, so it saves the same way again.
+juce::ValueTree stateTreeFrom (const juce::XmlElement& xml);
 
-// The folder of the installed producer packs, inside the user preset folder. It
-// need not exist.
-juce::File packsFolder();
+// The value-tree state keeps its "PARAM" children in id order; saved trees list them
+// in the host's parameter order, followed by everything else as it stood.
+void putParametersInLayoutOrder (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& layout);
 
-// True when file is a plain entry directly inside folder. Every write, move and
-// delete of a preset file checks this against the preset folder first, so that no
-// name can reach outside it.
-bool isDirectlyInFolder (const juce::File& file, const juce::File& folder);
+// Makes an incoming tree safe to go live: every parameter value becomes a finite
+// number (a value that is none becomes that parameter's default) and the tree is
+// brought up to date.
+void prepareIncomingState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters);
 
-// Copies the legacy product folder into the product folder when the product folder
-// does not exist yet, then renames the copied ".moonforge" presets to
-// ".quillhaven". Symbolic links are never followed and existing files are never
-// replaced. False when the copy failed; true when it succeeded or was not due.
-bool migrateLegacyPresetFolder (const juce::File& applicationData);
+// Puts a prepared tree live with every value restored bit for bit, then bumps the
+// state counter so that the audio thread re-latches at its next block.
+void replaceWholeState (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state,
+                        std::atomic<int>& stateCounter);

@@ -1,3 +1,4 @@
+#include "ParameterIds.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
 

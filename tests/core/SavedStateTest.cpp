@@ -100,7 +100,7 @@ TEST (SavedState, BlockLayout)
     }
 
     processor.setSlotModule (1, 2);
-    processor.currentPresetName = "Mine";
+    probe::setPresetName (processor, "Mine");
     const auto withMemory = xmlOf (blockOf (processor));
     EXPECT_EQ (withMemory->getStringAttribute ("userPreset"), "Mine");
     EXPECT_EQ (withMemory->getChildElement (withMemory->getNumChildElements() - 1)->getTagName(), "MEMORY");
@@ -119,8 +119,8 @@ TEST (SavedState, RestoresTheSameParametersBitForBit)
 
     source.setSlotModule (2, 3);
     source.setSlotModule (2, 5);
-    source.currentFactoryIndex = 1;
-    source.currentPresetName = "Sweep & <Friends>";
+    probe::setFactoryIndex (source, 1);
+    probe::setPresetName (source, "Sweep & <Friends>");
     const auto block = blockOf (source);
 
     MoonforgeProcessor restored;
@@ -132,8 +132,8 @@ TEST (SavedState, RestoresTheSameParametersBitForBit)
     for (size_t i = 0; i < sourceBits.size(); ++i)
         EXPECT_EQ (restoredBits[i], sourceBits[i]) << source.getParameters()[(int) i]->getName (100);
     EXPECT_EQ (hostValues (restored), hostValues (source));
-    EXPECT_EQ (restored.currentFactoryIndex, 1);
-    EXPECT_EQ (restored.currentPresetName, "Sweep & <Friends>");
+    EXPECT_EQ (restored.getPresetBookkeeping().factoryIndex, 1);
+    EXPECT_EQ (restored.getPresetBookkeeping().presetName, "Sweep & <Friends>");
     EXPECT_EQ (restored.stateCounter.load(), 1);
     EXPECT_FALSE (restored.parameters.state.hasProperty ("program"));
     EXPECT_FALSE (restored.parameters.state.hasProperty ("userPreset"));
@@ -159,9 +159,9 @@ TEST (SavedState, ProgramDecidesWhetherTheBookkeepingFollows)
     {
         SCOPED_TRACE (c.program == nullptr ? "absent" : c.program);
         MoonforgeProcessor processor;
-        processor.currentFactoryIndex = 1;
-        processor.currentPresetName = "Before";
-        processor.currentPackName = "Pack";
+        probe::setFactoryIndex (processor, 1);
+        probe::setPresetName (processor, "Before");
+        probe::setPackName (processor, "Pack");
 
         juce::String root ("<STATE userPreset=\"Saved\"");
 
@@ -172,15 +172,15 @@ TEST (SavedState, ProgramDecidesWhetherTheBookkeepingFollows)
 
         EXPECT_EQ (processor.stateCounter.load(), 1);
         EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
-        EXPECT_EQ (processor.currentFactoryIndex, c.follows ? c.index : 1);
-        EXPECT_EQ (processor.currentPresetName, c.follows ? "Saved" : "Before");
-        EXPECT_EQ (processor.currentPackName, c.follows ? "" : "Pack");
+        EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, c.follows ? c.index : 1);
+        EXPECT_EQ (processor.getPresetBookkeeping().presetName, c.follows ? "Saved" : "Before");
+        EXPECT_EQ (processor.getPresetBookkeeping().packName, c.follows ? "" : "Pack");
     }
 
     MoonforgeProcessor processor;
-    processor.currentPresetName = "Before";
+    probe::setPresetName (processor, "Before");
     restore (processor, blockFromText ("<STATE program=\"" + juce::String (count) + "\"/>"));
-    EXPECT_EQ (processor.currentPresetName, "Before");
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Before");
 }
 
 TEST (SavedState, RootTagIsComparedWithoutCaseAndAnythingElseIsIgnored)
@@ -359,9 +359,9 @@ TEST (SavedState, SnapshotsRestoreTheWholeStateAndInvalidOnesNothing)
     EXPECT_EQ (processor.stateCounter.load(), 1);
     EXPECT_EQ (stateText (processor), before);
     EXPECT_EQ (processor.getSlotModule (0), 1);
-    EXPECT_EQ (processor.currentFactoryIndex, 1);
-    EXPECT_EQ (processor.currentPresetName, "Before");
-    EXPECT_EQ (processor.currentPackName, "Pack");
+    EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 1);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Before");
+    EXPECT_EQ (processor.getPresetBookkeeping().packName, "Pack");
 
     // The live tree is a copy: changing it leaves the snapshot as it was.
     processor.setSlotModule (0, 2);
@@ -372,8 +372,8 @@ TEST (SavedState, HostStateCallsOnAnotherThreadDoNotTearTheBookkeeping)
 {
     MoonforgeProcessor processor;
     MoonforgeProcessor other;
-    other.currentFactoryIndex = 1;
-    other.currentPresetName = "From the host";
+    probe::setFactoryIndex (other, 1);
+    probe::setPresetName (other, "From the host");
     const auto block = blockOf (other);
 
     std::atomic<bool> done { false };

@@ -1,5 +1,6 @@
 #include "ProcessorProbe.h"
 #include "State.h"
+#include "presets/UserFolder.h"
 #include "TemporaryUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,16 +88,16 @@ TEST (UserPresets, SavingWritesTheTreeAndSetsTheName)
 {
     TemporaryUserFolder home;
     MoonforgeProcessor processor;
-    processor.currentFactoryIndex = 1;
-    processor.currentPackName = "Pack";
+    probe::setFactoryIndex (processor, 1);
+    probe::setPackName (processor, "Pack");
     processor.setSlotModule (1, 2);
 
     ASSERT_TRUE (processor.saveUserPreset ("  My/Bass:1  "));
     const auto file = home.presets().getChildFile ("MyBass1.quillhaven");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.currentPresetName, "MyBass1");
-    EXPECT_EQ (processor.currentPackName, "");
-    EXPECT_EQ (processor.currentFactoryIndex, 1);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "MyBass1");
+    EXPECT_EQ (processor.getPresetBookkeeping().packName, "");
+    EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 1);
     EXPECT_EQ (processor.stateCounter.load(), 0);
 
     const auto text = file.loadFileAsString();
@@ -119,7 +120,7 @@ TEST (UserPresets, SavingWritesTheTreeAndSetsTheName)
     EXPECT_FALSE (processor.saveUserPreset ("/:*"));
     EXPECT_FALSE (processor.saveUserPreset (".."));
     EXPECT_EQ (filesIn (home.presets()), juce::StringArray ({ "MyBass1.quillhaven" }));
-    EXPECT_EQ (processor.currentPresetName, "MyBass1");
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "MyBass1");
 }
 
 TEST (UserPresets, ASaveThatCannotBeWrittenReportsFalseAndKeepsTheName)
@@ -130,7 +131,7 @@ TEST (UserPresets, ASaveThatCannotBeWrittenReportsFalseAndKeepsTheName)
     // The preset folder's place is taken by a file, so no folder can be made.
     TemporaryUserFolder::write (home.presets(), "in the way");
     EXPECT_FALSE (processor.saveUserPreset ("Lead"));
-    EXPECT_EQ (processor.currentPresetName, "");
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "");
 
     // A folder where the preset file would go cannot be replaced.
     home.presets().deleteFile();
@@ -181,12 +182,12 @@ TEST (UserPresets, LoadingReplacesTheStateAndNamesThePresetAndPack)
     {
         SCOPED_TRACE (c.file.getFullPathName());
         MoonforgeProcessor processor;
-        processor.currentFactoryIndex = 1;
-        processor.currentPackName = "Before";
+        probe::setFactoryIndex (processor, 1);
+        probe::setPackName (processor, "Before");
         ASSERT_TRUE (processor.loadPresetFile (c.file));
-        EXPECT_EQ (processor.currentPresetName, c.name);
-        EXPECT_EQ (processor.currentPackName, c.pack);
-        EXPECT_EQ (processor.currentFactoryIndex, 1);
+        EXPECT_EQ (processor.getPresetBookkeeping().presetName, c.name);
+        EXPECT_EQ (processor.getPresetBookkeeping().packName, c.pack);
+        EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 1);
         EXPECT_EQ (processor.stateCounter.load(), 1);
         EXPECT_FLOAT_EQ (value (processor, "output"), -7.0f);
         EXPECT_EQ (processor.getSlotModule (2), 4);
@@ -216,7 +217,7 @@ TEST (UserPresets, FilesThatAreNotPresetsChangeNothing)
     big.flush();
 
     MoonforgeProcessor processor;
-    processor.currentPresetName = "Kept";
+    probe::setPresetName (processor, "Kept");
     const auto before = processor.parameters.copyState().toXmlString();
 
     for (const auto& file : { folder.getChildFile ("missing.quillhaven"), folder.getChildFile ("text.quillhaven"),
@@ -225,7 +226,7 @@ TEST (UserPresets, FilesThatAreNotPresetsChangeNothing)
         EXPECT_FALSE (processor.loadPresetFile (file)) << file.getFileName();
 
     EXPECT_EQ (processor.stateCounter.load(), 0);
-    EXPECT_EQ (processor.currentPresetName, "Kept");
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Kept");
     EXPECT_EQ (processor.parameters.copyState().toXmlString(), before);
 }
 
@@ -238,8 +239,8 @@ TEST (UserPresets, BookkeepingInAFileNeverLeaksIntoTheNextSave)
 
     MoonforgeProcessor processor;
     ASSERT_TRUE (processor.loadPresetFile (file));
-    EXPECT_EQ (processor.currentFactoryIndex, 0);
-    EXPECT_EQ (processor.currentPresetName, "Odd");
+    EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 0);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Odd");
     EXPECT_FALSE (processor.parameters.state.hasProperty ("program"));
     EXPECT_FALSE (processor.parameters.state.hasProperty ("userPreset"));
     EXPECT_EQ (processor.parameters.state.getType().toString(), "STATE");

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         for (int i = 0; i < juce::jmin (library.presets.size(), kPresetsRunPerBatch); ++i)
         {
             processor.applyFactoryPreset (0);
-            library.presets.getReference (i).runText (processor);
+            library.presets.getReference (i).runText (processor.rack);
         }
     }
     else
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         FactoryPreset preset;
         preset.text = text;
         preset.textLength = length;
-        preset.runText (processor);
+        preset.runText (processor.rack);
     }
 
     fuzzsupport::renderChordBlock (processor);

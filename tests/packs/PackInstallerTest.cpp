@@ -1,5 +1,6 @@
 #include "PackTestSupport.h"
 
+#include "packs/PackDocuments.h"
 #include "packs/PackInstaller.h"
 
 #include <functional>

@@ -1,5 +1,7 @@
 #include "PackTestSupport.h"
 
+#include "StatusText.h"
+#include "packs/PackDocuments.h"
 #include "packs/PackLister.h"
 
 using namespace packtest;

@@ -29,7 +29,7 @@ namespace
         juce::StringArray tokens;
         tokens.addTokens (line, " ", {});
         tokens.removeEmptyStrings();
-        runPresetCommand (processor, tokens);
+        runPresetCommand (processor.rack, tokens);
     }
 
     float unmapped (int family, int module, int knob, double real)
@@ -186,7 +186,7 @@ TEST (PresetCommands, TextRunsLineByLineSkippingKeysAndComments)
     preset.textLength = (int) std::strlen (text) - 2;  // the last line is cut to "param glide 1"
 
     MoonforgeProcessor processor;
-    preset.runText (processor);
+    preset.runText (processor.rack);
     EXPECT_FLOAT_EQ (value (processor, "s1_k1"), 0.3f);
     EXPECT_EQ (value (processor, "mode"), 2.0f);
     EXPECT_EQ (value (processor, "s4_type"), 1.0f);
@@ -216,16 +216,16 @@ TEST (FactoryPresets, GrubBassLoadsToItsValues)
     MoonforgeProcessor processor;
     processor.setSlotModule (2, 4);           // leaves a knob memory behind
     processor.setParameterValue ("s12_type", 2.0f);
-    processor.currentPresetName = "Mine";
-    processor.currentPackName = "Pack";
+    probe::setPresetName (processor, "Mine");
+    probe::setPackName (processor, "Pack");
     const auto memory = processor.parameters.state.getChildWithName ("MEMORY").createCopy();
     const int counter = processor.stateCounter.load();
 
     processor.loadFactoryPreset (1);
 
-    EXPECT_EQ (processor.currentFactoryIndex, 1);
-    EXPECT_EQ (processor.currentPresetName, "");
-    EXPECT_EQ (processor.currentPackName, "");
+    EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 1);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "");
+    EXPECT_EQ (processor.getPresetBookkeeping().packName, "");
     EXPECT_EQ (processor.stateCounter.load(), counter + 1);
     EXPECT_TRUE (processor.parameters.state.getChildWithName ("MEMORY").isEquivalentTo (memory));
 
@@ -290,7 +290,7 @@ TEST (FactoryPresets, GrubBassLoadsToItsValues)
 TEST (FactoryPresets, LoadAndSelectCheckTheirIndex)
 {
     MoonforgeProcessor processor;
-    processor.currentPresetName = "Mine";
+    probe::setPresetName (processor, "Mine");
     const int counter = processor.stateCounter.load();
 
     for (int index : { -1, getFactoryLibrary().presets.size() })
@@ -300,14 +300,14 @@ TEST (FactoryPresets, LoadAndSelectCheckTheirIndex)
     }
 
     EXPECT_EQ (processor.stateCounter.load(), counter);
-    EXPECT_EQ (processor.currentPresetName, "Mine");
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Mine");
 
     processor.selectFactoryPreset (0);   // already the current index
     EXPECT_EQ (processor.stateCounter.load(), counter);
     processor.selectFactoryPreset (1);
     EXPECT_EQ (processor.stateCounter.load(), counter + 1);
-    EXPECT_EQ (processor.currentFactoryIndex, 1);
-    EXPECT_EQ (processor.currentPresetName, "");
+    EXPECT_EQ (processor.getPresetBookkeeping().factoryIndex, 1);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "");
 }
 
 TEST (PresetCommands, ArbitraryTextNeverLeavesAValueOutsideItsRange)
@@ -333,7 +333,7 @@ TEST (PresetCommands, ArbitraryTextNeverLeavesAValueOutsideItsRange)
         FactoryPreset preset;
         preset.text = text.toRawUTF8();
         preset.textLength = (int) text.getNumBytesAsUTF8();
-        preset.runText (processor);
+        preset.runText (processor.rack);
     }
 
     for (auto* parameter : processor.getParameters())

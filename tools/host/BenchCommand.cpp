@@ -44,7 +44,7 @@ namespace
             instrument->loadFactoryPreset (scenario.factoryPreset);
 
         for (const auto& line : scenario.patch)
-            runPresetCommand (*instrument, juce::StringArray::fromTokens (line, " ", {}));
+            runPresetCommand (instrument->rack, juce::StringArray::fromTokens (line, " ", {}));
 
         return true;
     }

@@ -154,7 +154,7 @@ juce::StringArray lintPresetText (MoonforgeProcessor& processor, const char* tex
         if (problem.isNotEmpty())
             problems.add ("\"" + line + "\": " + problem);
 
-        runPresetCommand (processor, tokens);
+        runPresetCommand (processor.rack, tokens);
     }
 
     return problems;

@@ -24,9 +24,28 @@ constexpr int kFirstFilterSlot = 4;
 constexpr int kFirstModSlot = 6;
 constexpr int kFirstEffectSlot = 9;
 
-constexpr int kNumRouteSources = 10; // 0 None, Mod 1..3, Amp Env, Velocity, Key, Mod Wheel, Aftertouch, 9 Random
+// The modulation sources a route can take, as "r{n}_src" holds them; none leaves the
+// route empty.
+struct RouteSource
+{
+    enum : int { none, mod1, mod2, mod3, ampEnv, velocity, key, modWheel, aftertouch, random, count };
+};
+
+constexpr int kNumRouteSources = RouteSource::count;
+
+// A route destination names a place in the rack: knob k of slot s is s * 8 + k + 1,
+// after those pitch and volume; 0 is none.
+constexpr int kFirstKnobDestination = 1;
+constexpr int kLastKnobDestination = kNumKnobs;
 constexpr int kDestinationPitch = 97;
 constexpr int kDestinationVolume = 98;
+
+constexpr int knobDestination (int slot, int knob) { return slot * kKnobsPerSlot + knob + kFirstKnobDestination; }
+constexpr int destinationSlot (int destination) { return (destination - kFirstKnobDestination) / kKnobsPerSlot; }
+constexpr int destinationKnob (int destination) { return (destination - kFirstKnobDestination) % kKnobsPerSlot; }
+
+// The bottom of the output gain's range is silence, not a very quiet level.
+constexpr float kSilentOutputDb = -60.0f;
 
 struct EngineSnapshot
 {

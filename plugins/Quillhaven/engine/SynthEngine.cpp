@@ -18,7 +18,6 @@ namespace
     constexpr double kSlotFadeSeconds = 0.005;
     constexpr double kGainGlideSeconds = 0.02;
     constexpr double kGainSnap = 1e-6;
-    constexpr float kSilentOutputDb = -60.0f;
     // The attack aims past full level so that it arrives at 1 in exactly the attack
     // time: 1.3 * (1 - 3 / 13) = 1.
     constexpr double kAttackTarget = 1.3;

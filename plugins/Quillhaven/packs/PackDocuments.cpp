@@ -1,6 +1,23 @@
 #include "PackDocuments.h"
 
+#include "presets/FactoryLibrary.h"
+
 #include <vector>
+
+namespace
+{
+// Entries are read in pieces of this size, so a capped read overshoots its cap by
+// less than one piece before it stops.
+constexpr int readPieceBytes = 8192;
+
+// The category that only the factory's own blank preset carries.
+const char* const initCategory = "Init";
+
+juce::String vocabularyForm (const juce::StringArray& vocabulary, const juce::String& text)
+{
+    return vocabulary[vocabulary.indexOf (text, true)];
+}
+} // namespace
 
 bool decodePackText (const juce::MemoryBlock& bytes, juce::String& text)
 {
@@ -132,4 +149,38 @@ juce::var parsePackManifest (const juce::MemoryBlock& bytes)
         return {};
 
     return juce::JSON::parse (text);
+}
+
+bool readEntryCapped (juce::InputStream& stream, juce::int64 cap, juce::MemoryBlock& destination)
+{
+    char piece[readPieceBytes];
+
+    for (;;)
+    {
+        const auto got = stream.read (piece, readPieceBytes);
+
+        if (got <= 0)
+            return true;
+
+        if ((juce::int64) destination.getSize() + got > cap)
+            return false;
+
+        destination.append (piece, (size_t) got);
+    }
+}
+
+juce::String packCategoryForm (const juce::String& category)
+{
+    const auto form = vocabularyForm (getFactoryLibrary().vocabularyCategories, category);
+    return form.equalsIgnoreCase (initCategory) ? juce::String() : form;
+}
+
+juce::String packTagForm (const juce::String& tag)
+{
+    return vocabularyForm (getFactoryLibrary().tags, tag);
+}
+
+int compareFilesByName (const juce::File& first, const juce::File& second)
+{
+    return first.getFileNameWithoutExtension().compareNatural (second.getFileNameWithoutExtension(), false);
 }

@@ -1,11 +1,10 @@
 #include "PackInstaller.h"
 
 #include "PackDocuments.h"
-#include "PackLister.h"
 
 #include "OutsideXml.h"
-#include "PluginProcessor.h"
-#include "State.h"
+#include "StatusText.h"
+#include "presets/UserFolder.h"
 #include "presets/FactoryLibrary.h"
 
 #include <algorithm>
@@ -32,11 +31,7 @@ const char* const packTooBig = "PACK TOO BIG";
 const char* const badPresetFile = "BAD PRESET FILE";
 const char* const cannotWrite = "CANNOT WRITE";
 
-const auto presetExtensionLength = (int) std::char_traits<char>::length (packPresetExtension);
-
-// Entries are read in pieces of this size, so a capped read overshoots its cap by
-// less than one piece before it stops.
-constexpr int readPieceBytes = 8192;
+const auto presetExtensionLength = (int) std::char_traits<char>::length (kPresetExtension);
 
 constexpr int maxAuthorChars = 60;
 constexpr int maxAboutChars = 500;
@@ -45,9 +40,6 @@ constexpr int maxAboutChars = 500;
 const char* const reservedDeviceNames[] = { "CON",  "PRN",  "AUX",  "NUL",
                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-
-// The category that only the factory's own blank preset carries.
-const char* const initCategory = "Init";
 
 bool isControlCharacter (juce::juce_wchar c)
 {
@@ -100,11 +92,6 @@ EntryRead readEntry (juce::ZipFile& zip, int index, juce::MemoryBlock& bytes)
         return EntryRead::wrongSize;
 
     return EntryRead::ok;
-}
-
-juce::String vocabularyForm (const juce::StringArray& vocabulary, const juce::String& text)
-{
-    return vocabulary[vocabulary.indexOf (text, true)];
 }
 
 // One preset entry of the archive between the name walk and the reading of its bytes.
@@ -171,7 +158,7 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
         return giveUp();
 
     for (const auto& preset : presets)
-        if (! incoming.getChildFile (preset.name + packPresetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
+        if (! incoming.getChildFile (preset.name + kPresetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
             return giveUp();
 
     if (! incoming.getChildFile (packManifestFileName).replaceWithText (juce::JSON::toString (manifest, false, 15), false, false, "\n"))
@@ -217,17 +204,6 @@ juce::String packInstallStatusText (const PackInstallResult& result)
     return "PACK REFUSED: " + result.error;
 }
 
-juce::String packCategoryForm (const juce::String& category)
-{
-    const auto form = vocabularyForm (getFactoryLibrary().vocabularyCategories, category);
-    return form.equalsIgnoreCase (initCategory) ? juce::String() : form;
-}
-
-juce::String packTagForm (const juce::String& tag)
-{
-    return vocabularyForm (getFactoryLibrary().tags, tag);
-}
-
 bool isUnsafeEntryName (const juce::String& name)
 {
     if (name.isEmpty() || name.containsAnyOf ("/\\:") || name.contains (".."))
@@ -240,7 +216,7 @@ bool isUnsafeEntryName (const juce::String& name)
 
 juce::String safePackName (const juce::String& name)
 {
-    auto result = MoonforgeProcessor::makePresetFileName (controlCharactersAsSpaces (name));
+    auto result = makePresetFileName (controlCharactersAsSpaces (name));
 
     // Leading dots would hide the folder (and the lister skips hidden folders);
     // trailing dots and blanks are dropped by Windows on its own. Strip both until
@@ -264,24 +240,6 @@ juce::String safePackName (const juce::String& name)
 juce::String cleanPackText (const juce::String& text, int maxChars)
 {
     return controlCharactersAsSpaces (text.trim()).substring (0, maxChars).trim();
-}
-
-bool readEntryCapped (juce::InputStream& stream, juce::int64 cap, juce::MemoryBlock& destination)
-{
-    char piece[readPieceBytes];
-
-    for (;;)
-    {
-        const auto got = stream.read (piece, readPieceBytes);
-
-        if (got <= 0)
-            return true;
-
-        if ((juce::int64) destination.getSize() + got > cap)
-            return false;
-
-        destination.append (piece, (size_t) got);
-    }
 }
 
 PackInstallResult installPack (const juce::File& packFile, const juce::String& presetRootTag)
@@ -331,7 +289,7 @@ PackInstallResult installPackWithWorkingName (const juce::File& packFile, const 
             continue;
         }
 
-        if (! entryName.endsWithIgnoreCase (packPresetExtension))
+        if (! entryName.endsWithIgnoreCase (kPresetExtension))
             return makePackError (unsafeFileName);
 
         const auto presetName = safePackName (entryName.dropLastCharacters (presetExtensionLength));

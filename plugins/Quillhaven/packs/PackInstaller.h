@@ -7,18 +7,6 @@
 // then writes it, into a hidden folder that is moved into place under the pack's
 // name, so a pack is installed whole or not at all.
 
-// Largest pack file on disk, and the largest sum of its presets' sizes.
-constexpr juce::int64 maxPackFileBytes = 20 * 1024 * 1024;
-// Largest recorded size of any entry, and the read cap for the manifest and each preset.
-constexpr juce::int64 maxPackEntryBytes = 2 * 1024 * 1024;
-// Most presets in one pack.
-constexpr int maxPackPresets = 500;
-
-// The manifest's name inside a pack and an installed pack folder (matched with case),
-// and the extension of a preset file (matched without case, written in lower case).
-constexpr const char* packManifestFileName = "pack.json";
-constexpr const char* packPresetExtension = ".quillhaven";
-
 // How the installation ended; error is one short upper-case reason, shown on the
 // status display after "PACK REFUSED: ".
 struct PackInstallResult
@@ -67,16 +55,6 @@ juce::String safePackName (const juce::String& name);
 
 // Single-line display text of at most maxChars characters.
 juce::String cleanPackText (const juce::String& text, int maxChars);
-
-// Appends the rest of the stream to destination; false, without appending the
-// piece that crossed it, as soon as destination would grow past cap.
-bool readEntryCapped (juce::InputStream& stream, juce::int64 cap, juce::MemoryBlock& destination);
-
-// The factory vocabulary's own spelling of a pack preset's category or tag, matched
-// ignoring case; empty when the vocabulary has no such word. The category "Init"
-// belongs to the factory's blank preset and is never a pack preset's.
-juce::String packCategoryForm (const juce::String& category);
-juce::String packTagForm (const juce::String& tag);
 
 // True for an entry name that is empty, holds "/", "\", ":" or "..", or is an
 // absolute path: anything that could reach outside the pack's own folder.

@@ -1,22 +1,14 @@
 #include "PackLister.h"
 
 #include "PackDocuments.h"
-#include "PackInstaller.h"
 
-#include "State.h"
+#include "presets/UserFolder.h"
 #include "presets/FactoryLibrary.h"
 
 #include <algorithm>
 
 namespace
 {
-// The glyphs the status display can draw.
-const juce::String& lcdGlyphs()
-{
-    static const juce::String glyphs ("0123456789.:-+%/ ABCDEFGHIJKLMNOPQRSTUVWXYZ*^<>_()?,'!&");
-    return glyphs;
-}
-
 // The folder's manifest, read no further than the installer would accept one; a
 // void var when it is missing, too large or not JSON.
 juce::var readInstalledManifest (const juce::File& folder)
@@ -56,24 +48,6 @@ PackPresetMeta readPresetMeta (const juce::var& described, const juce::String& p
 }
 } // namespace
 
-int compareFilesByName (const juce::File& first, const juce::File& second)
-{
-    return first.getFileNameWithoutExtension().compareNatural (second.getFileNameWithoutExtension(), false);
-}
-
-juce::String toLcdText (const juce::String& text)
-{
-    const auto& glyphs = lcdGlyphs();
-    juce::String result;
-    const auto upper = text.toUpperCase();
-    result.preallocateBytes (upper.getNumBytesAsUTF8());
-
-    for (auto p = upper.getCharPointer(); ! p.isEmpty(); ++p)
-        result += glyphs.containsChar (*p) ? *p : juce::juce_wchar ('?');
-
-    return result;
-}
-
 juce::Array<InstalledPack> listInstalledPacks()
 {
     juce::Array<InstalledPack> packs;
@@ -94,7 +68,7 @@ juce::Array<InstalledPack> listInstalledPacks()
         pack.author = manifest["author"].toString();
         pack.about = manifest["about"].toString();
         pack.folder = folder;
-        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + packPresetExtension);
+        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension);
         std::sort (pack.presetFiles.begin(), pack.presetFiles.end(),
                    [] (const juce::File& a, const juce::File& b) { return compareFilesByName (a, b) < 0; });
 

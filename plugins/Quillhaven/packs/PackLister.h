@@ -23,18 +23,3 @@ struct InstalledPack
 // The installed packs in natural name order. Never fails: a missing folder or a
 // folder without a readable manifest only makes the list shorter.
 juce::Array<InstalledPack> listInstalledPacks();
-
-// Natural, case-insensitive order of two records by their names: "Pad 2" before "Pad 10".
-template <typename Record>
-int compareNames (const Record& first, const Record& second)
-{
-    return first.name.compareNatural (second.name, false);
-}
-
-// The same order for files by their names without extension, as the user's own
-// presets are listed.
-int compareFilesByName (const juce::File& first, const juce::File& second);
-
-// The text upper-cased, with every character the status display cannot show
-// replaced by "?"; as many characters as the text has.
-juce::String toLcdText (const juce::String& text);

@@ -1,6 +1,5 @@
 #include "FactoryLibrary.h"
 
-#include "PluginProcessor.h"
 
 #include <PresetData.h>
 
@@ -238,34 +237,8 @@ PresetResourceTable presetDataResources()
              PresetData::getNamedResource, PresetData::getNamedResourceOriginalFilename };
 }
 
-//==============================================================================
-namespace
+const FactoryPreset* factoryPresetAt (int index)
 {
-    const FactoryPreset* factoryPresetAt (int index)
-    {
-        const auto& presets = getFactoryLibrary().presets;
-        return (unsigned) index < (unsigned) presets.size() ? &presets.getReference (index) : nullptr;
-    }
-}
-
-juce::String MoonforgeProcessor::getFactoryPresetName (int index)
-{
-    const auto* preset = factoryPresetAt (index);
-    return preset != nullptr ? preset->name : juce::String();
-}
-
-juce::String MoonforgeProcessor::getFactoryPresetCategory (int index)
-{
-    const auto* preset = factoryPresetAt (index);
-    return preset != nullptr ? preset->category : juce::String();
-}
-
-juce::StringArray MoonforgeProcessor::getFactoryCategories()
-{
-    return getFactoryLibrary().categories;
-}
-
-int MoonforgeProcessor::getNumFactoryPresets()
-{
-    return juce::jmax (1, getFactoryLibrary().presets.size());
+    const auto& presets = getFactoryLibrary().presets;
+    return (unsigned) index < (unsigned) presets.size() ? &presets.getReference (index) : nullptr;
 }

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class MoonforgeProcessor;
+class RackEditor;
 
 // One factory preset: what the browser shows, and where its command text lies in
 // the compiled-in batch (not a copy, not zero-terminated).
@@ -19,7 +19,7 @@ struct FactoryPreset
     bool keepIns = false;
 
     // Runs the preset's command lines against the processor, in text order.
-    void runText (MoonforgeProcessor& processor) const;
+    void runText (RackEditor& rack) const;
 };
 
 // A table of compiled-in resources in the shape JUCE's binary data generator gives.
@@ -50,6 +50,9 @@ struct FactoryLibrary
 
 // The process-wide library, built on first use from any thread.
 const FactoryLibrary& getFactoryLibrary();
+
+// The preset at a factory index, or nullptr for an index outside the library.
+const FactoryPreset* factoryPresetAt (int index);
 
 // The table of the PresetData resource group.
 PresetResourceTable presetDataResources();

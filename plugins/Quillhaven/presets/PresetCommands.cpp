@@ -2,10 +2,8 @@
 
 #include "FactoryLibrary.h"
 #include "LenientNumbers.h"
-#include "ModuleCatalogue.h"
-#include "Parameters.h"
-#include "PluginProcessor.h"
-#include "Rack.h"
+#include "ParameterIds.h"
+#include "RackEditor.h"
 
 #include <cstring>
 
@@ -125,27 +123,25 @@ int routeDestinationFor (const juce::String& token)
         || ! readIndex (token.fromFirstOccurrenceOf (".", false, false), kKnobsPerSlot, knob))
         return 0;
 
-    return slot * kKnobsPerSlot + knob + 1;
+    return knobDestination (slot, knob);
 }
 
 namespace
 {
-    juce::String stepId (int step, const char* suffix) { return "q" + juce::String (step + 1) + suffix; }
-
-    void writeStep (MoonforgeProcessor& processor, int step, bool gate, int pitch, bool accent, bool slide)
+    void writeStep (RackEditor& rack, int step, bool gate, int pitch, bool accent, bool slide)
     {
         if (step < 0 || step >= kNumSteps)
             return;
 
-        processor.setParameterValue (stepId (step, "_pitch"), (float) pitch);
-        processor.setParameterValue (stepId (step, "_on"), gate ? 1.0f : 0.0f);
-        processor.setParameterValue (stepId (step, "_acc"), accent ? 1.0f : 0.0f);
-        processor.setParameterValue (stepId (step, "_slide"), slide ? 1.0f : 0.0f);
+        rack.setParameterValue (getStepPitchParameterId (step), (float) pitch);
+        rack.setParameterValue (getStepGateParameterId (step), gate ? 1.0f : 0.0f);
+        rack.setParameterValue (getStepAccentParameterId (step), accent ? 1.0f : 0.0f);
+        rack.setParameterValue (getStepSlideParameterId (step), slide ? 1.0f : 0.0f);
     }
 
     float realValue (const juce::String& token) { return (float) lenient::readReal (token); }
 
-    void runPut (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runPut (RackEditor& rack, const juce::StringArray& tokens)
     {
         int slot = 0;
 
@@ -157,23 +153,23 @@ namespace
         if (module < 0)
             return;
 
-        processor.setParameterValue (getTypeParameterId (slot), (float) module);
+        rack.setParameterValue (getTypeParameterId (slot), (float) module);
 
         if (const auto* spec = findSlotModule (slot, module))
             for (int knob = 0; knob < spec->knobCount; ++knob)
-                processor.setParameterValue (getKnobParameterId (slot, knob), (float) spec->knobs[knob].defaultValue);
+                rack.setParameterValue (getKnobParameterId (slot, knob), (float) spec->knobs[knob].defaultValue);
     }
 
-    void runKnob (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runKnob (RackEditor& rack, const juce::StringArray& tokens)
     {
         int slot = 0;
         int knob = 0;
 
         if (readSlot (tokens[1], slot) && readIndex (tokens[2], kKnobsPerSlot, knob))
-            processor.setKnobRealValue (slot, knob, lenient::readReal (tokens[3]));
+            rack.setKnobRealValue (slot, knob, lenient::readReal (tokens[3]));
     }
 
-    void runRoute (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runRoute (RackEditor& rack, const juce::StringArray& tokens)
     {
         int route = 0;
 
@@ -183,41 +179,40 @@ namespace
         const int source = routeSourceForKey (tokens[2]);
         const int destination = routeDestinationFor (tokens[3]);
 
-        if (source == 0 || destination == 0)
+        if (source == RouteSource::none || destination == 0)
             return;
 
-        const auto prefix = "r" + juce::String (route + 1);
-        processor.setParameterValue (prefix + "_src", (float) source);
-        processor.setParameterValue (prefix + "_dst", (float) destination);
-        processor.setParameterValue (prefix + "_amt", realValue (tokens[4]));
+        rack.setParameterValue (getRouteSourceParameterId (route), (float) source);
+        rack.setParameterValue (getRouteDestinationParameterId (route), (float) destination);
+        rack.setParameterValue (getRouteDepthParameterId (route), realValue (tokens[4]));
     }
 
-    void runPattern (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runPattern (RackEditor& rack, const juce::StringArray& tokens)
     {
-        processor.setParameterValue ("seq_on", 1.0f);
-        processor.setParameterValue ("seq_gate", realValue (tokens[1]));
-        processor.setParameterValue ("seq_swing", realValue (tokens[2]));
+        rack.setParameterValue (paramid::seqOn, 1.0f);
+        rack.setParameterValue (paramid::seqGate, realValue (tokens[1]));
+        rack.setParameterValue (paramid::seqSwing, realValue (tokens[2]));
 
         const auto& steps = tokens[3];
 
         for (int i = 0; i + kPatternFirstPitchToken < tokens.size() && i < steps.length(); ++i)
         {
             const auto character = stepCharacter (steps[i]);
-            writeStep (processor, i, character.gate, lenient::readInt (tokens[i + kPatternFirstPitchToken]),
+            writeStep (rack, i, character.gate, lenient::readInt (tokens[i + kPatternFirstPitchToken]),
                        character.accent, character.slide);
         }
     }
 
-    void runSeq (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runSeq (RackEditor& rack, const juce::StringArray& tokens)
     {
-        processor.setParameterValue ("seq_rate", (float) lenient::readInt (tokens[1]));
-        processor.setParameterValue ("seq_steps", (float) lenient::readInt (tokens[2]));
-        processor.setParameterValue ("seq_latch", lenient::readInt (tokens[3]) != 0 ? 1.0f : 0.0f);
+        rack.setParameterValue (paramid::seqRate, (float) lenient::readInt (tokens[1]));
+        rack.setParameterValue (paramid::seqSteps, (float) lenient::readInt (tokens[2]));
+        rack.setParameterValue (paramid::seqLatch, lenient::readInt (tokens[3]) != 0 ? 1.0f : 0.0f);
     }
 
-    void runStep (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+    void runStep (RackEditor& rack, const juce::StringArray& tokens)
     {
-        writeStep (processor, lenient::readInt (tokens[1]), lenient::readInt (tokens[2]) != 0,
+        writeStep (rack, lenient::readInt (tokens[1]), lenient::readInt (tokens[2]) != 0,
                    lenient::readInt (tokens[3]), lenient::readInt (tokens[4]) != 0, lenient::readInt (tokens[5]) != 0);
     }
 
@@ -226,7 +221,7 @@ namespace
         const char* word;
         int minTokens;
         int maxTokens;
-        void (*run) (MoonforgeProcessor&, const juce::StringArray&);
+        void (*run) (RackEditor&, const juce::StringArray&);
     };
 
     constexpr int kAnyCount = std::numeric_limits<int>::max();
@@ -235,14 +230,14 @@ namespace
         { "put", 3, 3, runPut },
         { "knob", 4, 4, runKnob },
         { "route", 5, 5, runRoute },
-        { "param", 3, 3, [] (MoonforgeProcessor& p, const juce::StringArray& t) { p.setParameterValue (t[1], realValue (t[2])); } },
+        { "param", 3, 3, [] (RackEditor& p, const juce::StringArray& t) { p.setParameterValue (t[1], realValue (t[2])); } },
         { "pattern", 5, kAnyCount, runPattern },
         { "seq", 4, 4, runSeq },
         { "step", 6, 6, runStep },
     };
 }
 
-void runPresetCommand (MoonforgeProcessor& processor, const juce::StringArray& tokens)
+void runPresetCommand (RackEditor& rack, const juce::StringArray& tokens)
 {
     if (tokens.isEmpty())
         return;
@@ -251,13 +246,13 @@ void runPresetCommand (MoonforgeProcessor& processor, const juce::StringArray& t
         if (tokens[0] == command.word)
         {
             if (tokens.size() >= command.minTokens && tokens.size() <= command.maxTokens)
-                command.run (processor, tokens);
+                command.run (rack, tokens);
 
             return;
         }
 }
 
-void FactoryPreset::runText (MoonforgeProcessor& processor) const
+void FactoryPreset::runText (RackEditor& rack) const
 {
     if (text == nullptr || textLength <= 0)
         return;
@@ -279,68 +274,8 @@ void FactoryPreset::runText (MoonforgeProcessor& processor) const
         if (tokens.isEmpty() || tokens[0].endsWithChar (':'))
             continue;
 
-        runPresetCommand (processor, tokens);
+        runPresetCommand (rack, tokens);
     }
 }
 
 //==============================================================================
-void MoonforgeProcessor::setKnobRealValue (int slot, int knob, double value)
-{
-    const auto* spec = findSlotModule (slot, getSlotModule (slot));
-
-    if (spec == nullptr || knob < 0 || knob >= kKnobsPerSlot)
-        return;
-
-    // A value that is no number leaves the knob at its default rather than at an end.
-    const float position = std::isfinite (value) ? (float) unmapKnob (spec->knobs[knob], value)
-                                                 : std::numeric_limits<float>::quiet_NaN();
-    setParameterValue (getKnobParameterId (slot, knob), position);
-}
-
-void MoonforgeProcessor::applyFactoryPreset (int index)
-{
-    const auto& presets = getFactoryLibrary().presets;
-    jassert ((unsigned) index < (unsigned) presets.size());
-
-    if ((unsigned) index >= (unsigned) presets.size())
-        return;
-
-    const auto& preset = presets.getReference (index);
-
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            ranged->beginChangeGesture();
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
-            ranged->endChangeGesture();
-        }
-
-    preset.runText (*this);
-
-    if (! preset.keepIns)
-        for (int slot = 0; slot < kNumSlots; ++slot)
-            setParameterValue ("s" + juce::String (slot + 1) + "_in", getSlotModule (slot) != 0 ? 1.0f : 0.0f);
-
-    stateCounter.fetch_add (1);
-}
-
-void MoonforgeProcessor::loadFactoryPreset (int index)
-{
-    if ((unsigned) index >= (unsigned) getFactoryLibrary().presets.size())
-        return;
-
-    {
-        const juce::ScopedLock lock (presetStateLock);
-        currentFactoryIndex = index;
-        currentPresetName = {};
-        currentPackName = {};
-    }
-
-    applyFactoryPreset (index);
-}
-
-void MoonforgeProcessor::selectFactoryPreset (int index)
-{
-    if (index != getPresetBookkeeping().factoryIndex)
-        loadFactoryPreset (index);
-}
