@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 
 // Small helpers for tests that drive a processor through its parameters.
@@ -12,12 +13,7 @@ namespace probe
         return raw != nullptr ? raw->load() : 0.0f;
     }
 
-    inline juce::String slotId (int slot, const juce::String& suffix)
-    {
-        return "s" + juce::String (slot + 1) + suffix;
-    }
-
-    inline juce::String knobId (int slot, int knob) { return slotId (slot, "_k" + juce::String (knob + 1)); }
+    inline juce::String knobId (int slot, int knob) { return getKnobParameterId (slot, knob); }
 
     // The preset bookkeeping set one field at a time, as the code under test would
     // have left it.

@@ -2,7 +2,6 @@
 
 #include "ParameterIds.h"
 #include "Rack.h"
-#include "RackEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -262,7 +261,7 @@ juce::String knobValueToText (const ModuleSpec* module, int knob, float value, d
 //==============================================================================
 // The layout, in host order
 
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackEditor& rack)
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackTexts& rack)
 {
     Layout layout;
 
@@ -282,8 +281,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const
             addFloat (layout, getKnobParameterId (slot, knob), slotName + " Knob " + juce::String (knob + 1),
                       { 0.0f, 1.0f }, knobDefault (slot, knob),
                       juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction ([&rack, slot, knob] (float value, int) { return rack.getKnobValueText (slot, knob, value); })
-                          .withValueFromStringFunction ([&rack, slot, knob] (const juce::String& text) { return rack.knobValueFromText (slot, knob, text); }));
+                          .withStringFromValueFunction ([knobText = rack.knobText, slot, knob] (float value, int) { return knobText (slot, knob, value); })
+                          .withValueFromStringFunction ([knobValue = rack.knobValue, slot, knob] (const juce::String& text) { return knobValue (slot, knob, text); }));
     }
 
     for (int route = 0; route < kNumRoutes; ++route)
@@ -292,7 +291,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const
 
         addInt (layout, getRouteSourceParameterId (route), name + " Source", 0, kNumRouteSources - 1, 0, intText (routeSourceToText));
         addInt (layout, getRouteDestinationParameterId (route), name + " Destination", 0, kDestinationVolume, 0,
-                intText ([&rack] (int value) { return rack.getDestinationName (value); }));
+                intText (rack.destinationName));
         addFloat (layout, getRouteDepthParameterId (route), name + " Depth", { -1.0f, 1.0f }, 0.0f,
                   floatTexts (routeDepthToText, percentTextToFraction));
     }

@@ -2,12 +2,21 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class RackEditor;
+#include <functional>
+
 struct ModuleSpec;
 
-// The parameter layout in host order. The knob and route texts read the rack, whose
-// current modules give the knobs their units.
-juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackEditor& rack);
+// What the parameter texts ask of the rack: a slot knob's unit, and the name of a
+// route's destination, depend on the module the slot holds at the time.
+struct RackTexts
+{
+    std::function<juce::String (int slot, int knob, float value)> knobText;
+    std::function<float (int slot, int knob, const juce::String& text)> knobValue;
+    std::function<juce::String (int destination)> destinationName;
+};
+
+// The parameter layout in host order.
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const RackTexts& rack);
 
 // A range whose value is min * (max / min)^p at position p: equal travel gives equal
 // ratios, as a time or frequency control should.

@@ -79,7 +79,10 @@ void MoonforgeProcessor::MessageThreadHold::hold()
 
 juce::AudioProcessorValueTreeState::ParameterLayout MoonforgeProcessor::createParameterLayout()
 {
-    return ::createParameterLayout (rack);
+    return ::createParameterLayout ({
+        [this] (int slot, int knob, float value) { return rack.getKnobValueText (slot, knob, value); },
+        [this] (int slot, int knob, const juce::String& text) { return rack.knobValueFromText (slot, knob, text); },
+        [this] (int destination) { return rack.getDestinationName (destination); } });
 }
 
 const juce::String MoonforgeProcessor::getName() const { return "Quillhaven"; }

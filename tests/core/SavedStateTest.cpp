@@ -287,12 +287,13 @@ TEST (SavedState, OlderStatesAreUpgradedInOrder)
 
     juce::StringArray expected { "output", "r3_dst" };
 
-    for (int n = 1; n <= 16; ++n)
-        for (const char* suffix : { "_src", "_dst", "_amt" })
-            if (! (n == 3 && juce::String (suffix) == "_dst"))
-                expected.add ("r" + juce::String (n) + suffix);
+    for (int route = 0; route < kNumRoutes; ++route)
+        for (const auto& id : { getRouteSourceParameterId (route), getRouteDestinationParameterId (route),
+                                getRouteDepthParameterId (route) })
+            if (id != "r3_dst")
+                expected.add (id);
 
-    expected.add ("seq_arp");
+    expected.add (paramid::seqArp);
 
     juce::StringArray ids;
 

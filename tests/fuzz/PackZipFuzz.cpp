@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 #include "TemporaryUserFolder.h"
 
-#include "State.h"
 #include "packs/PackInstaller.h"
+#include "presets/UserFolder.h"
 
 namespace
 {

@@ -258,12 +258,11 @@ TEST (FactoryPresets, GrubBassLoadsToItsValues)
 
     for (int step = 0; step < 16; ++step)
     {
-        const auto prefix = "q" + juce::String (step + 1);
         const char c = steps[step];
-        changes[prefix + "_on"] = c == '.' ? 0.0f : 1.0f;
-        changes[prefix + "_pitch"] = (float) pitches[step];
-        changes[prefix + "_acc"] = c == 'a' || c == 'b' ? 1.0f : 0.0f;
-        changes[prefix + "_slide"] = c == 's' || c == 'b' ? 1.0f : 0.0f;
+        changes[getStepGateParameterId (step)] = c == '.' ? 0.0f : 1.0f;
+        changes[getStepPitchParameterId (step)] = (float) pitches[step];
+        changes[getStepAccentParameterId (step)] = c == 'a' || c == 'b' ? 1.0f : 0.0f;
+        changes[getStepSlideParameterId (step)] = c == 's' || c == 'b' ? 1.0f : 0.0f;
     }
 
     for (const auto& [id, v] : changes)

@@ -1,6 +1,7 @@
 #include "BenchScenarios.h"
 
 #include "Phrases.h"
+#include "ParameterIds.h"
 #include "engine/EngineSnapshot.h"
 #include "presets/FactoryLibrary.h"
 
@@ -23,7 +24,7 @@ namespace
         scenario.description = juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
                              + juce::String (voices) + (voices == 1 ? " voice" : " voices");
         scenario.sharedWithPeers = true;
-        scenario.parameterValues = { { "voices", juce::String (voices) } };
+        scenario.parameterValues = { { paramid::voices, juce::String (voices) } };
         scenario.midi = [count] (double) { return phrases::heldNotes (count); };
         return scenario;
     }
@@ -85,12 +86,13 @@ namespace
     // The three source slots all holding one module, every other slot empty.
     std::vector<std::pair<juce::String, juce::String>> threeSources (int module)
     {
-        std::vector<std::pair<juce::String, juce::String>> values { { "voices", "16" } };
+        std::vector<std::pair<juce::String, juce::String>> values { { paramid::voices, "16" } };
 
-        for (int slot = 1; slot <= kNumSlots; ++slot)
+        for (int slot = 0; slot < kNumSlots; ++slot)
         {
-            values.push_back ({ "s" + juce::String (slot) + "_type", slot <= 3 ? juce::String (module) : "0" });
-            values.push_back ({ "s" + juce::String (slot) + "_in", slot <= 3 ? "1" : "0" });
+            const bool source = slot < kShaperSlot;
+            values.push_back ({ getTypeParameterId (slot), source ? juce::String (module) : "0" });
+            values.push_back ({ getInParameterId (slot), source ? "1" : "0" });
         }
 
         return values;
@@ -107,8 +109,8 @@ namespace
         scenario.description = "16 notes below 20 Hz struck together every 0.5 s on three TWANGERY slots (Pluck)";
         scenario.parameterValues = threeSources (4);
 
-        for (int slot = 1; slot <= 3; ++slot)
-            scenario.parameterValues.push_back ({ "s" + juce::String (slot) + "_k7", "0.8" });   // Level
+        for (int slot = 0; slot < kShaperSlot; ++slot)
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 6), "0.8" });   // Level
 
         scenario.midi = [] (double sampleRate)
         {
@@ -140,13 +142,12 @@ namespace
         scenario.description = "16 held notes on three MOTHPANE slots at Unison 7, Bend at half amount";
         scenario.parameterValues = threeSources (2);
 
-        for (int slot = 1; slot <= 3; ++slot)
+        for (int slot = 0; slot < kShaperSlot; ++slot)
         {
-            const auto prefix = "s" + juce::String (slot);
-            scenario.parameterValues.push_back ({ prefix + "_k2", "0.4" });   // Position between frames
-            scenario.parameterValues.push_back ({ prefix + "_k4", "0.5" });   // Amount
-            scenario.parameterValues.push_back ({ prefix + "_k7", "1" });     // Unison 7
-            scenario.parameterValues.push_back ({ prefix + "_k8", "0.8" });   // Level
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 1), "0.4" });   // Position between frames
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 3), "0.5" });   // Amount
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 6), "1" });     // Unison 7
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 7), "0.8" });   // Level
         }
 
         scenario.midi = [] (double) { return phrases::heldNotes (kMaxVoices); };
@@ -165,19 +166,18 @@ namespace
         BenchScenario scenario;
         scenario.name = "effect-swaps";
         scenario.description = "8 held notes through all three effects, the three effect slots changing module together every 0.5 s";
-        scenario.parameterValues = { { "voices", "8" } };
+        scenario.parameterValues = { { paramid::voices, "8" } };
         scenario.midi = [] (double) { return phrases::heldNotes (8); };
 
         for (int fx = 0; fx < kEffects; ++fx)
         {
-            const auto slot = "s" + juce::String (10 + fx);
-            scenario.parameterValues.push_back ({ slot + "_type", juce::String (fx + 1) });
-            scenario.parameterValues.push_back ({ slot + "_in", "1" });
+            scenario.parameterValues.push_back ({ getTypeParameterId (kFirstEffectSlot + fx), juce::String (fx + 1) });
+            scenario.parameterValues.push_back ({ getInParameterId (kFirstEffectSlot + fx), "1" });
         }
 
         for (int swap = 1; swap <= kSwaps; ++swap)
             for (int fx = 0; fx < kEffects; ++fx)
-                scenario.changes.push_back ({ swap * kSwapSeconds, "s" + juce::String (10 + fx) + "_type",
+                scenario.changes.push_back ({ swap * kSwapSeconds, getTypeParameterId (kFirstEffectSlot + fx),
                                               juce::String ((fx + swap) % kEffects + 1) });
 
         return scenario;
@@ -208,7 +208,7 @@ namespace
         scenario.name = "preset " + juce::String (index) + " " + preset.name;
         scenario.description = "factory preset \"" + preset.name + "\", 8 held notes";
         scenario.factoryPreset = index;
-        scenario.parameterValues = { { "voices", juce::String (kPresetVoices) } };
+        scenario.parameterValues = { { paramid::voices, juce::String (kPresetVoices) } };
         scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
         return scenario;
     }

@@ -12,6 +12,7 @@
 
 #include "CommandLint.h"
 #include "ModuleCatalogue.h"
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
 #include "presets/FactoryLibrary.h"
@@ -138,7 +139,7 @@ namespace
         return chord ({ 60 }, 2.0, "one held key");
     }
 
-    float parameterValue (MoonforgeProcessor& processor, const char* id)
+    float parameterValue (MoonforgeProcessor& processor, const juce::String& id)
     {
         if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.parameters.getParameter (id)))
             return p->convertFrom0to1 (p->getValue());
@@ -149,17 +150,17 @@ namespace
     // the delay's repeats, each to well below the silence threshold.
     double tailAllowance (MoonforgeProcessor& processor)
     {
-        double seconds = 1.0 + 2.0 * parameterValue (processor, "amp_r") / 1000.0;
+        double seconds = 1.0 + 2.0 * parameterValue (processor, paramid::ampRelease) / 1000.0;
 
-        for (int slot = 10; slot <= 12; ++slot)
+        for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
         {
-            const auto type = (int) parameterValue (processor, ("s" + juce::String (slot) + "_type").toRawUTF8());
-            const auto on = parameterValue (processor, ("s" + juce::String (slot) + "_in").toRawUTF8()) > 0.5f;
+            const auto type = (int) parameterValue (processor, getTypeParameterId (slot));
+            const auto on = parameterValue (processor, getInParameterId (slot)) > 0.5f;
             const auto* module = findModule (ModuleFamily::effect, type);
             if (module == nullptr || ! on)
                 continue;
             const auto knob = [&] (int k) {
-                return mapKnob (module->knobs[k], parameterValue (processor, ("s" + juce::String (slot) + "_k" + juce::String (k + 1)).toRawUTF8()));
+                return mapKnob (module->knobs[k], parameterValue (processor, getKnobParameterId (slot, k)));
             };
             if (type == 3)
                 seconds += 1.5 * knob (1) / 1000.0;
@@ -329,7 +330,7 @@ namespace
         for (int slot = 0; slot < kFirstSourceSlot + 3; ++slot)
         {
             const int module = processor->getSlotModule (slot);
-            const bool on = parameterValue (*processor, ("s" + juce::String (slot + 1) + "_in").toRawUTF8()) > 0.5f;
+            const bool on = parameterValue (*processor, getInParameterId (slot)) > 0.5f;
             if (module == 0 || ! on)
                 continue;
             ++sources;
