@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RackEditor.h"
+#include "RackModel.h"
 #include "RawParameters.h"
 #include "State.h"
 #include "engine/EngineSnapshot.h"
@@ -15,7 +15,7 @@
 
 // The instrument as the host sees it: parameters, the engine and sequencer it
 // drives, the rack model and the presets it edits and the read-outs the editor polls.
-// The rack's and the presets' work is done by the RackEditor and the PresetKeeper it
+// The rack's and the presets' work is done by the RackModel and the PresetKeeper it
 // owns; the processor keeps their operations under its own name for the editor.
 class MoonforgeProcessor : public juce::AudioProcessor
 {
@@ -51,7 +51,7 @@ public:
     void trackHeldNote (int note, bool isOn);
 
     //==============================================================================
-    // The rack (see RackEditor).
+    // The rack (see RackModel).
     int getSlotModule (int slot) const { return rack.getSlotModule (slot); }
     void setSlotModule (int slot, int module) { rack.setSlotModule (slot, module); }
     void swapSlots (int a, int b) { rack.swapSlots (a, b); }
@@ -115,7 +115,7 @@ public:
 
     // Declared before the parameter tree, whose parameter texts ask it for the slots'
     // modules while the tree is being built.
-    RackEditor rack;
+    RackModel rack;
 
     // The value-tree state starts its flush timer before it has its parameters and
     // tree, and stops it without waiting for a callback already running. Inside a VST3

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-class RackEditor;
+class RackModel;
 
 // One factory preset: what the browser shows, and where its command text lies in
 // the compiled-in batch (not a copy, not zero-terminated).
@@ -19,7 +19,7 @@ struct FactoryPreset
     bool keepIns = false;
 
     // Runs the preset's command lines against the processor, in text order.
-    void runText (RackEditor& rack) const;
+    void runText (RackModel& rack) const;
 };
 
 // A table of compiled-in resources in the shape JUCE's binary data generator gives.

@@ -3,7 +3,7 @@
 #include "FactoryLibrary.h"
 #include "LenientNumbers.h"
 #include "ParameterIds.h"
-#include "RackEditor.h"
+#include "RackModel.h"
 
 #include <cstring>
 
@@ -128,7 +128,7 @@ int routeDestinationFor (const juce::String& token)
 
 namespace
 {
-    void writeStep (RackEditor& rack, int step, bool gate, int pitch, bool accent, bool slide)
+    void writeStep (RackModel& rack, int step, bool gate, int pitch, bool accent, bool slide)
     {
         if (step < 0 || step >= kNumSteps)
             return;
@@ -141,7 +141,7 @@ namespace
 
     float realValue (const juce::String& token) { return (float) lenient::readReal (token); }
 
-    void runPut (RackEditor& rack, const juce::StringArray& tokens)
+    void runPut (RackModel& rack, const juce::StringArray& tokens)
     {
         int slot = 0;
 
@@ -160,7 +160,7 @@ namespace
                 rack.setParameterValue (getKnobParameterId (slot, knob), (float) spec->knobs[knob].defaultValue);
     }
 
-    void runKnob (RackEditor& rack, const juce::StringArray& tokens)
+    void runKnob (RackModel& rack, const juce::StringArray& tokens)
     {
         int slot = 0;
         int knob = 0;
@@ -169,7 +169,7 @@ namespace
             rack.setKnobRealValue (slot, knob, lenient::readReal (tokens[3]));
     }
 
-    void runRoute (RackEditor& rack, const juce::StringArray& tokens)
+    void runRoute (RackModel& rack, const juce::StringArray& tokens)
     {
         int route = 0;
 
@@ -187,7 +187,7 @@ namespace
         rack.setParameterValue (getRouteDepthParameterId (route), realValue (tokens[4]));
     }
 
-    void runPattern (RackEditor& rack, const juce::StringArray& tokens)
+    void runPattern (RackModel& rack, const juce::StringArray& tokens)
     {
         rack.setParameterValue (paramid::seqOn, 1.0f);
         rack.setParameterValue (paramid::seqGate, realValue (tokens[1]));
@@ -203,14 +203,14 @@ namespace
         }
     }
 
-    void runSeq (RackEditor& rack, const juce::StringArray& tokens)
+    void runSeq (RackModel& rack, const juce::StringArray& tokens)
     {
         rack.setParameterValue (paramid::seqRate, (float) lenient::readInt (tokens[1]));
         rack.setParameterValue (paramid::seqSteps, (float) lenient::readInt (tokens[2]));
         rack.setParameterValue (paramid::seqLatch, lenient::readInt (tokens[3]) != 0 ? 1.0f : 0.0f);
     }
 
-    void runStep (RackEditor& rack, const juce::StringArray& tokens)
+    void runStep (RackModel& rack, const juce::StringArray& tokens)
     {
         writeStep (rack, lenient::readInt (tokens[1]), lenient::readInt (tokens[2]) != 0,
                    lenient::readInt (tokens[3]), lenient::readInt (tokens[4]) != 0, lenient::readInt (tokens[5]) != 0);
@@ -221,7 +221,7 @@ namespace
         const char* word;
         int minTokens;
         int maxTokens;
-        void (*run) (RackEditor&, const juce::StringArray&);
+        void (*run) (RackModel&, const juce::StringArray&);
     };
 
     constexpr int kAnyCount = std::numeric_limits<int>::max();
@@ -230,14 +230,14 @@ namespace
         { "put", 3, 3, runPut },
         { "knob", 4, 4, runKnob },
         { "route", 5, 5, runRoute },
-        { "param", 3, 3, [] (RackEditor& p, const juce::StringArray& t) { p.setParameterValue (t[1], realValue (t[2])); } },
+        { "param", 3, 3, [] (RackModel& p, const juce::StringArray& t) { p.setParameterValue (t[1], realValue (t[2])); } },
         { "pattern", 5, kAnyCount, runPattern },
         { "seq", 4, 4, runSeq },
         { "step", 6, 6, runStep },
     };
 }
 
-void runPresetCommand (RackEditor& rack, const juce::StringArray& tokens)
+void runPresetCommand (RackModel& rack, const juce::StringArray& tokens)
 {
     if (tokens.isEmpty())
         return;
@@ -252,7 +252,7 @@ void runPresetCommand (RackEditor& rack, const juce::StringArray& tokens)
         }
 }
 
-void FactoryPreset::runText (RackEditor& rack) const
+void FactoryPreset::runText (RackModel& rack) const
 {
     if (text == nullptr || textLength <= 0)
         return;

@@ -2,12 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-class RackEditor;
+class RackModel;
 
 // Performs one command line of the factory preset language, given as its tokens,
 // or ignores the line when it names no command, has the wrong number of tokens or
 // names no valid target.
-void runPresetCommand (RackEditor& rack, const juce::StringArray& tokens);
+void runPresetCommand (RackModel& rack, const juce::StringArray& tokens);
 
 // The words of a command line, as the runner reads them; the library's generator and
 // quality gate read them the same way.

@@ -6,11 +6,11 @@
 #include "LenientNumbers.h"
 #include "OutsideXml.h"
 #include "ParameterIds.h"
-#include "RackEditor.h"
+#include "RackModel.h"
 
 using namespace statetree;
 
-PresetKeeper::PresetKeeper (juce::AudioProcessorValueTreeState& tree, RackEditor& rackEditor, std::atomic<int>& counter,
+PresetKeeper::PresetKeeper (juce::AudioProcessorValueTreeState& tree, RackModel& rackEditor, std::atomic<int>& counter,
                             juce::CriticalSection& lock)
     : parameters (tree), rack (rackEditor), stateCounter (counter), stateLock (lock)
 {

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-class RackEditor;
+class RackModel;
 
 // The preset bookkeeping as one consistent copy: the current factory preset, the user
 // preset's name (empty for a factory preset) and the pack the preset file came from.
@@ -26,7 +26,7 @@ struct PresetBookkeeping
 class PresetKeeper
 {
 public:
-    PresetKeeper (juce::AudioProcessorValueTreeState& parameters, RackEditor& rack, std::atomic<int>& stateCounter,
+    PresetKeeper (juce::AudioProcessorValueTreeState& parameters, RackModel& rack, std::atomic<int>& stateCounter,
                   juce::CriticalSection& stateLock);
 
     // The host's state chunk: the tree as XML with the factory index and the preset name.
@@ -57,7 +57,7 @@ public:
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
-    RackEditor& rack;
+    RackModel& rack;
     std::atomic<int>& stateCounter;
     juce::CriticalSection& stateLock;
     PresetBookkeeping current;

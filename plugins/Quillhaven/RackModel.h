@@ -12,12 +12,12 @@
 // audio thread takes it at its next block. Edits run on the message thread (or
 // wherever the host restores a preset); the knob memory is touched only under the
 // state lock, which a host's state calls on another thread also take.
-class RackEditor
+class RackModel
 {
 public:
     // Only references are kept: the parameter tree may still be under construction
     // (its parameter texts already ask for slot modules then, and get the home modules).
-    RackEditor (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters,
+    RackModel (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& parameters,
                 const RawParameters& raw, juce::CriticalSection& stateLock);
 
     // Queries.

@@ -1,4 +1,4 @@
-#include "RackEditor.h"
+#include "RackModel.h"
 
 #include "LenientNumbers.h"
 #include "ParameterIds.h"
@@ -20,7 +20,7 @@ namespace
     float clampDepth (float depth) { return juce::jlimit (-1.0f, 1.0f, depth); }
 }
 
-RackEditor::RackEditor (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& tree, const RawParameters& rawValues,
+RackModel::RackModel (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& tree, const RawParameters& rawValues,
                         juce::CriticalSection& lock)
     : processor (p), parameters (tree), raw (rawValues), stateLock (lock)
 {
@@ -29,7 +29,7 @@ RackEditor::RackEditor (juce::AudioProcessor& p, juce::AudioProcessorValueTreeSt
 //==============================================================================
 // Queries
 
-int RackEditor::getSlotModule (int slot) const
+int RackModel::getSlotModule (int slot) const
 {
     if (! isSlot (slot))
         return 0;
@@ -43,12 +43,12 @@ int RackEditor::getSlotModule (int slot) const
     return juce::roundToInt (raw.slotType[slot]->load (std::memory_order_relaxed));
 }
 
-const ModuleSpec* RackEditor::currentModule (int slot) const
+const ModuleSpec* RackModel::currentModule (int slot) const
 {
     return findSlotModule (slot, getSlotModule (slot));
 }
 
-Route RackEditor::getRoute (int index) const
+Route RackModel::getRoute (int index) const
 {
     if (! isRouteIndex (index) || ! raw.isReady())
         return {};
@@ -58,7 +58,7 @@ Route RackEditor::getRoute (int index) const
              raw.routeDepth[index]->load() };
 }
 
-int RackEditor::findRoute (int source, int destination) const
+int RackModel::findRoute (int source, int destination) const
 {
     if (source == RouteSource::none)
         return -1;
@@ -74,7 +74,7 @@ int RackEditor::findRoute (int source, int destination) const
     return -1;
 }
 
-bool RackEditor::isDestinationValid (int destination) const
+bool RackModel::isDestinationValid (int destination) const
 {
     if (destination == 0 || destination == kDestinationPitch || destination == kDestinationVolume)
         return true;
@@ -86,7 +86,7 @@ bool RackEditor::isDestinationValid (int destination) const
     return spec != nullptr && destinationKnob (destination) < spec->knobCount;
 }
 
-bool RackEditor::isRouteValid (int source, int destination) const
+bool RackModel::isRouteValid (int source, int destination) const
 {
     if (! isRouteSource (source) || destination < kFirstKnobDestination)
         return false;
@@ -102,7 +102,7 @@ bool RackEditor::isRouteValid (int source, int destination) const
     return destination < kFirstEffectDestination || source == RouteSource::modWheel || source == RouteSource::aftertouch;
 }
 
-bool RackEditor::isRouteLoose (int index) const
+bool RackModel::isRouteLoose (int index) const
 {
     if (! isRouteIndex (index))
         return false;
@@ -111,7 +111,7 @@ bool RackEditor::isRouteLoose (int index) const
     return route.source != RouteSource::none && ! isRouteValid (route.source, route.destination);
 }
 
-juce::Array<int> RackEditor::getValidDestinations (int source) const
+juce::Array<int> RackModel::getValidDestinations (int source) const
 {
     juce::Array<int> destinations;
 
@@ -125,7 +125,7 @@ juce::Array<int> RackEditor::getValidDestinations (int source) const
     return destinations;
 }
 
-juce::String RackEditor::getDestinationName (int destination) const
+juce::String RackModel::getDestinationName (int destination) const
 {
     if (destination == kDestinationPitch)
         return "Pitch";
@@ -148,7 +148,7 @@ juce::String RackEditor::getDestinationName (int destination) const
     return slotName + " > knob " + juce::String (knob + 1);
 }
 
-juce::String RackEditor::describeRoute (int index) const
+juce::String RackModel::describeRoute (int index) const
 {
     const auto route = getRoute (index);
 
@@ -165,12 +165,12 @@ juce::String RackEditor::describeRoute (int index) const
     return text;
 }
 
-juce::String RackEditor::getKnobValueText (int slot, int knob, float value) const
+juce::String RackModel::getKnobValueText (int slot, int knob, float value) const
 {
     return knobValueToText (currentModule (slot), knob, value, processor.getSampleRate());
 }
 
-float RackEditor::knobValueFromText (int slot, int knob, const juce::String& text) const
+float RackModel::knobValueFromText (int slot, int knob, const juce::String& text) const
 {
     return textToKnobValue (currentModule (slot), knob, text, processor.getSampleRate());
 }
@@ -178,7 +178,7 @@ float RackEditor::knobValueFromText (int slot, int knob, const juce::String& tex
 //==============================================================================
 // Edits
 
-void RackEditor::setParameterValue (const juce::String& id, float value)
+void RackModel::setParameterValue (const juce::String& id, float value)
 {
     auto* parameter = parameters.getParameter (id);
 
@@ -194,7 +194,7 @@ void RackEditor::setParameterValue (const juce::String& id, float value)
     parameter->endChangeGesture();
 }
 
-void RackEditor::setSlotModule (int slot, int module)
+void RackModel::setSlotModule (int slot, int module)
 {
     const int incoming = juce::jlimit (0, kMaxModuleIndex, module);
     const int outgoing = getSlotModule (slot);
@@ -247,7 +247,7 @@ void RackEditor::setSlotModule (int slot, int module)
         setParameterValue (getKnobParameterId (slot, knob), values[knob]);
 }
 
-void RackEditor::swapSlots (int a, int b)
+void RackModel::swapSlots (int a, int b)
 {
     if (a == b || ! isSlot (a) || ! isSlot (b) || getSlotFamily (a) != getSlotFamily (b))
         return;
@@ -279,7 +279,7 @@ void RackEditor::swapSlots (int a, int b)
     setParameterValue (getInParameterId (b), inA);
 }
 
-int RackEditor::addRoute (int source, int destination, float depth)
+int RackModel::addRoute (int source, int destination, float depth)
 {
     if (! isRouteSource (source) || ! isRouteDestination (destination))
         return -1;
@@ -297,7 +297,7 @@ int RackEditor::addRoute (int source, int destination, float depth)
     return -1;
 }
 
-void RackEditor::setRoute (int index, int source, int destination, float depth)
+void RackModel::setRoute (int index, int source, int destination, float depth)
 {
     if (! isRouteIndex (index))
         return;
@@ -314,19 +314,19 @@ void RackEditor::setRoute (int index, int source, int destination, float depth)
     setParameterValue (getRouteSourceParameterId (index), (float) source);
 }
 
-void RackEditor::setRouteDestination (int index, int destination)
+void RackModel::setRouteDestination (int index, int destination)
 {
     if (isRouteIndex (index) && getRoute (index).source != RouteSource::none && isRouteDestination (destination))
         setParameterValue (getRouteDestinationParameterId (index), (float) destination);
 }
 
-void RackEditor::setRouteDepth (int index, float depth)
+void RackModel::setRouteDepth (int index, float depth)
 {
     if (isRouteIndex (index))
         setParameterValue (getRouteDepthParameterId (index), clampDepth (depth));
 }
 
-void RackEditor::clearRoute (int index)
+void RackModel::clearRoute (int index)
 {
     if (! isRouteIndex (index))
         return;
@@ -337,7 +337,7 @@ void RackEditor::clearRoute (int index)
     setParameterValue (getRouteDestinationParameterId (index), 0.0f);
 }
 
-void RackEditor::setKnobRealValue (int slot, int knob, double value)
+void RackModel::setKnobRealValue (int slot, int knob, double value)
 {
     const auto* spec = currentModule (slot);
 
