@@ -15,8 +15,6 @@ namespace
     constexpr double kMaximumTempo = 999.0;
     constexpr double kDefaultSampleRate = 48000.0;
     constexpr double kTailSeconds = 2.0;
-    constexpr double kDcBlockerHz = 5.0;
-    constexpr uint32_t kNoteRandomSeed = 0x9e3779b9u;
 
     // Raw values come from the host: a value that is not a number (a host or state
     // fault) reads as the fallback, so nothing non-finite reaches the engine.
@@ -28,16 +26,6 @@ namespace
 
     bool isOn (const std::atomic<float>* value) { return load (value) > 0.5f; }
     int rounded (const std::atomic<float>* value, int fallback = 0) { return juce::roundToInt (load (value, (float) fallback)); }
-
-    // Reuses the pool when its size is unchanged, so a repeated prepare at the same
-    // rate only clears it.
-    void sizeAndClear (std::vector<float>& pool, size_t size)
-    {
-        if (pool.size() == size)
-            std::fill (pool.begin(), pool.end(), 0.0f);
-        else
-            pool.assign (size, 0.0f);
-    }
 
     // Raises the shared peak to value without ever lowering it: a peak stored by the
     // editor's exchange between our load and store is retried, so none is lost.
@@ -226,23 +214,7 @@ SequencerSettings MoonforgeProcessor::makeSequencerSettings() const
 
 void MoonforgeProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.sampleRate = sampleRate;
-    engine.prepareTables();
-    std::fill (std::begin (engine.envelopeCache), std::end (engine.envelopeCache), 0.0);
-    engine.prepareEffects (sampleRate);
-
-    const int lineLength = (int) std::ceil (sampleRate / 20.0) + 8;
-    engine.stringLineLength = lineLength;
-    sizeAndClear (engine.stringPool, (size_t) lineLength * 48);
-    engine.combLineLength = lineLength;
-    sizeAndClear (engine.combPool, (size_t) lineLength * 64);
-    engine.prepareSootbin (sampleRate);
-
-    engine.lfoRandomState = StepSequencer::kRandomSeed;
-    engine.noteRandomState = kNoteRandomSeed;
-    engine.dcPole = std::exp (-2.0 * juce::MathConstants<double>::pi * kDcBlockerHz / sampleRate);
-    engine.reset();
-    engine.controlCounter = SynthEngine::kControlBlock;
+    engine.prepare (sampleRate);
 
     lastSeenStateCounter = stateCounter.load();
     engine.applySnapshot (makeEngineSnapshot());

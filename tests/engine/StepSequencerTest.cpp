@@ -312,7 +312,7 @@ TEST (StepSequencer, SlideHandsNotesOverWithoutANewAttack)
 
     sequencer.playStep (engine, 0);
     std::vector<float> left (2000), right (2000);
-    StepSequencer::renderEngine (engine, left.data(), right.data(), 2000);
+    engine.render (left.data(), right.data(), 2000);
 
     auto voiceOn = [&] (int note) -> const EngineVoice*
     {

@@ -88,32 +88,13 @@ int64_t StepSequencer::stepAtPosition (double beats) const
     return step;
 }
 
-void StepSequencer::renderEngine (SynthEngine& engine, float* left, float* right, int count)
-{
-    int done = 0;
-
-    while (done < count)
-    {
-        if (engine.controlCounter >= SynthEngine::kControlBlock)
-        {
-            engine.controlBlock();
-            engine.controlCounter = 0;
-        }
-
-        const int run = std::min (SynthEngine::kControlBlock - engine.controlCounter, count - done);
-        engine.renderRun (left + done, right != nullptr ? right + done : nullptr, engine.controlCounter, run);
-        engine.controlCounter += run;
-        done += run;
-    }
-}
-
 void StepSequencer::process (SynthEngine& engine, float* left, float* right, int count)
 {
     int done = 0;
 
     auto render = [&] (int n)
     {
-        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, n);
+        engine.render (left + done, right != nullptr ? right + done : nullptr, n);
         done += n;
         position += (double) n * beatsPerSample;
     };
@@ -158,7 +139,7 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
     }
 
     if (done < count)
-        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, count - done);
+        engine.render (left + done, right != nullptr ? right + done : nullptr, count - done);
 }
 
 int StepSequencer::pickNotes (const NoteList& source, int mode, int* out)

@@ -58,9 +58,6 @@ struct StepSequencer
     double stepLength() const;
     double stepStart (int64_t step) const;
 
-    // Renders a span of the engine on its 32-sample control grid.
-    static void renderEngine (SynthEngine& engine, float* left, float* right, int count);
-
 private:
     int pickNotes (const NoteList& source, int mode, int* out);
     void handOver (SynthEngine& engine, const int* notes, int count);
