@@ -8,12 +8,10 @@
 
 namespace
 {
-    constexpr double kDefaultTempo = 120.0;
     // Tempos outside this range are a host fault, not music: they fall back to the
     // default so the sequencer's step arithmetic stays bounded.
     constexpr double kMinimumTempo = 1.0;
     constexpr double kMaximumTempo = 999.0;
-    constexpr double kDefaultSampleRate = 48000.0;
     constexpr double kTailSeconds = 2.0;
 
     // Raw values come from the host: a value that is not a number (a host or state
@@ -49,8 +47,6 @@ MoonforgeProcessor::MoonforgeProcessor()
       parameters (*this, nullptr, "STATE", createParameterLayout())
 {
     messageThreadHold.release();
-    sequencer.sampleRate = kDefaultSampleRate;
-    sequencer.beatsPerSample = kDefaultTempo / 60.0 / kDefaultSampleRate;
     fetchRawParameters();
 }
 
@@ -215,24 +211,12 @@ SequencerSettings MoonforgeProcessor::makeSequencerSettings() const
 void MoonforgeProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
+    sequencer.prepare (sampleRate);
 
+    // The reset left the engine waiting for its first snapshot, so the slots, knobs
+    // and gains take these values at once.
     lastSeenStateCounter = stateCounter.load();
     engine.applySnapshot (makeEngineSnapshot());
-
-    sequencer.arpRandomState = StepSequencer::kRandomSeed;
-    sequencer.sounding.clear();
-    sequencer.slideHold = false;
-    sequencer.running = false;
-    sequencer.held.clear();
-    sequencer.latched.clear();
-    sequencer.hostPlaying = false;
-    sequencer.arpCounter = 0;
-    sequencer.position = 0.0;
-    sequencer.stepCounter = 0;
-    sequencer.sampleRate = sampleRate;
-    sequencer.gateEnd = StepSequencer::kNoGate;
-    sequencer.lastPick = -1;
-    sequencer.currentStep = -1;
     sequencer.applySettings (engine, makeSequencerSettings());
 }
 
@@ -284,7 +268,7 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     engine.applySnapshot (snapshot);
     sequencer.applySettings (engine, makeSequencerSettings());
-    sequencer.beatsPerSample = std::max (snapshot.tempo, 1.0) / 60.0 / sequencer.sampleRate;
+    sequencer.setTempo (snapshot.tempo);
     midiwalk::syncToHost (engine, sequencer, transport);
 
     const bool sequencerOn = sequencer.settings.on;
@@ -306,7 +290,7 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         sounding += voice.active ? 1 : 0;
 
     activeVoiceCount.store (sounding, std::memory_order_relaxed);
-    currentStep.store (sequencer.running && sequencer.settings.on ? sequencer.currentStep : -1, std::memory_order_relaxed);
+    currentStep.store (sequencer.shownStep(), std::memory_order_relaxed);
 
     if (renderable > 0)
     {
