@@ -9,10 +9,11 @@
 #include <cmath>
 
 // The processor's per-block player logic: the sample-accurate walk over the MIDI
-// events, key handling for the sequencer, panic and transport synchronisation. It is
-// written over the engine and sequencer types so that tests can drive it with
-// recording stand-ins; the processor instantiates it with SynthEngine and
-// StepSequencer.
+// events, the keyboard display, panic and transport synchronisation. The sequencer
+// keeps its own rules for keys and transport; the walk hands it the events and
+// releases its notes in the engine where its answer says so. It is written over the
+// engine and sequencer types so that tests can drive it with recording stand-ins;
+// the processor instantiates it with SynthEngine and StepSequencer.
 namespace midiwalk
 {
     // The keyboard display bookkeeping the processor keeps for the editor.
@@ -56,75 +57,11 @@ namespace midiwalk
         }
     };
 
-    // Restarting an arpeggio: the pattern begins again from its first pick.
-    inline void restartArpeggio (StepSequencer& sequencer)
-    {
-        sequencer.arpCounter = 0;
-        sequencer.arpRandomState = StepSequencer::kRandomSeed;
-        sequencer.lastPick = -1;
-    }
-
-    template <typename Engine, typename Sequencer>
-    void stopSequencer (Engine& engine, Sequencer& sequencer)
-    {
-        sequencer.releaseNotes (engine);
-        sequencer.held.clear();
-        sequencer.latched.clear();
-        sequencer.running = false;
-    }
-
-    template <typename Sequencer>
-    void keyDown (Sequencer& sequencer, int note)
-    {
-        const int old = sequencer.held.count;
-        sequencer.held.remove (note);
-        sequencer.held.append (note); // a seventeenth key is dropped
-
-        if (sequencer.settings.latch)
-        {
-            if (old == 0)
-                sequencer.latched.clear();
-
-            sequencer.latched.remove (note);
-            sequencer.latched.append (note);
-        }
-        else
-        {
-            sequencer.latched.clear();
-        }
-
-        if (old == 0)
-        {
-            restartArpeggio (sequencer);
-
-            // The free-running sequencer starts from step 1 with the first key.
-            if (! sequencer.hostPlaying && ! sequencer.running)
-            {
-                sequencer.position = 0.0;
-                sequencer.stepCounter = 0;
-                sequencer.running = true;
-            }
-        }
-    }
-
-    template <typename Engine, typename Sequencer>
-    void keyUp (Engine& engine, Sequencer& sequencer, int note)
-    {
-        sequencer.held.remove (note);
-
-        if (sequencer.held.count == 0 && sequencer.latched.count == 0)
-        {
-            sequencer.releaseNotes (engine);
-
-            if (! sequencer.hostPlaying)
-                sequencer.running = false;
-        }
-    }
-
     template <typename Engine, typename Sequencer>
     void panic (Engine& engine, Sequencer& sequencer, const Keyboard& keyboard)
     {
-        stopSequencer (engine, sequencer);
+        sequencer.releaseNotes (engine);
+        sequencer.stop();
         engine.releaseAllVoices();
         keyboard.forgetAll();
     }
@@ -165,7 +102,7 @@ namespace midiwalk
             keyboard.track (note, true);
 
             if (sequencerOn)
-                keyDown (sequencer, note);
+                sequencer.keyDown (note);
             else
                 engine.noteOn (note, (float) message.getVelocity() / 127.0f);
         }
@@ -175,7 +112,10 @@ namespace midiwalk
             keyboard.track (note, false);
 
             if (sequencerOn)
-                keyUp (engine, sequencer, note);
+            {
+                if (sequencer.keyUp (note))
+                    sequencer.releaseNotes (engine);
+            }
             else
                 engine.noteOff (note);
         }
@@ -224,33 +164,15 @@ namespace midiwalk
         double ppq = 0.0;
     };
 
+    // Follows the host's transport: a start or a jump restarts the sequencer at the
+    // host's position, a stop stops it; either way its sounding notes are released.
     template <typename Engine, typename Sequencer>
     void syncToHost (Engine& engine, Sequencer& sequencer, const Transport& transport)
     {
-        if (transport.playing)
-        {
-            const double threshold = std::max (4.0 * sequencer.beatsPerSample, 0.01);
+        const bool restarted = transport.playing ? sequencer.followHost (transport.ppq) : sequencer.hostStopped();
 
-            if (! sequencer.hostPlaying || ! (std::abs (transport.ppq - sequencer.position) <= threshold))
-            {
-                sequencer.releaseNotes (engine);
-                restartArpeggio (sequencer);
-                sequencer.position = transport.ppq;
-                sequencer.stepCounter = sequencer.stepAtPosition (transport.ppq);
-            }
-            else
-            {
-                sequencer.position = transport.ppq;
-            }
-
-            sequencer.running = true;
-        }
-        else if (sequencer.hostPlaying)
-        {
-            stopSequencer (engine, sequencer);
-        }
-
-        sequencer.hostPlaying = transport.playing;
+        if (restarted)
+            sequencer.releaseNotes (engine);
     }
 
     // Renders one block in pieces between the MIDI events, so every event acts on its

@@ -10,25 +10,11 @@
 
 namespace
 {
-    constexpr double kDefaultTempo = 120.0;
     // Tempos outside this range are a host fault, not music: they fall back to the
     // default so the sequencer's step arithmetic stays bounded.
     constexpr double kMinimumTempo = 1.0;
     constexpr double kMaximumTempo = 999.0;
-    constexpr double kDefaultSampleRate = 48000.0;
     constexpr double kTailSeconds = 2.0;
-    constexpr double kDcBlockerHz = 5.0;
-    constexpr uint32_t kNoteRandomSeed = 0x9e3779b9u;
-
-    // Reuses the pool when its size is unchanged, so a repeated prepare at the same
-    // rate only clears it.
-    void sizeAndClear (std::vector<float>& pool, size_t size)
-    {
-        if (pool.size() == size)
-            std::fill (pool.begin(), pool.end(), 0.0f);
-        else
-            pool.assign (size, 0.0f);
-    }
 
     // Raises the shared peak to value without ever lowering it: a peak stored by the
     // editor's exchange between our load and store is retried, so none is lost.
@@ -54,8 +40,6 @@ MoonforgeProcessor::MoonforgeProcessor()
       presetKeeper (parameters, rack, stateCounter, presetStateLock)
 {
     messageThreadHold.release();
-    sequencer.sampleRate = kDefaultSampleRate;
-    sequencer.beatsPerSample = kDefaultTempo / 60.0 / kDefaultSampleRate;
     rawParameters.fetch (parameters);
 }
 
@@ -150,41 +134,13 @@ int MoonforgeProcessor::getNumFactoryPresets()
 
 void MoonforgeProcessor::prepareToPlay (double sampleRate, int)
 {
-    engine.sampleRate = sampleRate;
-    engine.prepareTables();
-    std::fill (std::begin (engine.envelopeCache), std::end (engine.envelopeCache), 0.0);
-    engine.prepareEffects (sampleRate);
+    engine.prepare (sampleRate);
+    sequencer.prepare (sampleRate);
 
-    const int lineLength = (int) std::ceil (sampleRate / 20.0) + 8;
-    engine.stringLineLength = lineLength;
-    sizeAndClear (engine.stringPool, (size_t) lineLength * 48);
-    engine.combLineLength = lineLength;
-    sizeAndClear (engine.combPool, (size_t) lineLength * 64);
-    engine.prepareSootbin (sampleRate);
-
-    engine.lfoRandomState = StepSequencer::kRandomSeed;
-    engine.noteRandomState = kNoteRandomSeed;
-    engine.dcPole = std::exp (-2.0 * juce::MathConstants<double>::pi * kDcBlockerHz / sampleRate);
-    engine.reset();
-    engine.controlCounter = SynthEngine::kControlBlock;
-
+    // The reset left the engine waiting for its first snapshot, so the slots, knobs
+    // and gains take these values at once.
     lastSeenStateCounter = stateCounter.load();
     engine.applySnapshot (makeEngineSnapshot());
-
-    sequencer.arpRandomState = StepSequencer::kRandomSeed;
-    sequencer.sounding.clear();
-    sequencer.slideHold = false;
-    sequencer.running = false;
-    sequencer.held.clear();
-    sequencer.latched.clear();
-    sequencer.hostPlaying = false;
-    sequencer.arpCounter = 0;
-    sequencer.position = 0.0;
-    sequencer.stepCounter = 0;
-    sequencer.sampleRate = sampleRate;
-    sequencer.gateEnd = StepSequencer::kNoGate;
-    sequencer.lastPick = -1;
-    sequencer.currentStep = -1;
     sequencer.applySettings (engine, makeSequencerSettings());
 }
 
@@ -236,7 +192,7 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     engine.applySnapshot (snapshot);
     sequencer.applySettings (engine, makeSequencerSettings());
-    sequencer.beatsPerSample = std::max (snapshot.tempo, 1.0) / 60.0 / sequencer.sampleRate;
+    sequencer.setTempo (snapshot.tempo);
     midiwalk::syncToHost (engine, sequencer, transport);
 
     const bool sequencerOn = sequencer.settings.on;
@@ -258,7 +214,7 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         sounding += voice.active ? 1 : 0;
 
     activeVoiceCount.store (sounding, std::memory_order_relaxed);
-    currentStep.store (sequencer.running && sequencer.settings.on ? sequencer.currentStep : -1, std::memory_order_relaxed);
+    currentStep.store (sequencer.shownStep(), std::memory_order_relaxed);
 
     if (renderable > 0)
     {

@@ -249,7 +249,7 @@ TEST (MidiWalk, HostSyncFollowsDriftAndRestartsOnJumps)
     Player player;
     auto& sequencer = player.sequencer;
     sequencer.settings.rate = 3; // 1/16: a quarter beat per step
-    sequencer.beatsPerSample = 120.0 / 60.0 / 48000.0;
+    sequencer.setTempo (120.0);
 
     midiwalk::syncToHost (player.engine, sequencer, { true, 2.0 });
     EXPECT_TRUE (sequencer.running);

@@ -88,13 +88,13 @@ namespace enginetest
     inline juce::MidiMessage noteOn (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
     inline juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 
-    // Takes the processor's parameters into its engine and renders count samples on
-    // the engine's own control grid, as the sequencer does between events.
+    // Renders count samples of the processor's engine on its own control grid, as the
+    // sequencer does between events; without buffers, into scratch ones.
     inline void renderEngine (MoonforgeProcessor& processor, int count, float* left = nullptr, float* right = nullptr)
     {
         std::vector<float> scratchLeft ((size_t) count), scratchRight ((size_t) count);
-        StepSequencer::renderEngine (processor.engine, left != nullptr ? left : scratchLeft.data(),
-                                     right != nullptr ? right : scratchRight.data(), count);
+        processor.engine.render (left != nullptr ? left : scratchLeft.data(),
+                                 right != nullptr ? right : scratchRight.data(), count);
     }
 
     inline void applyParameters (MoonforgeProcessor& processor)

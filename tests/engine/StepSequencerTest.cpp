@@ -78,14 +78,13 @@ namespace
     StepSequencer makeRunning (double tempo, double rate, int rateIndex, float gate, float swing)
     {
         StepSequencer sequencer;
-        sequencer.sampleRate = rate;
+        sequencer.prepare (rate);
+        sequencer.setTempo (tempo);
         sequencer.settings.on = true;
         sequencer.settings.rate = rateIndex;
         sequencer.settings.gate = gate;
         sequencer.settings.swing = swing;
-        sequencer.beatsPerSample = tempo / 60.0 / rate;
-        sequencer.running = true;
-        sequencer.held.append (60);
+        sequencer.keyDown (60); // the first key starts the free-running sequencer
         return sequencer;
     }
 }
@@ -312,7 +311,7 @@ TEST (StepSequencer, SlideHandsNotesOverWithoutANewAttack)
 
     sequencer.playStep (engine, 0);
     std::vector<float> left (2000), right (2000);
-    StepSequencer::renderEngine (engine, left.data(), right.data(), 2000);
+    engine.render (left.data(), right.data(), 2000);
 
     auto voiceOn = [&] (int note) -> const EngineVoice*
     {
@@ -339,4 +338,41 @@ TEST (StepSequencer, SlideHandsNotesOverWithoutANewAttack)
     EXPECT_NE (voiceOn (64), nullptr);
     EXPECT_EQ (voiceOn (55), nullptr) << "the third note is released";
     EXPECT_EQ (sequencer.sounding.count, 2);
+}
+
+TEST (StepSequencer, PrepareForgetsThePlayButKeepsTheSettingsAndTempo)
+{
+    SynthEngine engine;
+    auto sequencer = makeRunning (133.0, 44100.0, 3, 0.5f, 0.0f);
+    sequencer.settings.arp = StepSequencer::arpRandom;
+    sequencer.settings.latch = true;
+    sequencer.keyDown (64);
+    sequencer.followHost (3.3);
+    std::vector<float> left (20000), right (20000);
+    sequencer.process (engine, left.data(), right.data(), 20000);
+    ASSERT_GT (sequencer.arpCounter, 0u);
+    ASSERT_GT (sequencer.sounding.count, 0);
+    const auto settings = sequencer.settings;
+    const double beatsPerSample = sequencer.beatsPerSample;
+
+    sequencer.prepare (96000.0);
+
+    const StepSequencer fresh;
+    EXPECT_EQ (sequencer.sampleRate, 96000.0);
+    EXPECT_EQ (sequencer.beatsPerSample, beatsPerSample) << "the next block sets the tempo";
+    EXPECT_EQ (sequencer.settings.arp, settings.arp);
+    EXPECT_EQ (sequencer.settings.latch, settings.latch);
+    EXPECT_EQ (sequencer.position, fresh.position);
+    EXPECT_EQ (sequencer.gateEnd, fresh.gateEnd);
+    EXPECT_EQ (sequencer.stepCounter, fresh.stepCounter);
+    EXPECT_EQ (sequencer.currentStep, fresh.currentStep);
+    EXPECT_EQ (sequencer.sounding.count, 0);
+    EXPECT_EQ (sequencer.slideHold, fresh.slideHold);
+    EXPECT_EQ (sequencer.running, fresh.running);
+    EXPECT_EQ (sequencer.hostPlaying, fresh.hostPlaying);
+    EXPECT_EQ (sequencer.held.count + sequencer.latched.count, 0);
+    EXPECT_EQ (sequencer.arpRandomState, fresh.arpRandomState);
+    EXPECT_EQ (sequencer.arpCounter, fresh.arpCounter);
+    EXPECT_EQ (sequencer.lastPick, fresh.lastPick);
+    EXPECT_EQ (sequencer.shownStep(), -1);
 }

@@ -20,13 +20,10 @@ namespace
     constexpr double kSlideGlideMs = 60.0;
     constexpr float kMinimumGate = 0.05f;
 
-    uint32_t nextRandom (uint32_t& state)
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
+    // A host position further than this from the sequencer's is a jump, not drift:
+    // four samples' worth of beats, and never under a hundredth of a beat.
+    constexpr double kJumpSamples = 4.0;
+    constexpr double kMinimumJumpBeats = 0.01;
 
     int64_t flooredMod (int64_t value, int64_t divisor)
     {
@@ -88,23 +85,111 @@ int64_t StepSequencer::stepAtPosition (double beats) const
     return step;
 }
 
-void StepSequencer::renderEngine (SynthEngine& engine, float* left, float* right, int count)
+void StepSequencer::prepare (double rate)
 {
-    int done = 0;
+    sampleRate = rate;
+    reset();
+}
 
-    while (done < count)
+void StepSequencer::reset()
+{
+    position = 0.0;
+    gateEnd = kNoGate;
+    stepCounter = 0;
+    currentStep = -1;
+    sounding.clear();
+    slideHold = false;
+    hostPlaying = false;
+    stop();
+    restartArpeggio();
+}
+
+void StepSequencer::restartArpeggio()
+{
+    arpCounter = 0;
+    arpRandomState = engine_random::kDefaultSeed;
+    lastPick = -1;
+}
+
+void StepSequencer::keyDown (int note)
+{
+    const int old = held.count;
+    held.remove (note);
+    held.append (note); // a seventeenth key is dropped
+
+    if (settings.latch)
     {
-        if (engine.controlCounter >= SynthEngine::kControlBlock)
-        {
-            engine.controlBlock();
-            engine.controlCounter = 0;
-        }
+        if (old == 0)
+            latched.clear();
 
-        const int run = std::min (SynthEngine::kControlBlock - engine.controlCounter, count - done);
-        engine.renderRun (left + done, right != nullptr ? right + done : nullptr, engine.controlCounter, run);
-        engine.controlCounter += run;
-        done += run;
+        latched.remove (note);
+        latched.append (note);
     }
+    else
+    {
+        latched.clear();
+    }
+
+    if (old == 0)
+    {
+        restartArpeggio();
+
+        // The free-running sequencer starts from step 1 with the first key.
+        if (! hostPlaying && ! running)
+        {
+            position = 0.0;
+            stepCounter = 0;
+            running = true;
+        }
+    }
+}
+
+bool StepSequencer::keyUp (int note)
+{
+    held.remove (note);
+
+    if (held.count > 0 || latched.count > 0)
+        return false;
+
+    if (! hostPlaying)
+        running = false;
+
+    return true;
+}
+
+void StepSequencer::stop()
+{
+    held.clear();
+    latched.clear();
+    running = false;
+}
+
+bool StepSequencer::followHost (double ppq)
+{
+    const double threshold = std::max (kJumpSamples * beatsPerSample, kMinimumJumpBeats);
+    const bool jumped = ! hostPlaying || ! (std::abs (ppq - position) <= threshold);
+
+    if (jumped)
+    {
+        restartArpeggio();
+        stepCounter = stepAtPosition (ppq);
+    }
+
+    position = ppq;
+    running = true;
+    hostPlaying = true;
+    return jumped;
+}
+
+bool StepSequencer::hostStopped()
+{
+    const bool wasPlaying = hostPlaying;
+
+    if (wasPlaying)
+        stop();
+
+    hostPlaying = false;
+    return wasPlaying;
 }
 
 void StepSequencer::process (SynthEngine& engine, float* left, float* right, int count)
@@ -113,7 +198,7 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
 
     auto render = [&] (int n)
     {
-        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, n);
+        engine.render (left + done, right != nullptr ? right + done : nullptr, n);
         done += n;
         position += (double) n * beatsPerSample;
     };
@@ -158,7 +243,7 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
     }
 
     if (done < count)
-        renderEngine (engine, left + done, right != nullptr ? right + done : nullptr, count - done);
+        engine.render (left + done, right != nullptr ? right + done : nullptr, count - done);
 }
 
 int StepSequencer::pickNotes (const NoteList& source, int mode, int* out)
@@ -220,7 +305,7 @@ int StepSequencer::pickNotes (const NoteList& source, int mode, int* out)
         case arpRandom:
         default:
         {
-            const uint32_t value = nextRandom (arpRandomState);
+            const uint32_t value = engine_random::step (arpRandomState);
             int index = 0;
 
             if (count >= 2)
@@ -372,9 +457,7 @@ void StepSequencer::applySettings (SynthEngine& engine, const SequencerSettings&
             engine.releaseAllVoices();
 
         releaseNotes (engine);
-        held.clear();
-        latched.clear();
-        running = false;
+        stop();
     }
 
     // A NaN on either side counts as a change.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "EngineRandom.h"
 #include "EngineSnapshot.h"
+#include "SynthEngine.h"
 
+#include <algorithm>
 #include <cstdint>
-
-struct SynthEngine;
 
 // A list of up to sixteen MIDI notes, in the order they were added.
 struct NoteList
@@ -25,16 +26,19 @@ struct NoteList
 // samples where steps begin and gates end.
 struct StepSequencer
 {
-    static constexpr uint32_t kRandomSeed = 0x2545f491u;
     static constexpr double kNoGate = 1e300;
     static constexpr int kNumRates = 6;
     static constexpr int kNumArpModes = 6;
 
     enum ArpMode { arpOff, arpPlayed, arpUp, arpDown, arpUpDown, arpRandom };
 
-    double sampleRate = 48000.0;
+    // Beats per sample at a tempo in beats per minute; a tempo below 1 counts as 1.
+    static constexpr double beatsPerSampleAt (double tempo, double rate) { return std::max (tempo, 1.0) / 60.0 / rate; }
+
+    // Until prepared and told a tempo: the engine's placeholder rate at the default tempo.
+    double sampleRate = SynthEngine::kUnpreparedRate;
     SequencerSettings settings;
-    double beatsPerSample = 1.0 / 24000.0;
+    double beatsPerSample = beatsPerSampleAt (EngineSnapshot {}.tempo, SynthEngine::kUnpreparedRate);
     double position = 0.0;
     double gateEnd = kNoGate;
     int64_t stepCounter = 0;
@@ -45,9 +49,18 @@ struct StepSequencer
     bool hostPlaying = false;
     NoteList held;
     NoteList latched;
-    uint32_t arpRandomState = kRandomSeed;
+    uint32_t arpRandomState = engine_random::kDefaultSeed;
     uint64_t arpCounter = 0;
     int lastPick = -1;
+
+    // Takes the rate and resets. The settings stay as they are, and so does the tempo
+    // until the next block sets it.
+    void prepare (double rate);
+    // Back to the constructed state but for the rate, the tempo and the settings:
+    // stopped, no keys, no notes sounding, at step 0, the arpeggio from its start.
+    // No engine note is released: the caller resets the engine too.
+    void reset();
+    void setTempo (double tempo) { beatsPerSample = beatsPerSampleAt (tempo, sampleRate); }
 
     void process (SynthEngine& engine, float* left, float* right, int count);
     void playStep (SynthEngine& engine, int64_t step);
@@ -55,13 +68,37 @@ struct StepSequencer
     int64_t stepAtPosition (double beats) const;
     void applySettings (SynthEngine& engine, const SequencerSettings& next);
 
+    // Keys and transport, as the processor's MIDI walk hands them over. They change
+    // only the sequencer's own state; where the sounding notes must go as well, the
+    // call says so by returning true and the caller releases them with releaseNotes
+    // (the order does not matter: releasing touches neither the keys nor the clock).
+    //
+    // A key pressed: moved to the end of the held keys (a seventeenth is dropped),
+    // and of the latched keys while latch is on. The first key restarts the
+    // arpeggio, and starts a free-running sequencer from step 1.
+    void keyDown (int note);
+    // A key released. True when no key is held or latched any more: a free-running
+    // sequencer has stopped.
+    bool keyUp (int note);
+    // Held and latched keys forgotten, stopped.
+    void stop();
+    // A playing host at ppq: the sequencer runs at the host's position. True when
+    // the host has just started or has jumped by more than four samples' worth of
+    // beats (at least 0.01): the arpeggio then restarts and the step counter is found
+    // again from ppq. Smaller drifts move the position and keep the notes sounding.
+    bool followHost (double ppq);
+    // A host not playing. True when it was playing until now: the sequencer has
+    // stopped as stop() stops it.
+    bool hostStopped();
+
+    // The step the face lights: the current step while the sequencer is on and
+    // running, else -1.
+    int shownStep() const { return running && settings.on ? currentStep : -1; }
+
     double stepLength() const;
     double stepStart (int64_t step) const;
 
-    // Renders a span of the engine on its 32-sample control grid.
-    static void renderEngine (SynthEngine& engine, float* left, float* right, int count);
-
 private:
+    void restartArpeggio();
     int pickNotes (const NoteList& source, int mode, int* out);
-    void handOver (SynthEngine& engine, const int* notes, int count);
 };

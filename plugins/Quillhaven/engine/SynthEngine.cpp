@@ -27,6 +27,17 @@ namespace
     constexpr double kStealFadeSeconds = 0.003;
     constexpr double kDenormalFloor = 1e-25;
     constexpr double kSettleFloor = 1e-9;
+    // The output's DC blocker: a one-pole high-pass far below any note.
+    constexpr double kDcBlockerHz = 5.0;
+
+    // A string or comb line holds one period of 20 Hz, the lowest pitch either is
+    // tuned to, plus room for the interpolation's taps around the read position.
+    constexpr double kLowestLineHz = 20.0;
+    constexpr int kLineMarginSamples = 8;
+    // One string line per voice and source slot; one comb line per voice, filter slot
+    // and channel.
+    constexpr size_t kStringLines = (size_t) kNumVoices * modules::kNumSourceSlots;
+    constexpr size_t kCombLines = (size_t) kNumVoices * modules::kNumFilterSlots * 2;
 
     // Fixed points of the three shared random sequences a reset restarts from: the
     // state, and the outputs for the draw before it and for the state itself.
@@ -45,6 +56,41 @@ namespace
         return *findModule (modules::kFamilyModulator, module);
     }
 
+    // Reuses the pool when its size is unchanged, so a repeated prepare at the same
+    // rate only clears it.
+    void sizeAndClear (std::vector<float>& pool, size_t size)
+    {
+        if (pool.size() == size)
+            std::fill (pool.begin(), pool.end(), 0.0f);
+        else
+            pool.assign (size, 0.0f);
+    }
+}
+
+void SynthEngine::prepare (double rate)
+{
+    sampleRate = rate;
+    prepareTables();
+    // Zeros match no real envelope, so the next control block recomputes the coefficients.
+    std::fill (std::begin (envelopeCache), std::end (envelopeCache), 0.0);
+    prepareEffects (rate);
+    prepareLinePools (rate);
+    prepareSootbin (rate);
+
+    lfoRandomState = engine_random::kDefaultSeed;
+    noteRandomState = kNoteRandomSeed;
+    dcPole = std::exp (-2.0 * kPi * kDcBlockerHz / rate);
+    reset();
+    controlCounter = kControlBlock;
+}
+
+void SynthEngine::prepareLinePools (double rate)
+{
+    const int lineLength = (int) std::ceil (rate / kLowestLineHz) + kLineMarginSamples;
+    stringLineLength = lineLength;
+    sizeAndClear (stringPool, (size_t) lineLength * kStringLines);
+    combLineLength = lineLength;
+    sizeAndClear (combPool, (size_t) lineLength * kCombLines);
 }
 
 void SynthEngine::prepareTables()
@@ -71,6 +117,25 @@ void SynthEngine::prepareEffects (double rate)
 void SynthEngine::prepareSootbin (double rate)
 {
     sootbinTables.prepare (rate);
+}
+
+void SynthEngine::render (float* left, float* right, int count)
+{
+    int done = 0;
+
+    while (done < count)
+    {
+        if (controlCounter >= kControlBlock)
+        {
+            controlBlock();
+            controlCounter = 0;
+        }
+
+        const int run = std::min (kControlBlock - controlCounter, count - done);
+        renderRun (left + done, right != nullptr ? right + done : nullptr, controlCounter, run);
+        controlCounter += run;
+        done += run;
+    }
 }
 
 void SynthEngine::reset()

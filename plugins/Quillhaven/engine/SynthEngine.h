@@ -116,6 +116,11 @@ struct KnobRoute
 struct SynthEngine
 {
     static constexpr int kControlBlock = kMaxRenderSamples;
+    // The rate the engine and the sequencer assume until they are prepared.
+    static constexpr double kUnpreparedRate = 48000.0;
+    // The seed the per-note random values restart from at every prepare; the LFOs'
+    // generator restarts from engine_random::kDefaultSeed.
+    static constexpr uint32_t kNoteRandomSeed = 0x9e3779b9u;
 
     std::vector<float> stringPool;
     std::vector<float> combPool;
@@ -123,7 +128,7 @@ struct SynthEngine
     int combLineLength = 0;
     SootbinTables sootbinTables;
     SharedRandom sharedRandom[modules::kNumModSlots];
-    double sampleRate = 48000.0;
+    double sampleRate = kUnpreparedRate;
     int controlCounter = kControlBlock;
     double inputGainStart = 1.0;
     double outputGainStart = 1.0;
@@ -180,16 +185,22 @@ struct SynthEngine
     double dcPole = 0.0;
     double dcState[4] {};
 
-    // Process-wide tables, built once before the first block so the audio thread
-    // only reads them.
-    static void prepareTables();
-    // The effect instances' delay lines for a sample rate.
-    void prepareEffects (double rate);
-    // Noise shaping tables for a sample rate.
-    void prepareSootbin (double rate);
+    // Everything the engine needs before its first block at a sample rate: the
+    // process-wide tables, the effects' lines, the string and comb pools, the noise
+    // tables, the random seeds and the DC blocker; then a reset, and the control grid
+    // set so that the first sample rendered starts a control block. Not on the audio
+    // thread: it allocates when the rate changes. A repeated prepare at the same rate
+    // reuses the pools.
+    void prepare (double rate);
 
     void reset();
     void applySnapshot (const EngineSnapshot& next);
+
+    // Renders count samples on the 32-sample control grid: a control block runs
+    // whenever the grid reaches a block boundary, and each run between boundaries is
+    // rendered at its offset in the block. The grid carries over between calls, so a
+    // span cut anywhere renders as the whole would. right may be null for one channel.
+    void render (float* left, float* right, int count);
 
     // Control step and output.
     void controlBlock();
@@ -219,6 +230,16 @@ struct SynthEngine
                            bool parallel, int channels, double level);
 
 private:
+    // Process-wide tables, built once before the first block so the audio thread
+    // only reads them.
+    static void prepareTables();
+    // The effect instances' delay lines for a sample rate.
+    void prepareEffects (double rate);
+    // Noise shaping tables for a sample rate.
+    void prepareSootbin (double rate);
+    // The string and comb pools, each line long enough for the rate, cleared.
+    void prepareLinePools (double rate);
+
     // The module dispatch of the voice render, one call per slot family: each module
     // adds its case here with its state in EngineVoice.
     double runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
