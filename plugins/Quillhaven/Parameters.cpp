@@ -1,6 +1,6 @@
 #include "Parameters.h"
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
 

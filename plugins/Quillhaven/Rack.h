@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/EngineSnapshot.h"
 
 // The rack's fixed vocabulary: what each of the twelve slots is called, which family

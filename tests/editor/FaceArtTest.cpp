@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "PluginProcessor.h"
 
 #include <ArtData.h>

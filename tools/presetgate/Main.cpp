@@ -11,7 +11,7 @@
 // when any preset fails. With --lint it only reads a batch file's command lines.
 
 #include "CommandLint.h"
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
 #include "presets/FactoryLibrary.h"

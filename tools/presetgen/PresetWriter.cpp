@@ -1,6 +1,6 @@
 #include "PresetWriter.h"
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "Rack.h"
 #include "presets/PresetCommands.h"
 

@@ -1,8 +1,8 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
-#include "Wavetables.h"
 #include "ModuleCatalogue.h"
+#include "Wavetables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,14 +38,10 @@ namespace
         { 0x1532afebu, -0.11603573f, -0.83439064f },
     };
 
-    enum TicklebackKnob { lfoShape, lfoRate, lfoSync };
-    enum DicemoldKnob { randomRate, randomSmooth, randomSync };
-
     const ModuleSpec& modulatorSpec (int module)
     {
-        return *findModule (modules::kFamilyModulator, module);
+        return *findModule (ModuleFamily::modulator, module);
     }
-
 }
 
 void SynthEngine::prepareTables()
@@ -167,18 +163,18 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
-                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[tickleback::rate], k[tickleback::rate],
+                                             lfoSpec.knobs[tickleback::sync], k[tickleback::sync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
-                                randomSpec.knobs[randomSync], k[randomSync], tempo);
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[dicemold::rate], k[dicemold::rate],
+                                randomSpec.knobs[dicemold::sync], k[dicemold::sync], tempo);
 
-        const double smooth = k[randomSmooth];
+        const double smooth = k[dicemold::smooth];
         random.phase += random.frequency * blockSeconds;
 
         if (random.phase >= 1.0)
@@ -607,7 +603,7 @@ void SynthEngine::resetSlot (int slot)
 {
     switch (modules::familyOfSlot (slot))
     {
-        case modules::kFamilySource:
+        case ModuleFamily::source:
             for (auto& voice : voices)
             {
                 voice.grubwell[slot].resetForSlot();
@@ -622,17 +618,17 @@ void SynthEngine::resetSlot (int slot)
             }
             break;
 
-        case modules::kFamilyShaper:
+        case ModuleFamily::shaper:
             for (auto& voice : voices)
                 resetShaperStates (voice);
             break;
 
-        case modules::kFamilyFilter:
+        case ModuleFamily::filter:
             for (auto& voice : voices)
                 resetFilterStates (voice, slot - kFirstFilterSlot);
             break;
 
-        case modules::kFamilyModulator:
+        case ModuleFamily::modulator:
         {
             // The slot's shared LFO and shared random value keep running: they belong
             // to the engine, not to the module.
@@ -649,7 +645,7 @@ void SynthEngine::resetSlot (int slot)
             break;
         }
 
-        case modules::kFamilyEffect:
+        case ModuleFamily::effect:
             resetEffects (slot - kFirstEffectSlot);
             break;
 

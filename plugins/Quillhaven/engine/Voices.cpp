@@ -11,8 +11,6 @@ namespace
     constexpr double kGlideShape = 4.6;          // about 99 % of the interval in the glide time
     constexpr double kVoiceHeadroom = 0.3;
     constexpr double kMaxVolumeScale = 2.0;
-    constexpr int kUnisonKnob = 4;              // GRUBWELL's Unison knob
-    constexpr int kMothpaneUnisonKnob = 6;
 
     enum RouteSource { sourceNone, sourceMod1, sourceMod2, sourceMod3, sourceAmpEnv, sourceVelocity,
                        sourceKey, sourceModWheel, sourceAftertouch, sourceRandom };
@@ -308,7 +306,7 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
         switch (activeType[slot])
         {
             case modules::kMothpane:
-                voice.mothpane[slot].resetForVoiceStart (noteRandomState, smoothedKnobs[slot][kMothpaneUnisonKnob]);
+                voice.mothpane[slot].resetForVoiceStart (noteRandomState, smoothedKnobs[slot][mothpane::unison]);
                 break;
 
             case modules::kSprockle:
@@ -319,7 +317,7 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
             {
                 // Every other slot, an empty one included, takes GRUBWELL's start
                 // phases, so the note's random draws are the same for all of them.
-                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][kUnisonKnob]) > 1;
+                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][grubwell::unison]) > 1;
                 voice.grubwell[slot].resetPhases (noteRandomState, spread);
                 break;
             }

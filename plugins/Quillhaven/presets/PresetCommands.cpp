@@ -2,7 +2,7 @@
 
 #include "FactoryLibrary.h"
 #include "LenientNumbers.h"
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "Parameters.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
