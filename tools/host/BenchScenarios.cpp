@@ -1,7 +1,9 @@
 #include "BenchScenarios.h"
 
+#include "Parameters.h"
 #include "Phrases.h"
 #include "engine/EngineSnapshot.h"
+#include "engine/ModuleCatalogue.h"
 #include "presets/FactoryLibrary.h"
 
 const char* const kPresetGroupName = "presets";
@@ -107,8 +109,8 @@ namespace
         scenario.description = "16 notes below 20 Hz struck together every 0.5 s on three TWANGERY slots (Pluck)";
         scenario.parameterValues = threeSources (4);
 
-        for (int slot = 1; slot <= 3; ++slot)
-            scenario.parameterValues.push_back ({ "s" + juce::String (slot) + "_k7", "0.8" });   // Level
+        for (int slot = 0; slot < 3; ++slot)
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, twangery::level), "0.8" });
 
         scenario.midi = [] (double sampleRate)
         {
@@ -140,13 +142,12 @@ namespace
         scenario.description = "16 held notes on three MOTHPANE slots at Unison 7, Bend at half amount";
         scenario.parameterValues = threeSources (2);
 
-        for (int slot = 1; slot <= 3; ++slot)
+        for (int slot = 0; slot < 3; ++slot)
         {
-            const auto prefix = "s" + juce::String (slot);
-            scenario.parameterValues.push_back ({ prefix + "_k2", "0.4" });   // Position between frames
-            scenario.parameterValues.push_back ({ prefix + "_k4", "0.5" });   // Amount
-            scenario.parameterValues.push_back ({ prefix + "_k7", "1" });     // Unison 7
-            scenario.parameterValues.push_back ({ prefix + "_k8", "0.8" });   // Level
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::position), "0.4" });   // between frames
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::amount), "0.5" });
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::unison), "1" });       // 7 copies
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::level), "0.8" });
         }
 
         scenario.midi = [] (double) { return phrases::heldNotes (kMaxVoices); };
