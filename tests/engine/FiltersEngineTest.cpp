@@ -121,7 +121,7 @@ TEST (FiltersInEngine, CombSlotPassesWhileThePoolIsEmpty)
     float left[32] {}, right[32] {};
     const float knobs[8] { 0.5f, 0.9f, 0.3f, 1.0f, 1.0f };
     EXPECT_EQ (engine.combBuffer (0, 0, 0), nullptr);
-    EXPECT_FALSE (engine.renderFilterSlot (engine.voices[0], 0, knobs, 60.0, left, right, 32, 1.0f, 1.0f, false, 1, 0.1));
+    EXPECT_FALSE (engine.processFilterSlot (engine.voices[0], 0, knobs, 60.0, left, right, 32, 1.0f, 1.0f, false, 1, 0.1));
 }
 
 // Legato: a second key while the first is held changes the note without a restart; the

@@ -1008,22 +1008,22 @@ void CombwallopComb::process (const float* knobs, double keyPitch, double sample
                               float* rightLine, int lineLength, float* left, float* right, int count,
                               float gainStart, float gainEnd, bool parallel, int channels)
 {
-    render<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
-                  parallel, channels);
+    processBlock<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
+                        gainEnd, parallel, channels);
 }
 
 void CombwallopComb::processSampleBySample (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
                                             float* rightLine, int lineLength, float* left, float* right, int count,
                                             float gainStart, float gainEnd, bool parallel, int channels)
 {
-    render<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
-                   parallel, channels);
+    processBlock<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
+                         gainEnd, parallel, channels);
 }
 
 template <bool batchReads>
-void CombwallopComb::render (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
-                             float* rightLine, int lineLength, float* left, float* right, int count,
-                             float gainStart, float gainEnd, bool parallel, int channels)
+void CombwallopComb::processBlock (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
+                                   float* rightLine, int lineLength, float* left, float* right, int count,
+                                   float gainStart, float gainEnd, bool parallel, int channels)
 {
     if (dsp::differs (cachedTune, knobs[combwallop::tune]) || dsp::differs (cachedFeedback, knobs[combwallop::feedback])
         || dsp::differs (cachedDamping, knobs[combwallop::damping]) || dsp::differs (cachedKey, knobs[combwallop::key])

@@ -372,18 +372,18 @@ void CreasemongerFolder::updateFilterCoefficients (double sampleRate, int channe
 void CreasemongerFolder::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                   float gainStart, float gainEnd, int channels, double level)
 {
-    render<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    processBlock<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
 }
 
 void CreasemongerFolder::processSampleBySample (const float* knobs, double sampleRate, float* left, float* right,
                                                 int count, float gainStart, float gainEnd, int channels, double level)
 {
-    render<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    processBlock<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
 }
 
 template <bool samplePairs>
-void CreasemongerFolder::render (const float* knobs, double sampleRate, float* left, float* right, int count,
-                                 float gainStart, float gainEnd, int channels, double level)
+void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                       float gainStart, float gainEnd, int channels, double level)
 {
     if (! (level > kSilentLevel))
         level = kQuietInputLevel;

@@ -399,7 +399,7 @@ void SynthEngine::retuneVoiceFilters (EngineVoice& voice)
     }
 }
 
-double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n)
+double SynthEngine::advanceModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n)
 {
     const double tempo = snapshot.tempo;
 
@@ -506,9 +506,9 @@ void SynthEngine::processShaperSlot (EngineVoice& voice, const float* knobs, flo
     }
 }
 
-bool SynthEngine::renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                                    float* left, float* right, int n, float gainStart, float gainEnd,
-                                    bool parallel, int channels, double level)
+bool SynthEngine::processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                                     float* left, float* right, int n, float gainStart, float gainEnd,
+                                     bool parallel, int channels, double level)
 {
     const int f = filterIndex;
     switch (activeType[kFirstFilterSlot + f])
@@ -568,7 +568,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
         const int slot = kFirstModSlot + m;
-        const double value = runModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
+        const double value = advanceModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
         voice.modOutput[m] = value;
         mod.sources[sourceMod1 + m] = value;
     }
@@ -631,8 +631,8 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         for (int f = 0; f < modules::kNumFilterSlots; ++f)
         {
             const int slot = kFirstFilterSlot + f;
-            renderFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
-                              blockGainStart[slot], blockGainEnd[slot], false, channels, level);
+            processFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
+                               blockGainStart[slot], blockGainEnd[slot], false, channels, level);
         }
     }
     else
@@ -644,8 +644,8 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         {
             std::copy_n (left, n, copies[f][0]);
             std::copy_n (right, n, copies[f][1]);
-            ran[f] = renderFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
-                                       copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
+            ran[f] = processFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
+                                        copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
         }
 
         // Two running filters are averaged, one replaces the signal, and the dry signal
