@@ -2,7 +2,8 @@
 
 // Signals, measurements and a block driver shared by the shaper and filter tests.
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/ModuleTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@
 
 namespace testsignals
 {
-    constexpr double kPi = 3.141592653589793;
-
     inline std::vector<float> sine (double frequency, double amplitude, double sampleRate, int samples)
     {
         std::vector<float> out ((size_t) samples);

@@ -3,8 +3,8 @@
 // treat their states as the instrument expects.
 
 #include "EngineTestSupport.h"
-#include "ModuleCatalogue.h"
 #include "engine/EngineRandom.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/ModuleTypes.h"
 #include "engine/SynthEngine.h"
 #include "support/AllocationGuard.h"
@@ -28,7 +28,7 @@ namespace
 
         const juce::String prefix = "s" + juce::String (slot + 1);
         setParameter (processor, prefix + "_type", (float) module);
-        const auto* spec = findModule (modules::kFamilySource, module);
+        const auto* spec = findModule (ModuleFamily::source, module);
 
         for (int k = 0; k < kKnobsPerSlot; ++k)
             setParameter (processor, prefix + "_k" + juce::String (k + 1),

@@ -1,5 +1,7 @@
 #include "ArtFixtures.h"
 
+#include "engine/ModuleTypes.h"
+
 #include <gtest/gtest.h>
 
 using qktest::FakeTable;
@@ -187,7 +189,7 @@ TEST (ArtDrawing, FramesAreClampedAndRotationCentres)
 
     // Half a turn about the centre puts the strip's last cell on the left.
     const auto rotated = qktest::pixelAfter (30, 30, { 3, 15 }, [&] (juce::Graphics& gr) {
-        qk::drawArtRotated (&set, gr, { 0, 10, 30, 10 }, 1.0f, juce::MathConstants<float>::pi);
+        qk::drawArtRotated (&set, gr, { 0, 10, 30, 10 }, 1.0f, (float) kPi);
     });
     EXPECT_EQ (rotated.getBlue(), 255);
 }

@@ -1,14 +1,15 @@
 #include "ArtFixtures.h"
 #include "StubProcessor.h"
 
+#include "engine/ModuleTypes.h"
 #include "qk/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    constexpr float kStart = -150.0f * juce::MathConstants<float>::pi / 180.0f;
-    constexpr float kEnd = 150.0f * juce::MathConstants<float>::pi / 180.0f;
+    constexpr float kStart = -150.0f * (float) kPi / 180.0f;
+    constexpr float kEnd = 150.0f * (float) kPi / 180.0f;
 
     std::vector<juce::Colour> distinctColours (int count)
     {

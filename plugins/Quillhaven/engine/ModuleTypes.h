@@ -1,17 +1,12 @@
 #pragma once
 
 #include "EngineSnapshot.h"
+#include "ModuleCatalogue.h"
 
-// The families of the rack's slots and the module numbers within each family, as the
-// slot type parameters hold them (0 is the blank plate).
+// The module numbers within each family, as the slot type parameters hold them (0 is
+// the blank plate), and the family of each slot.
 namespace modules
 {
-    constexpr int kFamilySource = 0;
-    constexpr int kFamilyShaper = 1;
-    constexpr int kFamilyFilter = 2;
-    constexpr int kFamilyModulator = 3;
-    constexpr int kFamilyEffect = 4;
-
     constexpr int kBlank = 0;
 
     // Sources
@@ -47,17 +42,19 @@ namespace modules
     constexpr int kNumModSlots = 3;
     constexpr int kNumEffectSlots = 3;
 
-    constexpr int familyOfSlot (int slot)
+    // The family of a slot 0..11.
+    constexpr ModuleFamily familyOfSlot (int slot)
     {
-        return slot < kShaperSlot        ? kFamilySource
-             : slot < kFirstFilterSlot   ? kFamilyShaper
-             : slot < kFirstModSlot      ? kFamilyFilter
-             : slot < kFirstEffectSlot   ? kFamilyModulator
-                                         : kFamilyEffect;
+        return slot < kShaperSlot        ? ModuleFamily::source
+             : slot < kFirstFilterSlot   ? ModuleFamily::shaper
+             : slot < kFirstModSlot      ? ModuleFamily::filter
+             : slot < kFirstEffectSlot   ? ModuleFamily::modulator
+                                         : ModuleFamily::effect;
     }
 }
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
 
 // Beats per cycle of a tempo-synced rate, by the Sync knob's index (0 is Off):
 // 4 bars, 2 bars, 1 bar, 1/2, 1/4, 1/8, 1/16, 1/32, 1/4T, 1/8T, 1/16T.

@@ -1,8 +1,8 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
-#include "Wavetables.h"
 #include "ModuleCatalogue.h"
+#include "Wavetables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,12 +48,9 @@ namespace
         { 0x1532afebu, -0.11603573f, -0.83439064f },
     };
 
-    enum TicklebackKnob { lfoShape, lfoRate, lfoSync };
-    enum DicemoldKnob { randomRate, randomSmooth, randomSync };
-
     const ModuleSpec& modulatorSpec (int module)
     {
-        return *findModule (modules::kFamilyModulator, module);
+        return *findModule (ModuleFamily::modulator, module);
     }
 
     // Reuses the pool when its size is unchanged, so a repeated prepare at the same
@@ -231,18 +228,18 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
-                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[tickleback::rate], k[tickleback::rate],
+                                             lfoSpec.knobs[tickleback::sync], k[tickleback::sync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
-                                randomSpec.knobs[randomSync], k[randomSync], tempo);
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[dicemold::rate], k[dicemold::rate],
+                                randomSpec.knobs[dicemold::sync], k[dicemold::sync], tempo);
 
-        const double smooth = k[randomSmooth];
+        const double smooth = k[dicemold::smooth];
         random.phase += random.frequency * blockSeconds;
 
         if (random.phase >= 1.0)
@@ -671,7 +668,7 @@ void SynthEngine::resetSlot (int slot)
 {
     switch (modules::familyOfSlot (slot))
     {
-        case modules::kFamilySource:
+        case ModuleFamily::source:
             for (auto& voice : voices)
             {
                 voice.grubwell[slot].resetForSlot();
@@ -686,17 +683,17 @@ void SynthEngine::resetSlot (int slot)
             }
             break;
 
-        case modules::kFamilyShaper:
+        case ModuleFamily::shaper:
             for (auto& voice : voices)
                 resetShaperStates (voice);
             break;
 
-        case modules::kFamilyFilter:
+        case ModuleFamily::filter:
             for (auto& voice : voices)
                 resetFilterStates (voice, slot - kFirstFilterSlot);
             break;
 
-        case modules::kFamilyModulator:
+        case ModuleFamily::modulator:
         {
             // The slot's shared LFO and shared random value keep running: they belong
             // to the engine, not to the module.
@@ -713,7 +710,7 @@ void SynthEngine::resetSlot (int slot)
             break;
         }
 
-        case modules::kFamilyEffect:
+        case ModuleFamily::effect:
             resetEffects (slot - kFirstEffectSlot);
             break;
 

@@ -225,9 +225,9 @@ struct SynthEngine
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     // The string line of a voice and source slot, or nullptr while the pool is empty.
     float* stringLine (int voiceIndex, int slot);
-    bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                           float* left, float* right, int n, float gainStart, float gainEnd,
-                           bool parallel, int channels, double level);
+    bool processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                            float* left, float* right, int n, float gainStart, float gainEnd,
+                            bool parallel, int channels, double level);
 
 private:
     // Process-wide tables, built once before the first block so the audio thread
@@ -242,7 +242,7 @@ private:
 
     // The module dispatch of the voice render, one call per slot family: each module
     // adds its case here with its state in EngineVoice.
-    double runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
+    double advanceModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
     bool renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
     void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
                             int channels, double level);

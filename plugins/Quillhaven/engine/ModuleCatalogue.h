@@ -71,6 +71,38 @@ struct ModuleSpec
     KnobSpec knobs[kMaxKnobsPerModule] {};
 };
 
+// Each module's knobs by name, in the order of its catalogue entry (and of the slot's
+// knob parameters): module code reads a slot's knobs as knobs[grubwell::level].
+// ModuleCatalogue.cpp checks every list against its entry's knob count.
+
+// Sources
+namespace grubwell { enum Knob : int { shape, width, octave, fine, unison, detune, sub, level }; }
+namespace mothpane { enum Knob : int { table, position, warp, amount, octave, fine, unison, level }; }
+namespace sprockle { enum Knob : int { ratio, index, feedback, decay, octave, fine, level }; }
+namespace twangery { enum Knob : int { excite, damping, brightness, body, decay, octave, level }; }
+namespace sootbin { enum Knob : int { colour, dust, tune, resonance, level }; }
+
+// Shapers
+namespace mallardent { enum Knob : int { drive, bias, tone, mix }; }
+namespace creasemonger { enum Knob : int { fold, symmetry, smooth, mix }; }
+
+// Filters
+namespace slurridge { enum Knob : int { cutoff, resonance, mode, key, drive }; }
+namespace sogbottom { enum Knob : int { cutoff, resonance, drive, key, slope }; }
+namespace gobmouth { enum Knob : int { vowel, size, resonance, mix }; }
+namespace combwallop { enum Knob : int { tune, feedback, damping, key, mix }; }
+
+// Modulators
+namespace tickleback { enum Knob : int { shape, rate, sync, retrig, fade, phase }; }
+namespace eidersag { enum Knob : int { attack, decay, sustain, release, curve }; }
+namespace dicemold { enum Knob : int { rate, smooth, sync, spread }; }
+namespace stoophop { enum Knob : int { step1, step2, step3, step4, rate, glide }; }
+
+// Effects
+namespace paddlewake { enum Knob : int { rate, depth, width, tone, mix }; }
+namespace dripple { enum Knob : int { time, sync, feedback, tone, wobble, mix }; }
+namespace cavepudding { enum Knob : int { size, decay, damping, mix }; }
+
 // The module at (family, index), or nullptr for the blank plate and any pair that
 // names no module. A plain table lookup, safe on the audio thread.
 const ModuleSpec* findModule (int family, int index) noexcept;
@@ -91,7 +123,7 @@ double unmapKnob (const KnobSpec& knob, double real) noexcept;
 void formatKnobValue (const KnobSpec& knob, double normalised, char* buffer, int bufferSize, double realValue) noexcept;
 
 // True for the two Tone knobs whose one-pole filter cannot reach the requested
-// corner near the top of the band (MALLARDENT knob 2, PADDLEWAKE knob 3, from 0),
+// corner near the top of the band (MALLARDENT's and PADDLEWAKE's),
 // so they show the corner really reached rather than the one asked for.
 bool isCappedToneKnob (const ModuleSpec& module, int knob) noexcept;
 
