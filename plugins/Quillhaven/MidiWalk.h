@@ -142,18 +142,18 @@ namespace midiwalk
             else if (controller == 1)
             {
                 engine.wheel = unitFromMidi (value);
-                engine.liveSources[7] = engine.wheel;
+                engine.liveSources[RouteSource::modWheel] = engine.wheel;
             }
         }
         else if (message.isChannelPressure())
         {
             engine.aftertouch = unitFromMidi (message.getChannelPressureValue());
-            engine.liveSources[8] = engine.aftertouch;
+            engine.liveSources[RouteSource::aftertouch] = engine.aftertouch;
         }
         else if (message.isAftertouch())
         {
             engine.aftertouch = unitFromMidi (message.getAfterTouchValue());
-            engine.liveSources[8] = engine.aftertouch;
+            engine.liveSources[RouteSource::aftertouch] = engine.aftertouch;
         }
     }
 

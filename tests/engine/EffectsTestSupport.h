@@ -2,7 +2,7 @@
 
 #include "engine/Effects.h"
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "EngineTestSupport.h"
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 #include "engine/SynthEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "engine/DspTables.h"
 #include "engine/Filters.h"
 #include "engine/Loudness.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 
 #include "ShaperFilterSignals.h"
 

@@ -1,5 +1,5 @@
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 #include "engine/Modulators.h"
 #include "engine/SynthEngine.h"
 
@@ -74,7 +74,7 @@ TEST (Modulators, TicklebackShapesInNoteMode)
         Knobs knobs (kTickleback);
         knobs.set (tickleback::shape, c.shape).set (tickleback::rate, 1.0).set (tickleback::retrig, 1); // Note mode
         TicklebackLfo lfo;
-        uint32_t generator = 0x2545f491u;
+        uint32_t generator = engine_random::kDefaultSeed;
         lfo.restart (knobs.values, generator);
 
         for (int block = 0; block < 1600; ++block)
@@ -93,7 +93,7 @@ TEST (Modulators, TicklebackPhaseFadeAndRandomSteps)
     knobs.set (tickleback::rate, 1.0).set (tickleback::retrig, 1).set (tickleback::phase, 180.0)
         .set (tickleback::fade, 1000.0);
     TicklebackLfo lfo;
-    uint32_t generator = 0x2545f491u;
+    uint32_t generator = engine_random::kDefaultSeed;
     lfo.restart (knobs.values, generator);
     EXPECT_DOUBLE_EQ (lfo.phase, 0.5);
 

@@ -2,8 +2,9 @@
 
 // Signals, measurements and a block driver shared by the shaper and filter tests.
 
+#include "engine/EngineRandom.h"
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,7 @@ namespace testsignals
     }
 
     // Uniform white noise in [-amplitude, amplitude) from a fixed xorshift sequence.
-    inline std::vector<float> noise (double amplitude, int samples, uint32_t seed = 0x2545f491u)
+    inline std::vector<float> noise (double amplitude, int samples, uint32_t seed = engine_random::kDefaultSeed)
     {
         std::vector<float> out ((size_t) samples);
         for (auto& v : out)

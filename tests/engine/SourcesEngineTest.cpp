@@ -5,7 +5,7 @@
 #include "EngineTestSupport.h"
 #include "engine/EngineRandom.h"
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 #include "engine/SynthEngine.h"
 #include "support/AllocationGuard.h"
 

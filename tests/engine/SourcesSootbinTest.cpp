@@ -2,7 +2,8 @@
 
 #include "engine/EngineRandom.h"
 #include "engine/Loudness.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 
 #include <gtest/gtest.h>

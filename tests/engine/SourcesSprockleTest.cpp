@@ -1,6 +1,7 @@
 #include "SourceTestSupport.h"
 
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 
 #include <gtest/gtest.h>

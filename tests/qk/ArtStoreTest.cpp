@@ -1,6 +1,7 @@
 #include "ArtFixtures.h"
 
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 

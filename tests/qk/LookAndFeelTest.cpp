@@ -1,7 +1,8 @@
 #include "ArtFixtures.h"
 #include "StubProcessor.h"
 
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "qk/LookAndFeel.h"
 
 #include <gtest/gtest.h>

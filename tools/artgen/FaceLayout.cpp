@@ -1,6 +1,7 @@
 #include "FaceLayout.h"
 
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 
 namespace artgen
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/DspConstants.h"
 
 #include <cstdint>
 #include <string>

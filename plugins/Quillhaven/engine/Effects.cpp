@@ -1,7 +1,7 @@
 #include "Effects.h"
 
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include "DspTables.h"
 #include "Loudness.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 #include "Simd.h"
 
 #include <algorithm>

@@ -2,8 +2,7 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
-#include "SynthEngine.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ModuleCatalogue.h"
 
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

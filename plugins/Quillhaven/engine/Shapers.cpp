@@ -2,7 +2,7 @@
 
 #include "DspTables.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 #include "Simd.h"
 
 #include <algorithm>
@@ -15,7 +15,6 @@ namespace
 
     using dsp::slotGain;
 
-    constexpr double kDcBlockerHz = 5.0;
     constexpr double kToneCeiling = 0.45;        // of the sample rate
     constexpr double kSlopeFallback = 1e-6;      // closer arguments use the midpoint value
     constexpr double kFoldMaxDb = 24.0;

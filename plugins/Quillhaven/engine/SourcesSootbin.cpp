@@ -3,7 +3,7 @@
 #include "EngineRandom.h"
 #include "Loudness.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Sources.h"
 
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>

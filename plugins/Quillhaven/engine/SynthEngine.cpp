@@ -27,8 +27,6 @@ namespace
     constexpr double kStealFadeSeconds = 0.003;
     constexpr double kDenormalFloor = 1e-25;
     constexpr double kSettleFloor = 1e-9;
-    // The output's DC blocker: a one-pole high-pass far below any note.
-    constexpr double kDcBlockerHz = 5.0;
 
     // A string or comb line holds one period of 20 Hz, the lowest pitch either is
     // tuned to, plus room for the interpolation's taps around the read position.

@@ -5,7 +5,8 @@
 #include "EngineSnapshot.h"
 #include "Filters.h"
 #include "Modulators.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
+#include "ModuleCatalogue.h"
 #include "Shapers.h"
 #include "Sources.h"
 
@@ -21,30 +22,6 @@ struct RelaxedFloat
 
     RelaxedFloat& operator= (float v) { value.store (v, std::memory_order_relaxed); return *this; }
     operator float() const { return value.load (std::memory_order_relaxed); }
-};
-
-// The free-running LFO phase of one modulator slot.
-struct SharedLfo
-{
-    double phase = 0.0;
-    float cachedRate = -1.0f;
-    float cachedSync = -1.0f;
-    double cachedTempo = -1.0;
-    double frequency = 0.0;
-};
-
-// The free-running random steps of one modulator slot, common to every voice.
-struct SharedRandom
-{
-    uint32_t state = engine_random::kDefaultSeed;
-    double phase = 0.0;
-    double previous = 0.0;
-    double target = 0.0;
-    float cachedRate = -1.0f;
-    float cachedSync = -1.0f;
-    double cachedTempo = -1.0;
-    double frequency = 0.0;
-    double value = 0.0;
 };
 
 // One voice: its note, envelope, the samples of the current control block and a state

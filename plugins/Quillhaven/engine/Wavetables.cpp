@@ -1,7 +1,8 @@
 #include "Wavetables.h"
 
 #include "Loudness.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
+#include "ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
