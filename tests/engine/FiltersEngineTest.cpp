@@ -17,12 +17,11 @@ namespace
     // Puts a module into a rack slot (0-based) with its knobs at their defaults.
     void setSlotModule (MoonforgeProcessor& processor, int slot, int module)
     {
-        const juce::String prefix = "s" + juce::String (slot + 1);
-        setParameter (processor, prefix + "_type", (float) module);
-        setParameter (processor, prefix + "_in", 1.0f);
+        setParameter (processor, getTypeParameterId (slot), (float) module);
+        setParameter (processor, getInParameterId (slot), 1.0f);
         const auto* spec = findModule (modules::familyOfSlot (slot), module);
         for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, prefix + "_k" + juce::String (k + 1),
+            setParameter (processor, getKnobParameterId (slot, k),
                           k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
     }
 

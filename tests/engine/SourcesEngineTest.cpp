@@ -23,15 +23,14 @@ namespace
     // other slot is empty.
     void useSource (MoonforgeProcessor& processor, int slot, int module)
     {
-        for (int s = 1; s <= kNumSlots; ++s)
-            setParameter (processor, "s" + juce::String (s) + "_in", s == slot + 1 ? 1.0f : 0.0f);
+        for (int s = 0; s < kNumSlots; ++s)
+            setParameter (processor, getInParameterId (s), s == slot ? 1.0f : 0.0f);
 
-        const juce::String prefix = "s" + juce::String (slot + 1);
-        setParameter (processor, prefix + "_type", (float) module);
+        setParameter (processor, getTypeParameterId (slot), (float) module);
         const auto* spec = findModule (ModuleFamily::source, module);
 
         for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, prefix + "_k" + juce::String (k + 1),
+            setParameter (processor, getKnobParameterId (slot, k),
                           k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
     }
 
