@@ -17,8 +17,13 @@ qk::ArtSource MoonforgeEditor::artSource()
     return { ArtData::namedResourceList, ArtData::namedResourceListSize, &ArtData::getNamedResource };
 }
 
+qk::ProductInfo MoonforgeEditor::productInfo()
+{
+    return { JucePlugin_Name, JucePlugin_Manufacturer, JucePlugin_VersionString, JucePlugin_ManufacturerWebsite };
+}
+
 MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
-    : qk::EditorBase (p, artSource(), kDesignWidth, kDesignHeight),
+    : qk::EditorBase (p, productInfo(), artSource(), kDesignWidth, kDesignHeight),
       instrument (p),
       timer ([this] { tick(); })
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qk/EditorBase.h"
+#include "qk/TimedCallback.h"
 
 class MoonforgeProcessor;
 
@@ -15,6 +16,8 @@ public:
 
     // The generated art table handed to the toolkit.
     static qk::ArtSource artSource();
+    // The product the toolkit shows (title bar, About panel), as the build names it.
+    static qk::ProductInfo productInfo();
 
 private:
     void tick();
