@@ -49,7 +49,7 @@ TEST (HeadlessHost, DescribePrintsTheHostDescription)
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     for (const auto* expected : { "manufacturer: Pebblewick Audio", "names: Quillhaven", "category: 2048",
-                                  "package version: 0.1.3", "page table: QuillhavenPageTables.xml",
+                                  "package version: " JucePlugin_VersionString, "page table: QuillhavenPageTables.xml",
                                   "bypass parameter: Master Bypass", "components: 2",
                                   "component 1: mono output", "component 2: stereo output",
                                   "MIDI input node: \"Quillhaven\", channel mask 0xffff" })
