@@ -1,6 +1,5 @@
 #include "ArtFixtures.h"
 
-#include "engine/DspConstants.h"
 #include "engine/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +189,7 @@ TEST (ArtDrawing, FramesAreClampedAndRotationCentres)
 
     // Half a turn about the centre puts the strip's last cell on the left.
     const auto rotated = qktest::pixelAfter (30, 30, { 3, 15 }, [&] (juce::Graphics& gr) {
-        qk::drawArtRotated (&set, gr, { 0, 10, 30, 10 }, 1.0f, (float) kPi);
+        qk::drawArtRotated (&set, gr, { 0, 10, 30, 10 }, 1.0f, juce::MathConstants<float>::pi);
     });
     EXPECT_EQ (rotated.getBlue(), 255);
 }

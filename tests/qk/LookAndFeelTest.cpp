@@ -1,7 +1,6 @@
 #include "ArtFixtures.h"
 #include "StubProcessor.h"
 
-#include "engine/DspConstants.h"
 #include "engine/ModuleCatalogue.h"
 #include "qk/LookAndFeel.h"
 
@@ -9,8 +8,8 @@
 
 namespace
 {
-    constexpr float kStart = -150.0f * (float) kPi / 180.0f;
-    constexpr float kEnd = 150.0f * (float) kPi / 180.0f;
+    constexpr float kStart = -150.0f * juce::MathConstants<float>::pi / 180.0f;
+    constexpr float kEnd = 150.0f * juce::MathConstants<float>::pi / 180.0f;
 
     std::vector<juce::Colour> distinctColours (int count)
     {
