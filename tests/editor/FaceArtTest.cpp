@@ -330,4 +330,7 @@ TEST_F (FaceArt, TheEditorShowsThePanelAtEveryDensity)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_NE (editor->getAboutPanel(), nullptr);
     EXPECT_TRUE (editor->getAboutPanel()->isVisible());
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
 }
