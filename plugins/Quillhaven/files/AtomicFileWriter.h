@@ -1,0 +1,96 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The one way the instrument and its tools write a file. The bytes go into a
+// temporary file beside the target (a short hidden name, so that a target name as
+// long as the file system allows still works); every write, the flush to the device
+// and the final size are checked, and only then is the temporary renamed over the
+// target in one step. On any failure the temporary is removed, the old file (if any)
+// is left exactly as it was, and the caller is told why. JUCE's own replaceWithData
+// and replaceWithText pass over failed writes, so user data never goes through them.
+//
+// A target that exists and is not a regular file (a folder, a pipe, a device, a
+// socket, or a link to one of these) is never replaced: writing would either hang,
+// feed a device, or put a plain file in the place of something the user made. A link
+// to a regular file is replaced by the new file itself; what it pointed at is left
+// alone, so a write never reaches outside the target's own folder.
+
+// How a write ended: ok, or the reason it failed as a short phrase ("no space left on
+// the device", "not a regular file", ...) for a message that names the file.
+struct WriteOutcome
+{
+    bool ok = false;
+    juce::String reason;
+
+    explicit operator bool() const noexcept { return ok; }
+
+    static WriteOutcome success() { return { true, {} }; }
+    static WriteOutcome failure (const juce::String& why) { return { false, why }; }
+};
+
+class AtomicFileWriter
+{
+public:
+    // Checks the target and creates the temporary; failed() tells whether that worked.
+    explicit AtomicFileWriter (const juce::File& target);
+
+    // An uncommitted temporary is removed; the target is untouched.
+    ~AtomicFileWriter();
+
+    // True once anything has failed: the target check, the temporary, a write.
+    bool failed() const noexcept;
+    // The first failure, or a success while nothing has failed.
+    WriteOutcome outcome() const;
+
+    // The stream into the temporary. Every write is checked; after the first failed
+    // one every later write fails too and commit reports it. It seeks, so a format
+    // writer can go back and complete its header.
+    juce::OutputStream& stream();
+
+    // A stream for a writer that insists on owning and deleting its stream (JUCE's
+    // audio format writers): it writes into stream(), and deleting it deletes nothing
+    // else. It must not outlive this object.
+    std::unique_ptr<juce::OutputStream> lendStream();
+
+    // Bytes already written, read back from the temporary; false when they cannot be.
+    bool readBack (juce::int64 position, void* destination, size_t numBytes);
+
+    // Flushes to the device, checks the size, closes and renames the temporary over
+    // the target. Nothing can be written afterwards.
+    WriteOutcome commit();
+
+    const juce::File& getTarget() const noexcept { return target; }
+
+private:
+    class Stream;
+    class LentStream;
+
+    juce::File target;
+    std::unique_ptr<Stream> output;
+    juce::File temporary;
+    WriteOutcome firstFailure = WriteOutcome::success();
+    bool committed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (AtomicFileWriter)
+};
+
+// The whole file at once, through an AtomicFileWriter.
+WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes);
+WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data);
+// Text as UTF-8 without a byte order mark, exactly as the string holds it.
+WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text);
+
+// For tests: while one exists, every write through an AtomicFileWriter in this process
+// behaves as on a device with only bytesFree bytes left: the write that would pass
+// that mark puts what still fits and then fails as a full disk does (ENOSPC).
+class SimulatedFullDisk
+{
+public:
+    explicit SimulatedFullDisk (juce::int64 bytesFree);
+    ~SimulatedFullDisk();
+
+    JUCE_DECLARE_NON_COPYABLE (SimulatedFullDisk)
+};
