@@ -1,7 +1,9 @@
 #include "ProcessorProbe.h"
 #include "State.h"
 #include "presets/UserFolder.h"
+#include "OddFiles.h"
 #include "TemporaryUserFolder.h"
+#include "files/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,42 @@ TEST (UserPresets, SavingWritesTheTreeAndSetsTheName)
     EXPECT_EQ (processor.getPresetBookkeeping().presetName, "MyBass1");
 }
 
+TEST (UserPresets, ASaveOnAFullDiskReportsFalseAndKeepsTheOldFile)
+{
+    TemporaryUserFolder home;
+    MoonforgeProcessor processor;
+    ASSERT_TRUE (processor.saveUserPreset ("Lead"));
+    const auto file = home.presets().getChildFile ("Lead.quillhaven");
+    const auto saved = file.loadFileAsString();
+
+    processor.setParameterValue ("output", -9.0f);
+    probe::setPresetName (processor, "Other");
+
+    for (const juce::int64 bytesFree : { 0, 100, (int) saved.getNumBytesAsUTF8() - 1 })
+    {
+        const SimulatedFullDisk full (bytesFree);
+        EXPECT_FALSE (processor.saveUserPreset ("Lead")) << bytesFree;
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), saved);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Other");
+    EXPECT_EQ (filesIn (home.presets()), juce::StringArray ({ "Lead.quillhaven" })) << "no temporary left behind";
+}
+
+TEST (UserPresets, ANameAsLongAsTheFileSystemTakesSaves)
+{
+    // Sixty four-byte characters and the extension make 251 bytes: near the 255 a name
+    // may have, so the temporary beside it must have a short name of its own.
+    TemporaryUserFolder home;
+    MoonforgeProcessor processor;
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 60);
+    ASSERT_TRUE (processor.saveUserPreset (name));
+    const auto file = MoonforgeProcessor::getUserPresetFile (name);
+    EXPECT_EQ (file.getFileName().getNumBytesAsUTF8(), (size_t) 251);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (processor.loadPresetFile (file));
+}
+
 TEST (UserPresets, ASaveThatCannotBeWrittenReportsFalseAndKeepsTheName)
 {
     TemporaryUserFolder home;
@@ -216,14 +254,33 @@ TEST (UserPresets, FilesThatAreNotPresetsChangeNothing)
     big << "<STATE>" << juce::String::repeatedString (" ", 5 * 1024 * 1024) << "</STATE>";
     big.flush();
 
+    // Where no regular file is, nothing is opened: a pipe would wait for ever, and a
+    // device that never ends reports the size 0.
+    const auto fifo = oddfiles::makeFifo (folder.getChildFile ("pipe.quillhaven"));
+    oddfiles::makeLinkTo (folder.getChildFile ("zero.quillhaven"), "/dev/zero");
+    oddfiles::makeLinkTo (folder.getChildFile ("random.quillhaven"), "/dev/urandom");
+
     MoonforgeProcessor processor;
     probe::setPresetName (processor, "Kept");
     const auto before = processor.parameters.copyState().toXmlString();
 
-    for (const auto& file : { folder.getChildFile ("missing.quillhaven"), folder.getChildFile ("text.quillhaven"),
-                              folder.getChildFile ("other.quillhaven"), folder.getChildFile ("empty.quillhaven"),
-                              folder.getChildFile ("deep.quillhaven"), folder.getChildFile ("big.quillhaven"), folder })
-        EXPECT_FALSE (processor.loadPresetFile (file)) << file.getFileName();
+    using outsidexml::Refusal;
+    const std::pair<const char*, Refusal> refused[] = {
+        { "missing.quillhaven", Refusal::notFound },   { "text.quillhaven", Refusal::notXml },
+        { "other.quillhaven", Refusal::wrongRoot },    { "empty.quillhaven", Refusal::notXml },
+        { "deep.quillhaven", Refusal::nestedTooDeep }, { "big.quillhaven", Refusal::tooBig },
+        { "pipe.quillhaven", Refusal::notRegularFile }, { "zero.quillhaven", Refusal::notRegularFile },
+        { "random.quillhaven", Refusal::notRegularFile },
+    };
+
+    for (const auto& [name, refusal] : refused)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_EQ (oddfiles::withoutHanging<Refusal> (fifo, [&] { return processor.tryLoadPresetFile (file); }), refusal) << name;
+        EXPECT_FALSE (processor.loadPresetFile (file)) << name;
+    }
+
+    EXPECT_EQ (processor.tryLoadPresetFile (folder), Refusal::notRegularFile);
 
     EXPECT_EQ (processor.stateCounter.load(), 0);
     EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Kept");
