@@ -2,6 +2,7 @@
 #include "State.h"
 #include "presets/UserFolder.h"
 #include "OddFiles.h"
+#include "SmallDisk.h"
 #include "TemporaryUserFolder.h"
 #include "files/AtomicFileWriter.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <climits>
+#include <map>
 #include <unistd.h>
 
 using namespace probe;
@@ -425,8 +427,104 @@ TEST (LegacyFolder, SkipsWhatIsNoPlainFileAndReportsAFailedCopy)
     }
 
     EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_TRUE (isLegacyCopyUnfinished (home.configHome()));
 
-    // The product folder now exists, so no second attempt is made.
-    EXPECT_TRUE (home.product().isDirectory());
+    // The copy stays due: it is tried again, and done once it can be made.
+    EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    home.legacy().getChildFile ("Presets").getChildFile (std::string (200, 'd')).deleteRecursively();
     EXPECT_TRUE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+    EXPECT_TRUE (home.presets().getChildFile ("A.quillhaven").existsAsFile());
+}
+
+namespace
+{
+    // A legacy folder of a few presets and a favourites file; each file's text by path.
+    std::map<juce::String, juce::String> makeLegacyFolder (const TemporaryUserFolder& home)
+    {
+        std::map<juce::String, juce::String> texts;
+
+        for (int i = 1; i <= 6; ++i)
+            texts["Presets/Preset " + juce::String (i) + ".moonforge"] = juce::String::repeatedString ("<STATE/> ", 1000 * i);
+
+        texts["Presets/Packs/P/Inner.moonforge"] = "inner";
+        texts["favourites.txt"] = "F Init";
+
+        for (const auto& [path, text] : texts)
+            TemporaryUserFolder::write (home.legacy().getChildFile (path), text);
+
+        return texts;
+    }
+
+    // Every file of the product folder is whole: a copy of its legacy file, or absent.
+    void expectNoCopyCutShort (const TemporaryUserFolder& home, const std::map<juce::String, juce::String>& texts)
+    {
+        for (const auto& [path, text] : texts)
+        {
+            EXPECT_EQ (home.legacy().getChildFile (path).loadFileAsString(), text) << "the legacy file stays as it was";
+            const auto copy = home.product().getChildFile (path);
+            const auto renamed = copy.withFileExtension (".quillhaven");
+
+            if (copy.exists())
+            {
+                EXPECT_EQ (copy.loadFileAsString(), text) << path;
+            }
+
+            if (renamed.exists() && copy.getParentDirectory() == home.presets())
+            {
+                EXPECT_EQ (renamed.loadFileAsString(), text) << path;
+            }
+        }
+    }
+}
+
+TEST (LegacyFolder, ACopyCutOffByAFullDiskIsFinishedLater)
+{
+    for (const juce::int64 bytesFree : { 0, 100, 10000, 30000 })
+    {
+        SCOPED_TRACE (bytesFree);
+        TemporaryUserFolder home;
+        const auto texts = makeLegacyFolder (home);
+
+        {
+            const SimulatedFullDisk full (bytesFree);
+            EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+        }
+
+        expectNoCopyCutShort (home, texts);
+        EXPECT_EQ (isLegacyCopyUnfinished (home.configHome()), home.product().exists());
+
+        // The next lookup finishes the copy and renames the presets.
+        EXPECT_EQ (MoonforgeProcessor::findUserPresets().size(), 6);
+        EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+        expectNoCopyCutShort (home, texts);
+        EXPECT_EQ (home.presets().getChildFile ("Preset 6.quillhaven").loadFileAsString(), texts.at ("Presets/Preset 6.moonforge"));
+    }
+}
+
+TEST (LegacyFolder, ARealFullDiskLeavesNoCopyCutShort)
+{
+    SmallDisk disk (1024 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not root?)";
+
+    TemporaryUserFolder home;
+    const auto texts = makeLegacyFolder (home);
+
+    // The application data folder on the small disk, with the legacy folder in it.
+    const auto config = disk.folder().getChildFile ("config");
+    ASSERT_TRUE (home.maker().copyDirectoryTo (config.getChildFile ("Pebblewick Audio")));
+    home.maker().deleteRecursively();
+    ASSERT_TRUE (config.getChildFile ("Pebblewick Audio").createSymbolicLink (home.maker(), true));
+
+    disk.fill (8192);
+    EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    expectNoCopyCutShort (home, texts);
+
+    disk.makeRoom();
+    EXPECT_TRUE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+    expectNoCopyCutShort (home, texts);
+    EXPECT_TRUE (home.presets().getChildFile ("Preset 6.quillhaven").existsAsFile());
 }

@@ -1,5 +1,7 @@
 #include "AtomicFileWriter.h"
 
+#include "RegularFileReader.h"
+
 #if ! (JUCE_LINUX || JUCE_BSD || JUCE_MAC)
  #error "the checked writer is written for POSIX systems"
 #endif
@@ -406,6 +408,38 @@ WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock&
 WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text)
 {
     return writeFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+WriteOutcome copyFileSafely (const juce::File& source, const juce::File& target)
+{
+    RegularFileInput input (source, false);
+
+    if (! input.isOpen())
+        return WriteOutcome::failure (source.getFullPathName() + " is " + describeFileRefusal (input.refusal()));
+
+    AtomicFileWriter writer (target);
+    juce::HeapBlock<char> piece (kBufferBytes);
+    juce::int64 copied = 0;
+
+    while (! writer.failed())
+    {
+        const auto got = input.read (piece, kBufferBytes);
+
+        if (got < 0)
+            return WriteOutcome::failure (source.getFullPathName() + " cannot be read");
+
+        if (got == 0)
+            break;
+
+        writer.stream().write (piece, (size_t) got);
+        copied += got;
+    }
+
+    // A source that shrank or grew while it was read gives no faithful copy.
+    if (! writer.failed() && copied != input.sizeWhenOpened())
+        return WriteOutcome::failure (source.getFullPathName() + " changed while it was copied");
+
+    return writer.commit();
 }
 
 //==============================================================================

@@ -83,6 +83,11 @@ WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock&
 // Text as UTF-8 without a byte order mark, exactly as the string holds it.
 WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text);
 
+// A copy of a regular file (a link is not followed and counts as none), read piece by
+// piece into an AtomicFileWriter; it counts as made only when every byte the source
+// held when it was opened has been written and checked.
+WriteOutcome copyFileSafely (const juce::File& source, const juce::File& target);
+
 // For tests: while one exists, every write through an AtomicFileWriter in this process
 // behaves as on a device with only bytesFree bytes left: the write that would pass
 // that mark puts what still fits and then fails as a full disk does (ENOSPC).
