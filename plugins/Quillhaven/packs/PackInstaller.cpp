@@ -4,6 +4,8 @@
 
 #include "OutsideXml.h"
 #include "StatusText.h"
+#include "files/AtomicFileWriter.h"
+#include "files/RegularFileReader.h"
 #include "presets/UserFolder.h"
 #include "presets/FactoryLibrary.h"
 
@@ -13,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -136,7 +140,43 @@ juce::var makeManifestJson (const juce::String& packName, const juce::String& au
     return result;
 }
 
-// Writes the checked pack into a fresh hidden folder, then swaps it into place.
+// Gives the owner back the right to list and empty every folder of the tree, top
+// down; links are not followed, so nothing outside the tree changes.
+void makeFoldersWritable (const juce::File& folder)
+{
+    struct stat info;
+
+    if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return;
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), (info.st_mode & 07777) | S_IRWXU);
+
+    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+        makeFoldersWritable (child);
+}
+
+// Deletes a folder tree the installer made or moved aside. A pack folder the user
+// made read-only cannot be emptied as it stands; it is the user's own, so its folders
+// are made writable again and the deletion is tried once more.
+bool deleteFolderTree (const juce::File& folder)
+{
+    if (folder.deleteRecursively())
+        return true;
+
+    makeFoldersWritable (folder);
+    return folder.deleteRecursively();
+}
+
+bool writeManifest (const juce::File& file, const juce::var& manifest)
+{
+    AtomicFileWriter writer (file);
+    writer.stream().writeText (juce::JSON::toString (manifest, false, 15), false, false, "\n");
+    return (bool) writer.commit();
+}
+
+// Writes the checked pack into a fresh hidden folder, every file through the checked
+// writer, then swaps it into place; until the swap the installed pack of that name
+// is not touched, and a failed swap puts it back.
 PackInstallResult writePack (const juce::String& packName, const std::vector<PackPresetFile>& presets,
                              const juce::var& manifest, const juce::String& workingName)
 {
@@ -150,7 +190,7 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
 
     const auto giveUp = [&incoming]
     {
-        incoming.deleteRecursively();
+        deleteFolderTree (incoming);
         return makePackError (cannotWrite);
     };
 
@@ -158,10 +198,10 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
         return giveUp();
 
     for (const auto& preset : presets)
-        if (! incoming.getChildFile (preset.name + kPresetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
+        if (! writeFileSafely (incoming.getChildFile (preset.name + kPresetExtension), preset.data))
             return giveUp();
 
-    if (! incoming.getChildFile (packManifestFileName).replaceWithText (juce::JSON::toString (manifest, false, 15), false, false, "\n"))
+    if (! writeManifest (incoming.getChildFile (packManifestFileName), manifest))
         return giveUp();
 
     const auto target = packs.getChildFile (packName);
@@ -179,7 +219,7 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
     }
 
     if (replacing)
-        old.deleteRecursively();
+        deleteFolderTree (old);
 
     PackInstallResult result;
     result.ok = true;
@@ -251,13 +291,20 @@ PackInstallResult installPack (const juce::File& packFile, const juce::String& p
 PackInstallResult installPackWithWorkingName (const juce::File& packFile, const juce::String& presetRootTag,
                                               const juce::String& workingName)
 {
-    if (! packFile.existsAsFile())
-        return makePackError (notAPackFile);
+    // The whole pack file in memory, read only when it is a regular file (a pipe would
+    // never end, a link to a device never stop) and no further than the limit.
+    juce::MemoryBlock packBytes;
 
-    if (packFile.getSize() > maxPackFileBytes)
-        return makePackError (packFileTooBig);
+    switch (readRegularFile (packFile, (size_t) maxPackFileBytes, packBytes))
+    {
+        case FileRefusal::none:           break;
+        case FileRefusal::tooBig:         return makePackError (packFileTooBig);
+        case FileRefusal::notFound:
+        case FileRefusal::notRegularFile:
+        case FileRefusal::cannotRead:     return makePackError (notAPackFile);
+    }
 
-    juce::ZipFile zip (packFile);
+    juce::ZipFile zip (new juce::MemoryInputStream (packBytes, false), true);
     const auto numEntries = zip.getNumEntries();
 
     if (numEntries <= 0)
