@@ -1,7 +1,5 @@
 #include "OutsideXml.h"
 
-#include "files/RegularFileReader.h"
-
 #include <cstring>
 
 namespace outsidexml
@@ -395,6 +393,20 @@ namespace outsidexml
         return {};
     }
 
+    Refusal refusalOf (FileRefusal refusal)
+    {
+        switch (refusal)
+        {
+            case FileRefusal::none:           return Refusal::none;
+            case FileRefusal::notFound:       return Refusal::notFound;
+            case FileRefusal::notRegularFile: return Refusal::notRegularFile;
+            case FileRefusal::tooBig:         return Refusal::tooBig;
+            case FileRefusal::cannotRead:     return Refusal::cannotRead;
+        }
+
+        return Refusal::cannotRead;
+    }
+
     Document read (const juce::String& text)
     {
         // The bytes up to the first zero, where the parser stops: the string's own count
@@ -418,14 +430,8 @@ namespace outsidexml
     {
         juce::MemoryBlock contents;
 
-        switch (readRegularFile (file, kMaxBytes, contents))
-        {
-            case FileRefusal::none:           break;
-            case FileRefusal::notFound:       return { nullptr, Refusal::notFound };
-            case FileRefusal::notRegularFile: return { nullptr, Refusal::notRegularFile };
-            case FileRefusal::tooBig:         return { nullptr, Refusal::tooBig };
-            case FileRefusal::cannotRead:     return { nullptr, Refusal::cannotRead };
-        }
+        if (const auto refusal = readRegularFile (file, kMaxBytes, contents); refusal != FileRefusal::none)
+            return { nullptr, refusalOf (refusal) };
 
         return read (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/RegularFileReader.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -37,6 +39,9 @@ namespace outsidexml
     // A short phrase for the refusal ("not a regular file", "nested too deep"); empty
     // for none.
     juce::String describe (Refusal refusal);
+
+    // The refusal of a file that could not be read.
+    Refusal refusalOf (FileRefusal refusal);
 
     // Refusal::none when the text is within the size limit and is plain XML
     // (declarations, comments, CDATA, elements with quoted attributes, no DOCTYPE)

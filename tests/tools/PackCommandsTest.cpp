@@ -2,6 +2,8 @@
 // that the host inherits.
 
 #include "HostProgram.h"
+#include "OddFiles.h"
+#include "SmallDisk.h"
 #include "packs/PackTestSupport.h"
 
 #include <optional>
@@ -75,14 +77,7 @@ namespace
         juce::StringArray command { setpriv.getFullPathName(), "--reuid=65534", "--regid=65534", "--clear-groups", "--",
                                     QUILLHAVEN_HOST_PROGRAM };
         command.addArray (arguments);
-        juce::ChildProcess process;
-        Run run;
-
-        if (process.start (command, juce::ChildProcess::wantStdOut) && (run.output = process.readAllProcessOutput(), true)
-            && process.waitForProcessToFinish (60000))
-            run.exitCode = (int) process.getExitCode();
-
-        return run;
+        return runProgram (command);
     }
 }
 
@@ -116,4 +111,52 @@ TEST (HeadlessHostPacks, AReinstallOverAReadOnlyPackLeavesNothingBehind)
     EXPECT_EQ (run->output, "ADDED NIGHT SHIFT 2\n");
     EXPECT_EQ (treeOf (home.packs()).joinIntoString (", "),
                "Night Shift, Night Shift/New.quillhaven, Night Shift/Newer.quillhaven, Night Shift/pack.json");
+}
+
+TEST (HeadlessHostPacks, OddFilesAndAFullDiskAreRefusedAndTheOldPackStays)
+{
+    const PackUserFolder home;
+    const auto fifo = oddfiles::makeFifo (home.scratch ("pipe.quillpack"));
+    const auto zero = oddfiles::makeLinkTo (home.scratch ("zero.quillpack"), "/dev/zero");
+
+    for (const auto& odd : { fifo, zero })
+    {
+        const auto run = runHost ({ "install-pack", odd.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << odd.getFileName();
+        EXPECT_EQ (run.output, "PACK REFUSED: NOT A PACK FILE\n");
+    }
+
+    // An installed pack whose manifest is a pipe is no pack, and listing does not wait.
+    oddfiles::makeFifo (home.packs().getChildFile ("Piped/pack.json"));
+    auto run = runHost ({ "packs" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.output, "");
+    home.packs().deleteRecursively();
+
+    SmallDisk disk (256 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not root?)";
+
+    home.presets().createDirectory();
+    ASSERT_TRUE (disk.folder().getChildFile ("Packs").createDirectory());
+    ASSERT_TRUE (disk.folder().getChildFile ("Packs").createSymbolicLink (home.packs(), true));
+
+    const auto pack = [&] (const juce::String& name, int presetBytes)
+    {
+        return writeFile (home.scratch (name), PackArchive()
+                                                   .add ("pack.json", "{ \"format\": 1, \"name\": \"Night Shift\", \"author\": \"Ann\" }")
+                                                   .add ("Pad.quillhaven", "<STATE>" + juce::String::repeatedString (" ", presetBytes) + "</STATE>")
+                                                   .bytes()).getFullPathName();
+    };
+
+    EXPECT_EQ (runHost ({ "install-pack", pack ("small.quillpack", 10) }).output, "ADDED NIGHT SHIFT 1\n");
+    const auto listed = runHost ({ "packs" }).output;
+    disk.fill (8192);
+
+    run = runHost ({ "install-pack", pack ("large.quillpack", 100000) });
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_EQ (run.output, "PACK REFUSED: CANNOT WRITE\n");
+    EXPECT_EQ (runHost ({ "packs" }).output, listed);
+    EXPECT_EQ (listed, "Night Shift\tAnn\t1 presets\t\n\tPad\t\t\n");
 }

@@ -19,6 +19,11 @@ int runPacks (const CommandLine& line);
 int checkPresetOptions (const CommandLine& line);
 bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processor, juce::String& error);
 
+// A name or path as a field of a tab-separated listing: a backslash, a tab, a line
+// break or another control character in it is written as a C escape ("\\", "\t",
+// "\n", "\r", "\x01"), so that every line holds one record and its fields.
+juce::String listingField (const juce::String& text);
+
 // Prints "quillhaven-host: message" to the error stream and returns the exit code.
 int reportFailure (const juce::String& message, int exitCode = 1);
 

@@ -57,6 +57,28 @@ namespace
         "  help        this text\n";
 }
 
+juce::String listingField (const juce::String& text)
+{
+    juce::String field;
+    field.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '\\')       field << "\\\\";
+        else if (c == '\t')  field << "\\t";
+        else if (c == '\n')  field << "\\n";
+        else if (c == '\r')  field << "\\r";
+        else if (c < 0x20 || c == 0x7f)
+            field << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            field += c;
+    }
+
+    return field;
+}
+
 int reportFailure (const juce::String& message, int exitCode)
 {
     std::cerr << "quillhaven-host: " << message << std::endl;

@@ -45,24 +45,6 @@ const char* const reservedDeviceNames[] = { "CON",  "PRN",  "AUX",  "NUL",
                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
 
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || c == 0x7f;
-}
-
-// Line breaks, tabs and other control characters become plain spaces, so that a
-// text reads on one line and a name the same in a folder listing as on the display.
-juce::String controlCharactersAsSpaces (const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        result += isControlCharacter (*p) ? juce::juce_wchar (' ') : *p;
-
-    return result;
-}
-
 bool isReservedDeviceName (const juce::String& name)
 {
     const auto stem = name.upToFirstOccurrenceOf (".", false, false).trim().toUpperCase();
@@ -256,7 +238,7 @@ bool isUnsafeEntryName (const juce::String& name)
 
 juce::String safePackName (const juce::String& name)
 {
-    auto result = makePresetFileName (controlCharactersAsSpaces (name));
+    auto result = makePresetFileName (name);
 
     // Leading dots would hide the folder (and the lister skips hidden folders);
     // trailing dots and blanks are dropped by Windows on its own. Strip both until

@@ -186,9 +186,20 @@ juce::File getUserPresetFolder()
     return presetFolderIn (applicationData);
 }
 
+juce::String controlCharactersAsSpaces (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        result += (*p < 0x20 || *p == 0x7f) ? juce::juce_wchar (' ') : *p;
+
+    return result;
+}
+
 juce::String makePresetFileName (const juce::String& presetName)
 {
-    auto stem = presetName.trim().removeCharacters (kIllegalFileNameCharacters).trim();
+    auto stem = controlCharactersAsSpaces (presetName).trim().removeCharacters (kIllegalFileNameCharacters).trim();
     stem = stem.substring (0, kMaxPresetNameLength).trim();
 
     // A stem starting with a dot or a tilde would name a hidden file, the folder

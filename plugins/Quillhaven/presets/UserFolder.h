@@ -26,9 +26,13 @@ juce::File getUserPresetFolder();
 // not exist.
 juce::File packsFolder();
 
-// The file stem a preset name is saved under: trimmed, without the characters no file
-// name may hold on the platforms presets travel to, at most 60 characters, without
-// leading dots or tildes; may be empty.
+// Line breaks, tabs and other control characters as plain spaces, so that a text
+// reads on one line and a name the same in a folder listing as on the display.
+juce::String controlCharactersAsSpaces (const juce::String& text);
+
+// The file stem a preset name is saved under: control characters as spaces, trimmed,
+// without the characters no file name may hold on the platforms presets travel to,
+// at most 60 characters, without leading dots or tildes; may be empty.
 juce::String makePresetFileName (const juce::String& presetName);
 
 // The user preset folder's child for a preset name; the file need not exist.
