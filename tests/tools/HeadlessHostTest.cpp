@@ -5,6 +5,7 @@
 #include "OddFiles.h"
 #include "PluginProcessor.h"
 #include "SmallDisk.h"
+#include "TemporaryUserFolder.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -428,9 +429,18 @@ TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 
 #ifdef QUILLHAVEN_LV2_BUNDLE
 // An LV2 bundle outside the plug-in folders is found through its path; its measuring
-// process must find it the same way, not by its URI alone.
+// process must find it the same way, not by its URI alone. What the user has
+// installed plays no part: here ~/.lv2 holds a copy with the same URI whose library
+// cannot be loaded, as a set-up's earlier install would stand in for the build.
 TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
 {
+    TemporaryUserFolder home;
+    const auto installed = home.configHome().getSiblingFile (".lv2").getChildFile ("Quillhaven.lv2");
+    ASSERT_TRUE (juce::File (QUILLHAVEN_LV2_BUNDLE).copyDirectoryTo (installed));
+
+    for (const auto& library : installed.findChildFiles (juce::File::findFiles, false, "*.so"))
+        ASSERT_TRUE (library.replaceWithText ("not a library"));
+
     expectBundleBenched (QUILLHAVEN_LV2_BUNDLE, "held-1", "Quillhaven (LV2)");
 }
 #endif

@@ -445,7 +445,7 @@ int runBench (const CommandLine& line)
     }
 
     const TableOutput table;
-    BenchSubjects subjects;
+    BenchSubjects subjects (line.values ("plugin"), line.has ("peers"), line.has ("child"));
 
     // Digests instead of figures: the instrument alone, one row per scenario.
     if (line.has ("digest"))
