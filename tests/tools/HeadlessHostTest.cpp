@@ -445,6 +445,25 @@ TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
 }
 #endif
 
+// The bench times the state save of the largest state a restore keeps whole: near the
+// outside-XML limit, every property and node within the allowance, all of it saved
+// again (the figures are the bench's to report, not this test's to judge).
+TEST (HeadlessHost, BenchTimesTheSaveOfTheLargestStateARestoreKeepsWhole)
+{
+    const auto run = runHost ({ "bench", "--state-save", "largest" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto numbers = juce::StringArray::fromTokens (run.output.fromFirstOccurrenceOf (": ", false, false), " ", {});
+    ASSERT_GE (numbers.size(), 5) << run.output;
+    const auto restored = numbers[0].getLargeIntValue();
+    const auto saved = numbers[3].getLargeIntValue();
+    EXPECT_GT (restored, (juce::int64) (3 * 1024 * 1024)) << run.output;
+    EXPECT_GE (saved, restored) << "nothing of it was dropped: " << run.output;
+    EXPECT_TRUE (run.output.contains (" ms over 1 run")) << run.output;
+
+    EXPECT_EQ (runHost ({ "bench", "--state-save", "/no/such.state" }).exitCode, 1);
+}
+
 TEST (HeadlessHost, MisuseIsReportedWithExitCodeTwo)
 {
     EXPECT_EQ (runHost ({}).exitCode, 2);

@@ -13,6 +13,10 @@ int runPresets (const CommandLine& line);
 int runInstallPack (const CommandLine& line);
 int runPacks (const CommandLine& line);
 
+// bench --state-save WHAT: the host's state save timed, repeats times, after WHAT (a
+// saved state or preset file, or "largest") is restored.
+int runStateSaveBench (const juce::String& what, int repeats);
+
 // render's --preset (a factory preset by index or name) and --preset-file (a user
 // preset file). The check reports a misuse (more than one starting sound, counting
 // --state); the apply is false, with a message in error, when a preset cannot be loaded.
