@@ -54,6 +54,22 @@ TEST (AtomicFileWriter, WritesAndReplacesWholeFilesAndLeavesNothingElse)
     EXPECT_EQ (target.loadFileAsString(), "second, longer");
     EXPECT_EQ (modeOf (target), (mode_t) 0600);
 
+    // Text with its line breaks made one kind, byte for byte as JUCE's own text writer
+    // makes them (a favourites file, a pack's manifest).
+    const juce::String lines ("one\r\ntwo\nthree\r");
+    const auto reference = folder / "reference";
+
+    for (const auto* lineEnding : { "\n", "\r\n" })
+    {
+        ASSERT_TRUE (reference.replaceWithText (lines, false, false, lineEnding));
+        ASSERT_TRUE (writeFileSafely (target, lines, lineEnding));
+        juce::MemoryBlock ours, theirs;
+        target.loadFileAsData (ours);
+        reference.loadFileAsData (theirs);
+        EXPECT_EQ (ours, theirs) << lineEnding;
+    }
+
+    reference.deleteFile();
     ASSERT_TRUE (writeFileSafely (target, nullptr, 0));
     EXPECT_EQ (target.getSize(), 0);
     EXPECT_EQ (folder.names(), juce::StringArray ({ "preset.quillhaven" }));

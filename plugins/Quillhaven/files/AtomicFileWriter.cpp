@@ -405,9 +405,11 @@ WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock&
     return writeFileSafely (target, data.getData(), data.getSize());
 }
 
-WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text)
+WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding)
 {
-    return writeFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    AtomicFileWriter writer (target);
+    writer.stream().writeText (text, false, false, lineEnding);
+    return writer.commit();
 }
 
 WriteOutcome copyFileSafely (const juce::File& source, const juce::File& target)

@@ -80,8 +80,10 @@ private:
 // The whole file at once, through an AtomicFileWriter.
 WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes);
 WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data);
-// Text as UTF-8 without a byte order mark, exactly as the string holds it.
-WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text);
+// Text as UTF-8 without a byte order mark, exactly as the string holds it; with a
+// lineEnding of "\n" or "\r\n" every line break is written so, byte for byte as
+// File::replaceWithText (text, false, false, lineEnding) writes it.
+WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding = nullptr);
 
 // A copy of a regular file (a link is not followed and counts as none), read piece by
 // piece into an AtomicFileWriter; it counts as made only when every byte the source

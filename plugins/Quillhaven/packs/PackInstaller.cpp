@@ -149,13 +149,6 @@ bool deleteFolderTree (const juce::File& folder)
     return folder.deleteRecursively();
 }
 
-bool writeManifest (const juce::File& file, const juce::var& manifest)
-{
-    AtomicFileWriter writer (file);
-    writer.stream().writeText (juce::JSON::toString (manifest, false, 15), false, false, "\n");
-    return (bool) writer.commit();
-}
-
 // Writes the checked pack into a fresh hidden folder, every file through the checked
 // writer, then swaps it into place; until the swap the installed pack of that name
 // is not touched, and a failed swap puts it back.
@@ -183,7 +176,7 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
         if (! writeFileSafely (incoming.getChildFile (preset.name + kPresetExtension), preset.data))
             return giveUp();
 
-    if (! writeManifest (incoming.getChildFile (packManifestFileName), manifest))
+    if (! writeFileSafely (incoming.getChildFile (packManifestFileName), juce::JSON::toString (manifest, false, 15), "\n"))
         return giveUp();
 
     const auto target = packs.getChildFile (packName);
