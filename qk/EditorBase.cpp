@@ -21,9 +21,6 @@ namespace qk
         constexpr int kTitleBarHeight = 30;
         constexpr int kTitlePad = 12;
         constexpr int kBadgeSide = 24;
-
-        const char* const kLegalNotice =
-            "ASIO is a trademark of Steinberg Media Technologies GmbH, registered in Europe and other countries.";
     }
 
     const juce::Identifier& controlParameterIndexId()
@@ -32,127 +29,14 @@ namespace qk
         return id;
     }
 
-    void drawLegalNotice (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
-    {
-        if (juce::JUCEApplicationBase::createInstance == nullptr)
-            return;
-
-        const int innerHeight = juce::jmax (0, area.getHeight() - 12);
-        const int rows = juce::jmin (innerHeight, 30);
-        const juce::Rectangle<int> textArea (area.getX() + 16, area.getY() + 6 + innerHeight - rows,
-                                             juce::jmax (0, area.getWidth() - 32), rows);
-        g.setColour (colour);
-        g.setFont (plainFont (11.0f));
-        g.drawFittedText (kLegalNotice, textArea, juce::Justification::centred, 2, 0.9f);
-    }
-
     //==========================================================================
-    EditorBase::LogoBadge::LogoBadge() : juce::Button (kMakerName) {}
-
-    void EditorBase::LogoBadge::paintButton (juce::Graphics& g, bool highlighted, bool down)
-    {
-        if (kit == nullptr)
-            return;
-
-        auto* logo = kit->find ("logo");
-        if (logo == nullptr)
-            return;
-
-        auto area = getLocalBounds().toFloat();
-        if (down)
-        {
-            const float inset = 0.04f * area.getWidth();
-            area = { area.getX() + inset, area.getY() + inset,
-                     juce::jmax (0.0f, area.getWidth() - 2.0f * inset),
-                     juce::jmax (0.0f, area.getHeight() - 2.0f * inset) };
-        }
-
-        if (area.getWidth() > 0.0f && area.getHeight() > 0.0f)
-            drawArt (logo, g, area, kit->drawScale (g), juce::RectanglePlacement::stretchToFit);
-
-        if (highlighted && ! down)
-        {
-            g.setColour (juce::Colours::white.withAlpha (0.08f));
-            g.fillEllipse (area);
-        }
-
-        if (hasKeyboardFocus (false))
-        {
-            g.setColour (Palette::accent);
-            g.drawEllipse (area.getX() + 1.0f, area.getY() + 1.0f, juce::jmax (0.0f, area.getWidth() - 2.0f),
-                           juce::jmax (0.0f, area.getHeight() - 2.0f), 1.5f);
-        }
-    }
-
-    //==========================================================================
-    EditorBase::AboutPanel::AboutPanel()
-        : linkButton (kMakerWebAddress), closeButton ("Close")
-    {
-        setOpaque (true);
-        setLookAndFeel (&lookAndFeel);
-
-        nameLabel.setText (kProductName, juce::dontSendNotification);
-        nameLabel.setFont (boldFont (26.0f));
-        nameLabel.setColour (juce::Label::textColourId, Palette::text);
-
-        versionLabel.setText (juce::String ("Version ") + kProductVersion, juce::dontSendNotification);
-        versionLabel.setFont (plainFont (13.0f));
-        versionLabel.setColour (juce::Label::textColourId, Palette::textDim);
-
-        makerLabel.setText (juce::String ("Free, from ") + kMakerName + ".", juce::dontSendNotification);
-        makerLabel.setFont (plainFont (14.0f));
-        makerLabel.setColour (juce::Label::textColourId, Palette::textDim);
-
-        for (auto* label : { &nameLabel, &versionLabel, &makerLabel })
-        {
-            label->setJustificationType (juce::Justification::centred);
-            addAndMakeVisible (*label);
-        }
-
-        openLink = [] (const juce::URL& url) { url.launchInDefaultBrowser(); };
-        closeButton.onClick = [this] { setVisible (false); };
-        linkButton.onClick = [this] {
-            if (openLink)
-                openLink (juce::URL (kMakerWebAddress));
-        };
-        linkButton.setTitle (juce::String ("Open ") + kMakerWebAddress + " in the web browser");
-
-        addAndMakeVisible (linkButton);
-        addAndMakeVisible (closeButton);
-    }
-
-    EditorBase::AboutPanel::~AboutPanel()
-    {
-        setLookAndFeel (nullptr);
-    }
-
-    void EditorBase::AboutPanel::paint (juce::Graphics& g)
-    {
-        g.fillAll (Palette::background);
-        g.setColour (Palette::accentDark);
-        g.fillRect (getLocalBounds().withHeight (juce::jmin (3, getHeight())));
-        drawLegalNotice (g, getLocalBounds(), Palette::textDim);
-    }
-
-    void EditorBase::AboutPanel::resized()
-    {
-        const auto bounds = getLocalBounds();
-        const int column = juce::jmin (300, bounds.getWidth() - 24);
-        const int x = bounds.getX() + (bounds.getWidth() - column) / 2;
-        const int top = bounds.getY() + (bounds.getHeight() - 166) / 2;
-
-        nameLabel.setBounds (x, top, column, 38);
-        versionLabel.setBounds (x, top + 38, column, 28);
-        makerLabel.setBounds (x, top + 66, column, 28);
-        linkButton.setBounds (x, top + 106, column, 28);
-        closeButton.setBounds (x, top + 138, column, 28);
-    }
-
-    //==========================================================================
-    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, const ArtSource& art, int w, int h)
+    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, ProductInfo productToShow, const ArtSource& art,
+                            int w, int h)
         : juce::AudioProcessorEditor (audioProcessor),
+          product (std::move (productToShow)),
           artCache (ArtStoreCache::shared()),
-          kit (*artCache->storeFor (art))
+          kit (*artCache->storeFor (art)),
+          logoBadge (product.maker)
     {
         designWidth = w;
         designHeight = h;
@@ -160,7 +44,6 @@ namespace qk
         setLookAndFeel (&lookAndFeel);
 
         logoBadge.kit = &kit;
-        logoBadge.setTitle (kMakerName);
         logoBadge.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         logoBadge.onClick = [this] { showAbout(); };
         addChildComponent (logoBadge);
@@ -168,8 +51,8 @@ namespace qk
         setOpaque (true);
     }
 
-    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, int w, int h)
-        : EditorBase (audioProcessor, ArtSource {}, w, h)
+    EditorBase::EditorBase (juce::AudioProcessor& audioProcessor, ProductInfo productToShow, int w, int h)
+        : EditorBase (audioProcessor, std::move (productToShow), ArtSource {}, w, h)
     {
     }
 
@@ -181,7 +64,6 @@ namespace qk
     void EditorBase::layoutContent (juce::Rectangle<int>) {}
     void EditorBase::artMemoryReleased() {}
     void EditorBase::visibilityChanged() {}
-    void EditorBase::timerCallback() { stopTimer(); }
 
     juce::Rectangle<int> EditorBase::getFittedArea() const
     {
@@ -301,7 +183,7 @@ namespace qk
     {
         if (aboutPanel == nullptr)
         {
-            aboutPanel = std::make_unique<AboutPanel>();
+            aboutPanel = std::make_unique<AboutPanel> (product);
             addChildComponent (*aboutPanel);
         }
 
@@ -395,7 +277,7 @@ namespace qk
 
         g.setColour (Palette::text);
         g.setFont (boldFont (16.0f * s));
-        g.drawText (kProductName, row, juce::Justification::centredLeft, true);
+        g.drawText (product.name, row, juce::Justification::centredLeft, true);
 
         if (logoBadge.isVisible())
         {
@@ -407,7 +289,7 @@ namespace qk
 
         g.setColour (Palette::textDim);
         g.setFont (plainFont (12.0f * s));
-        g.drawText (juce::String ("v") + kProductVersion, row, juce::Justification::centredRight, true);
+        g.drawText ("v" + product.version, row, juce::Justification::centredRight, true);
 
         g.setColour (Palette::outline);
         g.drawHorizontalLine (f.getY() + bar, (float) row.getX(), (float) row.getRight());

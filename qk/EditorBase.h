@@ -2,11 +2,12 @@
 
 #include "ArtStore.h"
 #include "LookAndFeel.h"
-#include "TimedCallback.h"
+#include "ProductInfo.h"
+#include "overlays/AboutPanel.h"
+#include "widgets/LogoBadge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <functional>
 #include <memory>
 
 namespace qk
@@ -15,17 +16,15 @@ namespace qk
     // it edits.
     const juce::Identifier& controlParameterIndexId();
 
-    // Draws the standalone application's trademark notice at the bottom of an area;
-    // inside a plug-in host there is nothing to say and nothing is drawn.
-    void drawLegalNotice (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
-
     // The base of every editor built on the toolkit: a fixed design size letterboxed into
-    // whatever the host gives, drawn from the shared art store at the screen's density.
-    class EditorBase : public juce::AudioProcessorEditor, public juce::Timer
+    // whatever the host gives, drawn from the shared art store at the screen's density,
+    // with the product the editor names in its title bar and About panel.
+    class EditorBase : public juce::AudioProcessorEditor
     {
     public:
-        EditorBase (juce::AudioProcessor& processor, const ArtSource& art, int designWidth, int designHeight);
-        EditorBase (juce::AudioProcessor& processor, int designWidth, int designHeight);
+        EditorBase (juce::AudioProcessor& processor, ProductInfo product, const ArtSource& art,
+                    int designWidth, int designHeight);
+        EditorBase (juce::AudioProcessor& processor, ProductInfo product, int designWidth, int designHeight);
         ~EditorBase() override;
 
         virtual void layoutContent (juce::Rectangle<int> contentArea);
@@ -48,16 +47,8 @@ namespace qk
         void paint (juce::Graphics&) override;
         void resized() override;
         int getControlParameterIndex (juce::Component&) override;
-        void timerCallback() override;
 
-        class AboutPanel;
-        class LogoBadge : public juce::Button
-        {
-        public:
-            LogoBadge();
-            void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-            ArtKit* kit = nullptr;
-        };
+        const ProductInfo& getProduct() const { return product; }
 
         // Tests and hosts that drive the badge need to reach it and the panel.
         LogoBadge& getLogoBadge() { return logoBadge; }
@@ -67,6 +58,7 @@ namespace qk
         void paintBackdrop (juce::Graphics&, juce::Rectangle<float> fitted, float drawScale);
         void paintTitleBar (juce::Graphics&);
 
+        const ProductInfo product;
         std::unique_ptr<AboutPanel> aboutPanel;
         std::shared_ptr<ArtStoreCache> artCache;
 
@@ -83,23 +75,5 @@ namespace qk
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBase)
-    };
-
-    // The panel the logo badge opens: product name, version, maker line, web link, Close.
-    class EditorBase::AboutPanel : public juce::Component
-    {
-    public:
-        AboutPanel();
-        ~AboutPanel() override;
-
-        void paint (juce::Graphics&) override;
-        void resized() override;
-
-        LookAndFeel lookAndFeel;
-        juce::Label nameLabel, versionLabel, makerLabel;
-        juce::TextButton linkButton, closeButton;
-
-        // What the link opens; tests replace it so that no browser starts.
-        std::function<void (const juce::URL&)> openLink;
     };
 }

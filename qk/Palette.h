@@ -21,11 +21,4 @@ namespace qk
     // The default typeface at a height, plain or bold.
     inline juce::Font plainFont (float height) { return juce::Font (height); }
     inline juce::Font boldFont (float height)  { return juce::Font (height, juce::Font::bold); }
-
-    // The product texts every toolkit editor shows (title bar, About panel).
-    inline constexpr const char* kProductName = "Quillhaven";
-    inline constexpr const char* kProductVersion = "0.1.3";
-    inline constexpr const char* kMakerName = "Pebblewick Audio";
-    // The one place that names the maker's web page (About panel link).
-    inline constexpr const char* kMakerWebAddress = "https://pebblewick.audio";
 }

@@ -66,20 +66,6 @@ namespace midiwalk
         keyboard.forgetAll();
     }
 
-    template <typename Engine>
-    void releaseSustainedVoices (Engine& engine)
-    {
-        for (auto& voice : engine.voices)
-            if (voice.sustained)
-            {
-                voice.gate = false;
-                voice.sustained = false;
-
-                if (voice.ampStage != 0)
-                    voice.ampStage = 3;
-            }
-    }
-
     inline float unitFromMidi (int value) { return std::clamp ((float) value / 127.0f, 0.0f, 1.0f); }
 
     // A host may pass a channel message cut short (an LV2 host passes on whatever bytes
@@ -134,26 +120,23 @@ namespace midiwalk
             }
             else if (controller == 64)
             {
-                engine.sustain = value >= 64;
-
-                if (! engine.sustain)
-                    releaseSustainedVoices (engine);
+                engine.setSustainPedal (value >= 64);
             }
             else if (controller == 1)
             {
                 engine.wheel = unitFromMidi (value);
-                engine.liveSources[7] = engine.wheel;
+                engine.liveSources[RouteSource::modWheel] = engine.wheel;
             }
         }
         else if (message.isChannelPressure())
         {
             engine.aftertouch = unitFromMidi (message.getChannelPressureValue());
-            engine.liveSources[8] = engine.aftertouch;
+            engine.liveSources[RouteSource::aftertouch] = engine.aftertouch;
         }
         else if (message.isAftertouch())
         {
             engine.aftertouch = unitFromMidi (message.getAfterTouchValue());
-            engine.liveSources[8] = engine.aftertouch;
+            engine.liveSources[RouteSource::aftertouch] = engine.aftertouch;
         }
     }
 

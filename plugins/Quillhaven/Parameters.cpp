@@ -1,6 +1,7 @@
 #include "Parameters.h"
 
 #include "ParameterIds.h"
+#include "engine/ModuleCatalogue.h"
 #include "Rack.h"
 
 #include <cmath>

@@ -1,28 +1,30 @@
 #include "Rack.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
+
 namespace
 {
     struct SlotInfo
     {
         const char* name;
-        ModuleFamily family;
         int homeModule;
     };
 
     // A fresh rack plays: one saw into the filter, with an LFO and a chorus ready.
     constexpr SlotInfo kSlots[kNumSlots] = {
-        { "Source 1", ModuleFamily::source, 1 },    // GRUBWELL
-        { "Source 2", ModuleFamily::source, 0 },
-        { "Source 3", ModuleFamily::source, 0 },
-        { "Shaper", ModuleFamily::shaper, 0 },
-        { "Filter 1", ModuleFamily::filter, 1 },    // SLURRIDGE
-        { "Filter 2", ModuleFamily::filter, 0 },
-        { "Mod 1", ModuleFamily::modulator, 1 },    // TICKLEBACK
-        { "Mod 2", ModuleFamily::modulator, 0 },
-        { "Mod 3", ModuleFamily::modulator, 0 },
-        { "FX 1", ModuleFamily::effect, 1 },        // PADDLEWAKE
-        { "FX 2", ModuleFamily::effect, 0 },
-        { "FX 3", ModuleFamily::effect, 0 },
+        { "Source 1", modules::kGrubwell },
+        { "Source 2", modules::kBlank },
+        { "Source 3", modules::kBlank },
+        { "Shaper", modules::kBlank },
+        { "Filter 1", modules::kSlurridge },
+        { "Filter 2", modules::kBlank },
+        { "Mod 1", modules::kTickleback },
+        { "Mod 2", modules::kBlank },
+        { "Mod 3", modules::kBlank },
+        { "FX 1", modules::kPaddlewake },
+        { "FX 2", modules::kBlank },
+        { "FX 3", modules::kBlank },
     };
 
     constexpr const char* kSourceNames[kNumRouteSources] = {
@@ -37,7 +39,7 @@ namespace
 
 int getSlotFamily (int slot) noexcept
 {
-    return isSlot (slot) ? (int) kSlots[slot].family : -1;
+    return isSlot (slot) ? (int) modules::familyOfSlot (slot) : -1;
 }
 
 const char* getSlotName (int slot) noexcept

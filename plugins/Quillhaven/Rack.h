@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/EngineSnapshot.h"
 
 #include <juce_core/juce_core.h>

@@ -1,5 +1,4 @@
 #include "editor/PluginEditor.h"
-#include "ModuleCatalogue.h"
 #include "PluginProcessor.h"
 
 #include <ArtData.h>
@@ -244,44 +243,6 @@ TEST_F (FaceArt, ModulePlatesDescribeTheirControls)
     EXPECT_TRUE (modules["moduleBlankWide"]["caps"].isVoid());
 }
 
-// The generator keeps its own copy of each module's knobs; it must agree with the
-// catalogue the face builds its plates from.
-TEST_F (FaceArt, PlatesMatchTheCatalogue)
-{
-    size_t plate = 0;
-    for (int family = 0; family < kNumModuleFamilies; ++family)
-        for (int index = 1; index <= getModuleCount (family); ++index, ++plate)
-        {
-            const auto* catalogued = findModule (family, index);
-            ASSERT_NE (catalogued, nullptr);
-            ASSERT_LT (plate, std::size (kPlateKnobs));
-            const auto& knobs = kPlateKnobs[plate];
-            ASSERT_EQ (juce::String (knobs.plate), juce::String (kPlates[plate])) << catalogued->name;
-
-            int capKnobs = 0;
-            for (int k = 0; k < catalogued->knobCount; ++k)
-            {
-                const auto& knob = catalogued->knobs[k];
-                const LampGroup* lamps = nullptr;
-                for (auto& group : kLampGroups)
-                    if (juce::String (group.plate) == knobs.plate && juce::String (group.knob) == knob.name)
-                        lamps = &group;
-
-                if (lamps != nullptr)
-                {
-                    EXPECT_EQ (lamps->words.size(), knob.numLabels) << catalogued->name << " " << knob.name;
-                    continue;
-                }
-
-                ++capKnobs;
-                const auto key = "knob" + juce::String (knob.name).removeCharacters (" ");
-                EXPECT_TRUE (knobs.knobs.contains (key)) << catalogued->name << " has no " << key;
-            }
-            EXPECT_EQ (capKnobs, knobs.knobs.size()) << catalogued->name;
-        }
-    EXPECT_EQ (plate, std::size (kPlates));
-}
-
 TEST_F (FaceArt, TheEditorShowsThePanelAtEveryDensity)
 {
     MoonforgeProcessor processor;
@@ -369,4 +330,7 @@ TEST_F (FaceArt, TheEditorShowsThePanelAtEveryDensity)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_NE (editor->getAboutPanel(), nullptr);
     EXPECT_TRUE (editor->getAboutPanel()->isVisible());
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
 }

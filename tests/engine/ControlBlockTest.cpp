@@ -44,7 +44,7 @@ TEST (EngineState, FreshEngineAndReset)
     EXPECT_EQ (engine.sharedLfo[1].phase, 0.25);
     EXPECT_FALSE (engine.sustain);
     EXPECT_FALSE (engine.voices[3].active);
-    EXPECT_EQ ((float) engine.liveSources[0], 0.0f);
+    EXPECT_EQ ((float) engine.liveSources[RouteSource::none], 0.0f);
 }
 
 // A module change fades the old module out over 5 ms (8 control blocks at 48 kHz),
@@ -206,7 +206,7 @@ TEST_F (ControlFixture, PitchRoutesMoveTheSourcesOnly)
     run (32);
     const auto& voice = engine.voices[0];
     EXPECT_NEAR (voice.grubwell[0].cachedPitch - voice.drift, 72.0, 1e-9);
-    EXPECT_EQ ((float) engine.liveSources[5], 1.0f);
+    EXPECT_EQ ((float) engine.liveSources[RouteSource::velocity], 1.0f);
 }
 
 // A whole-state change asks the effect slots for a reset; one whose module and knobs

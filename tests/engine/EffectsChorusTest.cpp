@@ -9,8 +9,6 @@ using namespace effects_test;
 
 namespace
 {
-    enum { rateKnob, depthKnob, widthKnob, toneKnob, mixKnob };
-
     Driver<PaddlewakeChorus> chorusAt (float depth, float width, float mix, double rate = 48000.0)
     {
         Driver<PaddlewakeChorus> d (rate);
@@ -70,7 +68,6 @@ TEST (PaddlewakeChorus, DepthZeroIsASevenMillisecondDelayAndWidthSplitsTheSides)
 TEST (PaddlewakeChorus, ToneIsCappedBelowNyquist)
 {
     // 20 kHz fits under 0.45 x 48 kHz, but not under 0.45 x 44.1 kHz.
-    const double twoPi = 2.0 * 3.14159265358979323846;
     struct Case
     {
         double rate, hz;
@@ -80,7 +77,7 @@ TEST (PaddlewakeChorus, ToneIsCappedBelowNyquist)
     {
         auto d = chorusAt (0.5f, 0.5f, 0.5f, c.rate);
         d.update();
-        EXPECT_DOUBLE_EQ (d.fx.toneCoefficient, 1.0 - std::exp (-twoPi * c.hz / c.rate));
+        EXPECT_DOUBLE_EQ (d.fx.toneCoefficient, 1.0 - std::exp (-kTwoPi * c.hz / c.rate));
     }
 }
 
@@ -95,7 +92,7 @@ TEST (PaddlewakeChorus, MixChangeRampsAcrossOneBlock)
     ramped.render (a, 0, 4800);
     wet.render (b, 0, 4800);
 
-    ramped.knobs[mixKnob] = 1.0f;
+    ramped.knobs[paddlewake::mix] = 1.0f;
     ramped.render (a, 4800);
     wet.render (b, 4800);
 

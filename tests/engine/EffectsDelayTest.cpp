@@ -9,17 +9,15 @@ using namespace effects_test;
 
 namespace
 {
-    enum { timeKnob, syncKnobIndex, feedbackKnob, toneKnob, wobbleKnob, mixKnob };
-
     Driver<DrippleDelay> delayAt (float timeOrSync, bool synced, float feedback, float wobble, float mix)
     {
         Driver<DrippleDelay> d;
         d.knobs = {};
-        d.knobs[synced ? syncKnobIndex : timeKnob] = timeOrSync;
-        d.knobs[feedbackKnob] = feedback;
-        d.knobs[toneKnob] = 1.0f;
-        d.knobs[wobbleKnob] = wobble;
-        d.knobs[mixKnob] = mix;
+        d.knobs[synced ? dripple::sync : dripple::time] = timeOrSync;
+        d.knobs[dripple::feedback] = feedback;
+        d.knobs[dripple::tone] = 1.0f;
+        d.knobs[dripple::wobble] = wobble;
+        d.knobs[dripple::mix] = mix;
         return d;
     }
 }
@@ -147,7 +145,7 @@ TEST (DrippleDelay, ChangedTimeGlidesNoFasterThanHalfASamplePerSample)
     d.render (s, 0, 9600);
     ASSERT_NEAR (d.fx.currentDelay, 4800.0, 0.01);
 
-    d.knobs[timeKnob] = exponentialKnob (1000.0, 20.0, 2000.0);
+    d.knobs[dripple::time] = exponentialKnob (1000.0, 20.0, 2000.0);
     double previous = d.fx.currentDelay, largestStep = 0.0;
     double atOneSecond = 0.0;
 

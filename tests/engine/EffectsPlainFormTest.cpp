@@ -311,7 +311,6 @@ TEST (EffectsPlainForm, ReverbMatchesItsPlainFormToTheBit)
 TEST (EffectsPlainForm, ReverbDelayRampsMatchThePlainUpdate)
 {
     constexpr int kLines = CavepuddingReverb::kNumLines;
-    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
     const double baseMs[kLines] { 41.3, 47.9, 53.7, 61.1, 67.9, 73.3, 83.9, 91.7 };
 
     for (const double rate : { 48000.0, 96000.0 })
@@ -365,7 +364,6 @@ TEST (EffectsPlainForm, ReverbDelayRampsMatchThePlainUpdate)
 // not change; the values must be the same to the bit, across wraps of both wobbles.
 TEST (EffectsPlainForm, DelayRampsMatchThePlainUpdate)
 {
-    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
 
     for (const double rate : { 48000.0, 96000.0 })
     {

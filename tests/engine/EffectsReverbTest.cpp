@@ -9,10 +9,6 @@ using namespace effects_test;
 
 namespace
 {
-    enum { sizeKnob, decayKnob, dampingKnob, mixKnob };
-
-    constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
-
     Driver<CavepuddingReverb> reverbAt (float size, double decayMs, float damping, double rate = 48000.0)
     {
         Driver<CavepuddingReverb> d (rate);
@@ -148,7 +144,7 @@ TEST (CavepuddingReverb, DecayChangeIsCrossfadedWithinItsBlock)
 
     double oldGains[8];
     std::copy (std::begin (d.fx.lineGains), std::end (d.fx.lineGains), oldGains);
-    d.knobs[decayKnob] = 1.0f;
+    d.knobs[cavepudding::decay] = 1.0f;
     d.render (s, 9600, 9600 + kBlock);
 
     EXPECT_TRUE (d.fx.decayOrDampingChanged);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/Effects.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 
 #include <algorithm>
 #include <array>

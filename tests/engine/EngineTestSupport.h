@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,16 +25,16 @@ namespace enginetest
     // envelope is quick, so notes sound right away.
     inline void setUpGrubwell (MoonforgeProcessor& processor)
     {
-        static const float defaults[kKnobsPerSlot] { 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.55f, 0.0f, 0.8f };
-
-        for (int slot = 1; slot <= kNumSlots; ++slot)
+        for (int slot = 0; slot < kNumSlots; ++slot)
         {
-            setParameter (processor, "s" + juce::String (slot) + "_type", slot == 1 ? 1.0f : 0.0f);
-            setParameter (processor, "s" + juce::String (slot) + "_in", slot == 1 ? 1.0f : 0.0f);
+            setParameter (processor, getTypeParameterId (slot), slot == 0 ? (float) modules::kGrubwell : 0.0f);
+            setParameter (processor, getInParameterId (slot), slot == 0 ? 1.0f : 0.0f);
         }
 
-        for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, "s1_k" + juce::String (k + 1), defaults[k]);
+        const auto& grubwell = *findModule (ModuleFamily::source, modules::kGrubwell);
+
+        for (int k = 0; k < grubwell.knobCount; ++k)
+            setParameter (processor, getKnobParameterId (0, k), (float) grubwell.knobs[k].defaultValue);
     }
 
     inline std::unique_ptr<MoonforgeProcessor> makeProcessor (bool stereo = true)

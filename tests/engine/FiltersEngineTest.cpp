@@ -2,8 +2,8 @@
 // parallel, the comb lines of the pool, and the level matchers' restart on a retune.
 
 #include "EngineTestSupport.h"
-#include "ModuleCatalogue.h"
-#include "engine/ModuleTypes.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 #include "engine/SynthEngine.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,13 @@ using namespace enginetest;
 namespace
 {
     // Puts a module into a rack slot (0-based) with its knobs at their defaults.
-    void setSlotModule (MoonforgeProcessor& processor, int slot, int family, int module)
+    void setSlotModule (MoonforgeProcessor& processor, int slot, int module)
     {
-        const juce::String prefix = "s" + juce::String (slot + 1);
-        setParameter (processor, prefix + "_type", (float) module);
-        setParameter (processor, prefix + "_in", 1.0f);
-        const auto* spec = findModule (family, module);
+        setParameter (processor, getTypeParameterId (slot), (float) module);
+        setParameter (processor, getInParameterId (slot), 1.0f);
+        const auto* spec = findModule (modules::familyOfSlot (slot), module);
         for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, prefix + "_k" + juce::String (k + 1),
+            setParameter (processor, getKnobParameterId (slot, k),
                           k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
     }
 
@@ -70,23 +69,23 @@ TEST (FiltersInEngine, EveryModuleSoundsInItsSlots)
 
     struct Case
     {
-        int slot, family, module, routing;
+        int slot, module, routing;
     };
     std::vector<Case> cases;
     for (int module = 1; module <= 2; ++module)
-        cases.push_back ({ kShaperSlot, modules::kFamilyShaper, module, 0 });
+        cases.push_back ({ kShaperSlot, module, 0 });
     for (int slot : { kFirstFilterSlot, kFirstFilterSlot + 1 })
         for (int module = 1; module <= 4; ++module)
             for (int routing : { 0, 1 })
-                cases.push_back ({ slot, modules::kFamilyFilter, module, routing });
+                cases.push_back ({ slot, module, routing });
 
     for (const auto& c : cases)
     {
         auto processor = makeProcessor();
-        setSlotModule (*processor, c.slot, c.family, c.module);
+        setSlotModule (*processor, c.slot, c.module);
         setParameter (*processor, "filter_routing", (float) c.routing);
         const auto out = renderHeldNote (*processor);
-        const auto* name = findModule (c.family, c.module)->name;
+        const auto* name = findModule (modules::familyOfSlot (c.slot), c.module)->name;
         EXPECT_TRUE (allFinite (out)) << name << " in slot " << c.slot;
         EXPECT_GT (bufferRms (out, 0), 0.1 * dryRms) << name << " in slot " << c.slot << " routing " << c.routing;
         EXPECT_GT (difference (out, dry), 0.01 * dryRms) << name << " in slot " << c.slot << " routing " << c.routing;
@@ -98,7 +97,7 @@ TEST (FiltersInEngine, EveryModuleSoundsInItsSlots)
 TEST (FiltersInEngine, CombLinesAreLaidOutPerVoiceSlotAndChannel)
 {
     auto processor = makeProcessor();
-    setSlotModule (*processor, kFirstFilterSlot + 1, modules::kFamilyFilter, modules::kCombwallop);
+    setSlotModule (*processor, kFirstFilterSlot + 1, modules::kCombwallop);
     renderHeldNote (*processor);
 
     auto& engine = processor->engine;
@@ -121,7 +120,7 @@ TEST (FiltersInEngine, CombSlotPassesWhileThePoolIsEmpty)
     float left[32] {}, right[32] {};
     const float knobs[8] { 0.5f, 0.9f, 0.3f, 1.0f, 1.0f };
     EXPECT_EQ (engine.combBuffer (0, 0, 0), nullptr);
-    EXPECT_FALSE (engine.renderFilterSlot (engine.voices[0], 0, knobs, 60.0, left, right, 32, 1.0f, 1.0f, false, 1, 0.1));
+    EXPECT_FALSE (engine.processFilterSlot (engine.voices[0], 0, knobs, 60.0, left, right, 32, 1.0f, 1.0f, false, 1, 0.1));
 }
 
 // Legato: a second key while the first is held changes the note without a restart; the
@@ -130,8 +129,8 @@ TEST (FiltersInEngine, LegatoNoteChangeRestartsTheLevelMatchers)
 {
     auto processor = makeProcessor();
     setParameter (*processor, "mode", 2.0f);
-    setSlotModule (*processor, kFirstFilterSlot, modules::kFamilyFilter, modules::kGobmouth);
-    setSlotModule (*processor, kFirstFilterSlot + 1, modules::kFamilyFilter, modules::kCombwallop);
+    setSlotModule (*processor, kFirstFilterSlot, modules::kGobmouth);
+    setSlotModule (*processor, kFirstFilterSlot + 1, modules::kCombwallop);
     render (*processor, { { 0, noteOn (48) } }, 48000, 256);
 
     auto& voice = processor->engine.voices[0];
@@ -150,7 +149,7 @@ TEST (FiltersInEngine, LegatoNoteChangeRestartsTheLevelMatchers)
 TEST (FiltersInEngine, VoiceStartAndSlotResetClearTheCombLines)
 {
     auto processor = makeProcessor();
-    setSlotModule (*processor, kFirstFilterSlot, modules::kFamilyFilter, modules::kCombwallop);
+    setSlotModule (*processor, kFirstFilterSlot, modules::kCombwallop);
     setParameter (*processor, "amp_r", 0.0f);
     render (*processor, { { 0, noteOn (48) }, { 6000, noteOff (48) } }, 24000, 256);
 

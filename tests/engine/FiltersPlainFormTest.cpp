@@ -21,7 +21,6 @@ using namespace testsignals;
 
 namespace
 {
-    constexpr double kPlainPi = 3.14159265358979323846;
     constexpr double kRateForComb = 48000.0;
 
     bool sameBits (const float* a, const float* b, int n) { return std::memcmp (a, b, sizeof (float) * (size_t) n) == 0; }
@@ -95,7 +94,7 @@ namespace
     {
         const double limit = 0.4999 * sampleRate;
         const double fPrime = f > limit ? limit : std::max (f, 1.0);
-        const double w = 2.0 * kPlainPi * fPrime / sampleRate;
+        const double w = 2.0 * kPi * fPrime / sampleRate;
         const auto powerAt = [w] (double b0, double b1, double b2, double a0, double a1, double a2)
         {
             const double c1 = std::cos (w), s1 = std::sin (w);
@@ -107,13 +106,13 @@ namespace
         };
 
         const double A = std::pow (10.0, 0.09999609634933368);
-        const double w0 = 2.0 * kPlainPi * 1681.974450955533 / sampleRate;
+        const double w0 = 2.0 * kPi * 1681.974450955533 / sampleRate;
         const double cos0 = std::cos (w0);
         const double s = 2.0 * std::sqrt (A) * (std::sin (w0) / (2.0 * 0.7071752369554196));
         const double shelf = powerAt (A * ((A + 1.0) + (A - 1.0) * cos0 + s), -2.0 * A * ((A - 1.0) + (A + 1.0) * cos0),
                                       A * ((A + 1.0) + (A - 1.0) * cos0 - s), (A + 1.0) - (A - 1.0) * cos0 + s,
                                       2.0 * ((A - 1.0) - (A + 1.0) * cos0), (A + 1.0) - (A - 1.0) * cos0 - s);
-        const double w1 = 2.0 * kPlainPi * 38.13547087602444 / sampleRate;
+        const double w1 = 2.0 * kPi * 38.13547087602444 / sampleRate;
         const double cos1 = std::cos (w1);
         const double alpha1 = std::sin (w1) / (2.0 * 0.5003270373238773);
         const double highPass = powerAt ((1.0 + cos1) / 2.0, -(1.0 + cos1), (1.0 + cos1) / 2.0, 1.0 + alpha1, -2.0 * cos1,
@@ -148,7 +147,7 @@ namespace
                                           0.45 * rate);
             const double bw = plainLerpLog (kVowelBandwidth[i0][j], kVowelBandwidth[i0 + 1][j], t);
             const double k = std::min (2.0, std::max (1.0, bw * size * widthFactor) / fc);
-            const double gg = std::tan (kPlainPi * fc / rate);
+            const double gg = std::tan (kPi * fc / rate);
             g.a1[j] = 1.0 / (1.0 + gg * (gg + k));
             g.a2[j] = gg * g.a1[j];
             g.a3[j] = gg * g.a2[j];
@@ -159,7 +158,7 @@ namespace
         g.highRate = rate > 60000.0;
         if (g.highRate)
         {
-            const double w = std::tan (kPlainPi * (15500.0 - 1000.0 * std::log2 (rate / 96000.0)) / rate);
+            const double w = std::tan (kPi * (15500.0 - 1000.0 * std::log2 (rate / 96000.0)) / rate);
             g.lowA1 = 1.0 / (1.0 + w * (w + 40.0 / 27.0));
             g.lowA2 = w * g.lowA1;
             g.lowA3 = w * g.lowA2;

@@ -1,6 +1,8 @@
 #include "engine/DspTables.h"
 #include "engine/Filters.h"
 #include "engine/Loudness.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 
 #include "ShaperFilterSignals.h"
 
@@ -18,31 +20,36 @@ namespace
     constexpr double kRate = 48000.0;
     constexpr double kMaxCoefficient = 6.313751514675041; // tan(0.45 pi)
 
-    enum FilterModule { slurridge = 1, sogbottom, gobmouth, combwallop };
+    float filterKnob (int module, int knob, double real) { return knobAt (ModuleFamily::filter, module, knob, real); }
 
-    float filterKnob (FilterModule module, int knob, double real) { return knobAt (ModuleFamily::filter, module, knob, real); }
-
+    // Each module's knobs in catalogue order: real values where the knob has a unit,
+    // normalised ones for the plain percentages.
     std::array<float, 8> slurridgeKnobs (double cutoffHz, double resonance, int mode, double key, double driveDb)
     {
-        return { filterKnob (slurridge, 0, cutoffHz), (float) resonance, filterKnob (slurridge, 2, mode), (float) key,
-                 filterKnob (slurridge, 4, driveDb) };
+        const auto m = modules::kSlurridge;
+        return { filterKnob (m, slurridge::cutoff, cutoffHz), (float) resonance, filterKnob (m, slurridge::mode, mode),
+                 (float) key, filterKnob (m, slurridge::drive, driveDb) };
     }
 
     std::array<float, 8> sogbottomKnobs (double cutoffHz, double resonance, double driveDb, double key, int slope)
     {
-        return { filterKnob (sogbottom, 0, cutoffHz), (float) resonance, filterKnob (sogbottom, 2, driveDb), (float) key,
-                 filterKnob (sogbottom, 4, slope) };
+        const auto m = modules::kSogbottom;
+        return { filterKnob (m, sogbottom::cutoff, cutoffHz), (float) resonance, filterKnob (m, sogbottom::drive, driveDb),
+                 (float) key, filterKnob (m, sogbottom::slope, slope) };
     }
 
     std::array<float, 8> gobmouthKnobs (double vowel, double sizePercent, double resonance, double mix)
     {
-        return { filterKnob (gobmouth, 0, vowel), filterKnob (gobmouth, 1, sizePercent), (float) resonance, (float) mix };
+        const auto m = modules::kGobmouth;
+        return { filterKnob (m, gobmouth::vowel, vowel), filterKnob (m, gobmouth::size, sizePercent), (float) resonance,
+                 (float) mix };
     }
 
     std::array<float, 8> combKnobs (double tune, double feedbackPercent, double damping, double key, double mix)
     {
-        return { filterKnob (combwallop, 0, tune), filterKnob (combwallop, 1, feedbackPercent), (float) damping, (float) key,
-                 (float) mix };
+        const auto m = modules::kCombwallop;
+        return { filterKnob (m, combwallop::tune, tune), filterKnob (m, combwallop::feedback, feedbackPercent),
+                 (float) damping, (float) key, (float) mix };
     }
 
     // A voice's two comb lines at the pool's length for a rate.

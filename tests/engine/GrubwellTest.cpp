@@ -13,7 +13,6 @@
 namespace
 {
     constexpr double kRate = 48000.0;
-    constexpr double kPi = 3.14159265358979323846;
 
     //                            Shape Width Oct  Fine Unison Detune Sub  Level
     constexpr float kSaw[8]     { 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.55f, 0.0f, 1.0f };

@@ -1,6 +1,7 @@
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 #include "engine/Modulators.h"
 #include "engine/SynthEngine.h"
-#include "ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,14 @@ namespace
         }
     };
 
-    enum { tickleback = 1, eidersag = 2, dicemold = 3, stoophop = 4 };
+    using modules::kTickleback, modules::kEidersag, modules::kDicemold, modules::kStoophop;
 }
 
 TEST (Modulators, SyncTableAt120Bpm)
 {
-    const auto& lfo = *findModule (ModuleFamily::modulator, tickleback);
-    const auto& rateSpec = lfo.knobs[1];
-    const auto& syncSpec = lfo.knobs[2];
+    const auto& lfo = *findModule (ModuleFamily::modulator, kTickleback);
+    const auto& rateSpec = lfo.knobs[tickleback::rate];
+    const auto& syncSpec = lfo.knobs[tickleback::sync];
     const double expected[] { 0.0, 0.125, 0.25, 0.5, 1.0, 2.0, 4.0, 8.0, 16.0, 3.0, 6.0, 12.0 };
 
     for (int index = 1; index < 12; ++index)
@@ -62,7 +63,7 @@ TEST (Modulators, TicklebackShapesInNoteMode)
     // 1 Hz with the note's own phase: sampled every block, each shape follows its formula.
     struct Case { int shape; double (*expected) (double); };
     const Case cases[] {
-        { 0, [] (double p) { return std::sin (2.0 * 3.141592653589793 * p); } },
+        { 0, [] (double p) { return std::sin (kTwoPi * p); } },
         { 1, [] (double p) { return p < 0.25 ? 4.0 * p : (p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0); } },
         { 2, [] (double p) { return 1.0 - 2.0 * p; } },
         { 3, [] (double p) { return p < 0.5 ? 1.0 : -1.0; } },
@@ -70,10 +71,10 @@ TEST (Modulators, TicklebackShapesInNoteMode)
 
     for (const auto& c : cases)
     {
-        Knobs knobs (tickleback);
-        knobs.set (0, c.shape).set (1, 1.0).set (3, 1); // Note mode
+        Knobs knobs (kTickleback);
+        knobs.set (tickleback::shape, c.shape).set (tickleback::rate, 1.0).set (tickleback::retrig, 1); // Note mode
         TicklebackLfo lfo;
-        uint32_t generator = 0x2545f491u;
+        uint32_t generator = engine_random::kDefaultSeed;
         lfo.restart (knobs.values, generator);
 
         for (int block = 0; block < 1600; ++block)
@@ -88,10 +89,11 @@ TEST (Modulators, TicklebackShapesInNoteMode)
 
 TEST (Modulators, TicklebackPhaseFadeAndRandomSteps)
 {
-    Knobs knobs (tickleback);
-    knobs.set (1, 1.0).set (3, 1).set (5, 180.0).set (4, 1000.0);
+    Knobs knobs (kTickleback);
+    knobs.set (tickleback::rate, 1.0).set (tickleback::retrig, 1).set (tickleback::phase, 180.0)
+        .set (tickleback::fade, 1000.0);
     TicklebackLfo lfo;
-    uint32_t generator = 0x2545f491u;
+    uint32_t generator = engine_random::kDefaultSeed;
     lfo.restart (knobs.values, generator);
     EXPECT_DOUBLE_EQ (lfo.phase, 0.5);
 
@@ -99,10 +101,10 @@ TEST (Modulators, TicklebackPhaseFadeAndRandomSteps)
     const double first = lfo.next (knobs.values, kRate, 120.0, kBlock, generator, nullptr);
     EXPECT_LT (first, 0.0);
     const double expectedGain = kBlock / kRate / 1.0;
-    EXPECT_NEAR (first, std::sin (2.0 * 3.141592653589793 * lfo.phase) * expectedGain, 1e-9);
+    EXPECT_NEAR (first, std::sin (kTwoPi * lfo.phase) * expectedGain, 1e-9);
 
     // Random in Note mode takes a new value at each wrap; in Free mode it holds.
-    knobs.set (0, 4).set (4, 0.0);
+    knobs.set (tickleback::shape, 4).set (tickleback::fade, 0.0);
     double held = lfo.next (knobs.values, kRate, 120.0, kBlock, generator, nullptr);
     int changes = 0;
     for (int block = 0; block < 48000 * 3 / kBlock; ++block)
@@ -113,7 +115,7 @@ TEST (Modulators, TicklebackPhaseFadeAndRandomSteps)
     }
     EXPECT_EQ (changes, 3) << "one new value per wrap at 1 Hz over three seconds";
 
-    knobs.set (3, 0); // Free
+    knobs.set (tickleback::retrig, 0); // Free
     SharedLfo shared;
     shared.phase = 0.25;
     const double frozen = lfo.next (knobs.values, kRate, 120.0, kBlock, generator, &shared);
@@ -123,8 +125,8 @@ TEST (Modulators, TicklebackPhaseFadeAndRandomSteps)
         ASSERT_EQ (lfo.next (knobs.values, kRate, 120.0, kBlock, generator, &shared), frozen);
     }
 
-    knobs.set (0, 0);
-    EXPECT_NEAR (lfo.next (knobs.values, kRate, 120.0, kBlock, generator, &shared), std::sin (2.0 * 3.141592653589793 * shared.phase), 1e-12)
+    knobs.set (tickleback::shape, 0);
+    EXPECT_NEAR (lfo.next (knobs.values, kRate, 120.0, kBlock, generator, &shared), std::sin (kTwoPi * shared.phase), 1e-12)
         << "Free mode follows the slot's shared phase";
 }
 
@@ -132,8 +134,8 @@ TEST (Modulators, EidersagStages)
 {
     // Attack 0 reaches the top in the first block and moves on to the decay.
     {
-        Knobs knobs (eidersag);
-        knobs.set (0, 0.0);
+        Knobs knobs (kEidersag);
+        knobs.set (eidersag::attack, 0.0);
         EidersagEnvelope envelope;
         envelope.startNote();
         EXPECT_EQ (envelope.next (knobs.values, kRate, kBlock, true), 1.0);
@@ -142,8 +144,9 @@ TEST (Modulators, EidersagStages)
 
     // Curve 0: straight segments. Attack 100 ms from 0 is a line; sustain follows the knob.
     {
-        Knobs knobs (eidersag);
-        knobs.set (0, 100.0).set (1, 100.0).set (2, 40.0).set (4, 0.0);
+        Knobs knobs (kEidersag);
+        knobs.set (eidersag::attack, 100.0).set (eidersag::decay, 100.0).set (eidersag::sustain, 40.0)
+            .set (eidersag::curve, 0.0);
         EidersagEnvelope envelope;
         envelope.startNote();
         const int attackBlocks = (int) std::ceil (0.1 * kRate / kBlock);
@@ -159,8 +162,8 @@ TEST (Modulators, EidersagStages)
     // Curve +100 shapes the progress as expm1(6x)/expm1(6); a key released during the
     // attack releases from the level reached.
     {
-        Knobs knobs (eidersag);
-        knobs.set (0, 1000.0).set (3, 1000.0).set (4, 100.0);
+        Knobs knobs (kEidersag);
+        knobs.set (eidersag::attack, 1000.0).set (eidersag::release, 1000.0).set (eidersag::curve, 100.0);
         EidersagEnvelope envelope;
         envelope.startNote();
         double value = 0.0;
@@ -197,15 +200,15 @@ TEST (Modulators, DicemoldSmoothingAndSpread)
         last = value;
     }
     // A full swing of 2 over a 24000-sample period moves at most pi/24000*... per 32 samples.
-    EXPECT_LT (largestJump, 2.0 * 3.141592653589793 / 2.0 * kBlock / (kRate / 2.0) + 1e-6);
+    EXPECT_LT (largestJump, kPi * kBlock / (kRate / 2.0) + 1e-6);
 
-    Knobs knobs (dicemold);
-    knobs.setNormalised (3, 0.0f);
+    Knobs knobs (kDicemold);
+    knobs.setNormalised (dicemold::spread, 0.0f);
     EXPECT_EQ (DicemoldRandom::mix (knobs.values, 0.3, -0.9), 0.3) << "Spread 0 follows the shared value";
-    knobs.setNormalised (3, 1.0f);
+    knobs.setNormalised (dicemold::spread, 1.0f);
     EXPECT_EQ (DicemoldRandom::mix (knobs.values, 0.3, -0.9), -0.9) << "Spread 100 is the voice's own";
 
-    knobs.set (2, 5); // 1/4 at 120 BPM: 2 Hz
+    knobs.set (dicemold::sync, 5); // 1/4 at 120 BPM: 2 Hz
     DicemoldRandom synced;
     EXPECT_NEAR (synced.rate (knobs.values, 120.0), 2.0, 1e-12);
 }
@@ -213,8 +216,9 @@ TEST (Modulators, DicemoldSmoothingAndSpread)
 TEST (Modulators, StoophopStepsAndGlide)
 {
     // "1/4" at 120 BPM: every step lasts half a second; Glide 50 %: a half-step move, then still.
-    Knobs knobs (stoophop);
-    knobs.set (0, 100.0).set (1, 0.0).set (2, 50.0).set (3, -50.0).set (4, 4).setNormalised (5, 0.5f);
+    Knobs knobs (kStoophop);
+    knobs.set (stoophop::step1, 100.0).set (stoophop::step2, 0.0).set (stoophop::step3, 50.0).set (stoophop::step4, -50.0)
+        .set (stoophop::rate, 4).setNormalised (stoophop::glide, 0.5f);
     StoophopSteps steps;
     const int blocksPerStep = 24000 / kBlock;
     std::vector<double> values;

@@ -2,7 +2,9 @@
 
 // Signals, measurements and a block driver shared by the shaper and filter tests.
 
-#include "ModuleCatalogue.h"
+#include "engine/EngineRandom.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +13,6 @@
 
 namespace testsignals
 {
-    constexpr double kPi = 3.141592653589793;
-
     inline std::vector<float> sine (double frequency, double amplitude, double sampleRate, int samples)
     {
         std::vector<float> out ((size_t) samples);
@@ -22,7 +22,7 @@ namespace testsignals
     }
 
     // Uniform white noise in [-amplitude, amplitude) from a fixed xorshift sequence.
-    inline std::vector<float> noise (double amplitude, int samples, uint32_t seed = 0x2545f491u)
+    inline std::vector<float> noise (double amplitude, int samples, uint32_t seed = engine_random::kDefaultSeed)
     {
         std::vector<float> out ((size_t) samples);
         for (auto& v : out)

@@ -308,7 +308,6 @@ TEST (Creasemonger, PairedSamplesEqualSampleBySample)
 // blocks and crossfades; the outputs and states must agree bit for bit.
 namespace
 {
-    constexpr double kPlainPi = 3.14159265358979323846;
 
     double shaperValue (int module, int knob, float normalised)
     {
@@ -333,8 +332,8 @@ namespace
             m.driveGain = std::pow (10.0, shaperValue (1, 0, knobs[0]) / 20.0);
             m.bias = shaperValue (1, 1, knobs[1]) / 100.0 * 0.5;
             m.makeup = dsp::driveMakeupGain (m.driveGain, level);
-            m.toneCoef = 1.0 - std::exp (-2.0 * kPlainPi * std::min (0.45 * rate, shaperValue (1, 2, knobs[2])) / rate);
-            m.dcPole = std::exp (-2.0 * kPlainPi * 5.0 / rate);
+            m.toneCoef = 1.0 - std::exp (-2.0 * kPi * std::min (0.45 * rate, shaperValue (1, 2, knobs[2])) / rate);
+            m.dcPole = std::exp (-2.0 * kPi * 5.0 / rate);
             m.biasOffset = std::tanh (m.bias);
             m.cachedDrive = knobs[0], m.cachedBias = knobs[1], m.cachedTone = knobs[2], m.cachedRate = rate, m.cachedLevel = level;
         }
@@ -392,9 +391,9 @@ namespace
         }
         if (! (m.cachedRate == rate) || m.cachedChannels != channels)
         {
-            m.dcPole = std::exp (-2.0 * kPlainPi * 5.0 / rate);
+            m.dcPole = std::exp (-2.0 * kPi * 5.0 / rate);
             m.msCoef = 1.0 - std::exp (-1.0 / (0.05 * rate * channels));
-            m.lowCoef = 1.0 - std::exp (-2.0 * kPlainPi * 1500.0 / rate);
+            m.lowCoef = 1.0 - std::exp (-2.0 * kPi * 1500.0 / rate);
             m.shelf = std::pow (10.0, 0.2) - 1.0;
             m.cachedRate = rate, m.cachedChannels = channels;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 #include "engine/Wavetables.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 
 namespace sourcetest
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr int kBlock = 32;
 
     // A source's eight knobs, set in the knobs' own units.

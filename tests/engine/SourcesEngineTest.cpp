@@ -3,9 +3,9 @@
 // treat their states as the instrument expects.
 
 #include "EngineTestSupport.h"
-#include "ModuleCatalogue.h"
 #include "engine/EngineRandom.h"
-#include "engine/ModuleTypes.h"
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
 #include "engine/SynthEngine.h"
 #include "support/AllocationGuard.h"
 
@@ -23,15 +23,14 @@ namespace
     // other slot is empty.
     void useSource (MoonforgeProcessor& processor, int slot, int module)
     {
-        for (int s = 1; s <= kNumSlots; ++s)
-            setParameter (processor, "s" + juce::String (s) + "_in", s == slot + 1 ? 1.0f : 0.0f);
+        for (int s = 0; s < kNumSlots; ++s)
+            setParameter (processor, getInParameterId (s), s == slot ? 1.0f : 0.0f);
 
-        const juce::String prefix = "s" + juce::String (slot + 1);
-        setParameter (processor, prefix + "_type", (float) module);
-        const auto* spec = findModule (modules::kFamilySource, module);
+        setParameter (processor, getTypeParameterId (slot), (float) module);
+        const auto* spec = findModule (ModuleFamily::source, module);
 
         for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, prefix + "_k" + juce::String (k + 1),
+            setParameter (processor, getKnobParameterId (slot, k),
                           k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
     }
 

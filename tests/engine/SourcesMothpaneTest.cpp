@@ -1,5 +1,7 @@
 #include "SourceTestSupport.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 #include "engine/Wavetables.h"
 
@@ -13,13 +15,12 @@ namespace
 {
     using namespace sourcetest;
 
-    constexpr int kMothpane = 2;
-    enum { table, position, warp, amount, octave, fine, unison, level };
+    using modules::kMothpane;
 
-    Knobs mothpane (int tableIndex, double positionPercent, int unisonCount)
+    Knobs mothpaneKnobs (int tableIndex, double positionPercent, int unisonCount)
     {
         Knobs k (kMothpane);
-        k.set (table, tableIndex).set (position, positionPercent).set (unison, unisonCount).setNormalised (level, 1.0f);
+        k.set (mothpane::table, tableIndex).set (mothpane::position, positionPercent).set (mothpane::unison, unisonCount).setNormalised (mothpane::level, 1.0f);
         return k;
     }
 
@@ -60,16 +61,16 @@ TEST (Mothpane, FourCopyLoopsEqualTheOneCopyForm)
         {
             MothpaneOsc fast, plain;
             uint32_t seedA = 12345, seedB = 12345;
-            Knobs knobs = mothpane (c.copies % 8, c.posFrom, c.copies);
-            knobs.set (warp, c.warpMode);
-            fast.resetForVoiceStart (seedA, knobs.values[unison]);
-            plain.resetForVoiceStart (seedB, knobs.values[unison]);
+            Knobs knobs = mothpaneKnobs (c.copies % 8, c.posFrom, c.copies);
+            knobs.set (mothpane::warp, c.warpMode);
+            fast.resetForVoiceStart (seedA, knobs.values[mothpane::unison]);
+            plain.resetForVoiceStart (seedB, knobs.values[mothpane::unison]);
 
             for (int block = 0; block < 8; ++block)
             {
                 const double t = block / 7.0;
-                knobs.setNormalised (amount, (float) (c.amountFrom + (c.amountTo - c.amountFrom) * t));
-                knobs.set (position, c.posFrom + (c.posTo - c.posFrom) * t);
+                knobs.setNormalised (mothpane::amount, (float) (c.amountFrom + (c.amountTo - c.amountFrom) * t));
+                knobs.set (mothpane::position, c.posFrom + (c.posTo - c.posFrom) * t);
                 const double pitch = c.pitchFrom + (c.pitchTo - c.pitchFrom) * t;
                 const int n = lengths[block];
                 float l1[32] {}, r1[32] {}, l2[32] {}, r2[32] {};
@@ -97,7 +98,7 @@ TEST (Mothpane, OneCopyReadsTheFrameAtItsPhaseWithUnitGain)
     for (const auto& c : cases)
     {
         MothpaneOsc osc;
-        const Knobs knobs = mothpane (5, c.positionPercent, 1);
+        const Knobs knobs = mothpaneKnobs (5, c.positionPercent, 1);
         float left[32] {}, right[32] {};
         EXPECT_FALSE (osc.render (knobs.values, pitch, rate, left, right, 32, 1.0f, 1.0f));
         EXPECT_EQ (osc.bankLevel, 4); // 1000 Hz x 32 harmonics = 32000 Hz, the limit at 48 kHz
@@ -133,8 +134,8 @@ TEST (Mothpane, BankLevelFollowsTheLimitForPitchWarpAndUnison)
     for (const auto& c : cases)
     {
         MothpaneOsc osc;
-        Knobs knobs = mothpane (3, 0.0, c.copies);
-        knobs.set (warp, c.warpMode).setNormalised (amount, c.amountValue);
+        Knobs knobs = mothpaneKnobs (3, 0.0, c.copies);
+        knobs.set (mothpane::warp, c.warpMode).setNormalised (mothpane::amount, c.amountValue);
         float left[32] {}, right[32] {};
         osc.render (knobs.values, pitchOf (c.hz), c.rate, left, right, 32, 1.0f, 1.0f);
         EXPECT_EQ (osc.bankLevel, c.expected) << c.rate << " " << c.hz << " " << c.copies << " " << c.warpMode;
@@ -147,7 +148,7 @@ TEST (Mothpane, ALevelChangeCrossfadesOverExactlyOneBlock)
     // new one; the next block reads the new level alone.
     const double rate = 48000.0;
     MothpaneOsc osc;
-    const Knobs knobs = mothpane (3, 0.0, 1);
+    const Knobs knobs = mothpaneKnobs (3, 0.0, 1);
     float left[32] {}, right[32] {};
     osc.render (knobs.values, pitchOf (1000.0), rate, left, right, 32, 1.0f, 1.0f);
     ASSERT_EQ (osc.bankLevel, 4);
@@ -186,15 +187,15 @@ TEST (Mothpane, WarpNormalisersAndPlainReadingAtZeroAmount)
     float left[32] {}, right[32] {};
     {
         MothpaneOsc osc;
-        Knobs knobs = mothpane (3, 0.0, 1);
-        knobs.set (warp, 1).setNormalised (amount, 0.5f);
+        Knobs knobs = mothpaneKnobs (3, 0.0, 1);
+        knobs.set (mothpane::warp, 1).setNormalised (mothpane::amount, 0.5f);
         osc.render (knobs.values, 60.0, 48000.0, left, right, 32, 1.0f, 1.0f);
         EXPECT_NEAR (osc.previousNormaliser, std::sqrt (2.0), 1e-6);
     }
     {
         MothpaneOsc osc;
-        Knobs knobs = mothpane (3, 0.0, 1);
-        knobs.set (warp, 2).setNormalised (amount, 1.0f);
+        Knobs knobs = mothpaneKnobs (3, 0.0, 1);
+        knobs.set (mothpane::warp, 2).setNormalised (mothpane::amount, 1.0f);
         osc.render (knobs.values, 60.0, 48000.0, left, right, 32, 1.0f, 1.0f);
         EXPECT_NEAR (osc.previousNormaliser, 1.1487, 1e-4);
     }
@@ -203,8 +204,8 @@ TEST (Mothpane, WarpNormalisersAndPlainReadingAtZeroAmount)
     for (int warpMode : { 1, 2 })
     {
         MothpaneOsc plain, warped;
-        Knobs a = mothpane (6, 40.0, 1), b = mothpane (6, 40.0, 1);
-        b.set (warp, warpMode);
+        Knobs a = mothpaneKnobs (6, 40.0, 1), b = mothpaneKnobs (6, 40.0, 1);
+        b.set (mothpane::warp, warpMode);
         float l1[32] {}, r1[32] {}, l2[32] {}, r2[32] {};
 
         for (int block = 0; block < 3; ++block)
@@ -220,7 +221,7 @@ TEST (Mothpane, WarpNormalisersAndPlainReadingAtZeroAmount)
 TEST (Mothpane, UnisonSpreadsAcrossTheFieldAtTheCopiesPitches)
 {
     MothpaneOsc osc;
-    const Knobs knobs = mothpane (3, 0.0, 7);
+    const Knobs knobs = mothpaneKnobs (3, 0.0, 7);
     float left[32] {}, right[32] {};
     EXPECT_TRUE (osc.render (knobs.values, 60.0, 48000.0, left, right, 32, 1.0f, 1.0f));
     EXPECT_NEAR (osc.ratios[0], std::pow (2.0, -12.0 / 1200.0), 1e-12);
@@ -240,19 +241,19 @@ TEST (Mothpane, UnisonSpreadsAcrossTheFieldAtTheCopiesPitches)
 TEST (Mothpane, ResetsClearWhatTheyShould)
 {
     MothpaneOsc osc;
-    Knobs knobs = mothpane (3, 50.0, 5);
+    Knobs knobs = mothpaneKnobs (3, 50.0, 5);
     float left[32] {}, right[32] {};
     osc.render (knobs.values, 60.0, 48000.0, left, right, 32, 1.0f, 1.0f);
 
     uint32_t seed = 99;
-    osc.resetForVoiceStart (seed, knobs.values[unison]);
+    osc.resetForVoiceStart (seed, knobs.values[mothpane::unison]);
     EXPECT_EQ (osc.bankLevel, -1);
     EXPECT_EQ (osc.previousPosition, -1.0f);
     EXPECT_NE (osc.phases[0], osc.phases[1]);
     EXPECT_EQ (osc.cachedUnison, 5); // caches stay
 
-    knobs.set (unison, 1);
-    osc.resetForVoiceStart (seed, knobs.values[unison]);
+    knobs.set (mothpane::unison, 1);
+    osc.resetForVoiceStart (seed, knobs.values[mothpane::unison]);
     EXPECT_EQ (osc.phases[0], 0.0);
 
     osc.phases[2] = 0.5;
@@ -274,7 +275,7 @@ TEST (Mothpane, NothingFoldsBelowSixteenKilohertzAcrossTheKeyboard)
         {
             const BinExactTone tone (nearHz, rate, size);
             MothpaneOsc osc;
-            const Knobs knobs = mothpane (3, 0.0, 1);
+            const Knobs knobs = mothpaneKnobs (3, 0.0, 1);
             const auto out = renderBlocks (size + 1024, [&] (float* l, float* r, int n)
                                            { osc.render (knobs.values, pitchOf (tone.hz), rate, l, r, n, 1.0f, 1.0f); });
             ASSERT_TRUE (allFinite (out.left));

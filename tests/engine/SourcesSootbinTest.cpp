@@ -2,6 +2,8 @@
 
 #include "engine/EngineRandom.h"
 #include "engine/Loudness.h"
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +17,13 @@ namespace
 {
     using namespace sourcetest;
 
-    constexpr int kSootbin = 5;
-    enum { colour, dust, tune, resonance, level };
+    using modules::kSootbin;
 
-    Knobs sootbin (float colourValue, float resonanceValue, float dustValue = 0.0f)
+    Knobs sootbinKnobs (float colourValue, float resonanceValue, float dustValue = 0.0f)
     {
         Knobs k (kSootbin);
-        k.setNormalised (colour, colourValue).setNormalised (resonance, resonanceValue).setNormalised (dust, dustValue)
-         .set (tune, 0.0).setNormalised (level, 1.0f);
+        k.setNormalised (sootbin::colour, colourValue).setNormalised (sootbin::resonance, resonanceValue).setNormalised (sootbin::dust, dustValue)
+         .set (sootbin::tune, 0.0).setNormalised (sootbin::level, 1.0f);
         return k;
     }
 
@@ -111,7 +112,7 @@ TEST (Sootbin, HalfColourIsWhiteNoiseTimesItsGain)
     // Colour 50 %, no resonance, no dust: sqrt 3 x the generator's draw x colourGain[64].
     SootbinNoise noise;
     noise.seed (777);
-    const auto out = play (noise, sootbin (0.5f, 0.0f), 60.0, 48000.0, 256);
+    const auto out = play (noise, sootbinKnobs (0.5f, 0.0f), 60.0, 48000.0, 256);
     const double gain = tablesAt (48000.0).colourGain[64];
     uint32_t state = 777;
 
@@ -139,7 +140,7 @@ TEST (Sootbin, EveryColourAndResonanceHasTheSameWeightedLoudness)
             {
                 SootbinNoise noise;
                 noise.seed (4242);
-                const auto out = play (noise, sootbin (c, setting.resonance), setting.pitch, rate, (int) (setting.seconds * rate));
+                const auto out = play (noise, sootbinKnobs (c, setting.resonance), setting.pitch, rate, (int) (setting.seconds * rate));
                 ASSERT_TRUE (allFinite (out.left));
                 const std::vector<float> settled (out.left.begin() + (std::ptrdiff_t) (0.25 * rate), out.left.end());
                 const double db = 10.0 * std::log10 (weightedPower (settled, rate) / (1.0 / 3.0));
@@ -174,7 +175,7 @@ TEST (Sootbin, UnpreparedOrTinyTablesStayQuiet)
     EXPECT_EQ (empty.lookup (0.5, 440.0, 0.5), 0.0);
     SootbinNoise noise;
     float left[32] {}, right[32] {};
-    noise.render (sootbin (0.5f, 1.0f).values, 60.0, 48000.0, empty, left, right, 32, 1.0f, 1.0f);
+    noise.render (sootbinKnobs (0.5f, 1.0f).values, 60.0, 48000.0, empty, left, right, 32, 1.0f, 1.0f);
 
     for (float v : left)
         ASSERT_EQ (v, 0.0f);
@@ -192,9 +193,9 @@ TEST (Sootbin, DustClicksDecayAndResonanceFollowsTheNote)
     {
         // Dust 0: no new clicks, one already started keeps decaying by 0.6 a sample.
         SootbinNoise noise;
-        play (noise, sootbin (0.5f, 0.0f, 0.0f), 60.0, 48000.0, 32);
+        play (noise, sootbinKnobs (0.5f, 0.0f, 0.0f), 60.0, 48000.0, 32);
         noise.click = 1.0;
-        play (noise, sootbin (0.5f, 0.0f, 0.0f), 60.0, 48000.0, 32);
+        play (noise, sootbinKnobs (0.5f, 0.0f, 0.0f), 60.0, 48000.0, 32);
         EXPECT_NEAR (noise.click, std::pow (0.6, 32), 1e-15);
     }
     {
@@ -202,7 +203,7 @@ TEST (Sootbin, DustClicksDecayAndResonanceFollowsTheNote)
         // within a semitone of 440 Hz holds far more power than the white floor.
         SootbinNoise noise;
         noise.seed (99);
-        const auto out = play (noise, sootbin (0.5f, 1.0f), 69.0, 48000.0, 96000);
+        const auto out = play (noise, sootbinKnobs (0.5f, 1.0f), 69.0, 48000.0, 96000);
         const auto spectrum = averagedSpectrum (out.left, 8192);
         const auto peak = std::max_element (spectrum.begin() + 10, spectrum.end()) - spectrum.begin();
         EXPECT_NEAR ((double) peak * 48000.0 / 8192.0, 440.0, 12.0);
@@ -210,8 +211,8 @@ TEST (Sootbin, DustClicksDecayAndResonanceFollowsTheNote)
     {
         // Below 16 Hz the resonance stays at 16 Hz; above 0.45 x the rate it stays there.
         SootbinNoise low, high;
-        play (low, sootbin (0.5f, 0.5f), 0.0, 48000.0, 32);
-        play (high, sootbin (0.5f, 0.5f), 140.0, 48000.0, 32);
+        play (low, sootbinKnobs (0.5f, 0.5f), 0.0, 48000.0, 32);
+        play (high, sootbinKnobs (0.5f, 0.5f), 140.0, 48000.0, 32);
         const double gLow = std::tan (kPi * 16.0 / 48000.0), gHigh = std::tan (kPi * 0.45);
         const double k = std::pow (2.0, -4.0);
         EXPECT_NEAR (low.a1, 1.0 / ((gLow + k) * gLow + 1.0), 1e-12);
@@ -227,7 +228,7 @@ TEST (Sootbin, HighRatesCutAboveTwentyFourKilohertz)
     {
         SootbinNoise noise;
         noise.seed (3);
-        const auto out = play (noise, sootbin (0.5f, 0.0f), 60.0, rate, 65536);
+        const auto out = play (noise, sootbinKnobs (0.5f, 0.0f), 60.0, rate, 65536);
         const auto spectrum = averagedSpectrum (out.left, 4096);
         double below = 0.0, above = 0.0;
 

@@ -1,5 +1,7 @@
 #include "SourceTestSupport.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +13,13 @@ namespace
 {
     using namespace sourcetest;
 
-    constexpr int kSprockle = 3;
-    enum { ratio, index, feedback, decay, octave, fine, level };
+    using modules::kSprockle;
 
-    Knobs sprockle (int ratioIndex, float indexValue, float feedbackValue, double decayMs)
+    Knobs sprockleKnobs (int ratioIndex, float indexValue, float feedbackValue, double decayMs)
     {
         Knobs k (kSprockle);
-        k.set (ratio, ratioIndex).setNormalised (index, indexValue).setNormalised (feedback, feedbackValue)
-         .set (decay, decayMs).setNormalised (level, 1.0f);
+        k.set (sprockle::ratio, ratioIndex).setNormalised (sprockle::index, indexValue).setNormalised (sprockle::feedback, feedbackValue)
+         .set (sprockle::decay, decayMs).setNormalised (sprockle::level, 1.0f);
         return k;
     }
 
@@ -64,7 +65,7 @@ TEST (Sprockle, IndexZeroIsAPlainSineAtTheNote)
     // Peak 0.8164966 x Level, at the note's frequency (counted by upward zero
     // crossings over one second), the same on both channels.
     SprockleOsc osc;
-    const auto out = render (osc, sprockle (4, 0.0f, 1.0f, 500.0), pitchOf (441.0), 48000.0, 48000);
+    const auto out = render (osc, sprockleKnobs (4, 0.0f, 1.0f, 500.0), pitchOf (441.0), 48000.0, 48000);
     float peak = 0.0f;
     int crossings = 0;
 
@@ -92,14 +93,14 @@ TEST (Sprockle, SidebandCeilingTakesTheIndexAwayFromHighNotes)
         const double edge = c.ceiling / 56.0;
         const double pitch = pitchOf (edge * 1.001);
         SprockleOsc full, none;
-        const auto a = render (full, sprockle (15, 1.0f, 0.0f, 10000.0), pitch, c.rate, 256);
-        const auto b = render (none, sprockle (15, 0.0f, 0.0f, 10000.0), pitch, c.rate, 256);
+        const auto a = render (full, sprockleKnobs (15, 1.0f, 0.0f, 10000.0), pitch, c.rate, 256);
+        const auto b = render (none, sprockleKnobs (15, 0.0f, 0.0f, 10000.0), pitch, c.rate, 256);
         EXPECT_EQ (full.prevIndex, 0.0) << c.rate;
         EXPECT_EQ (0, std::memcmp (a.left.data(), b.left.data(), a.left.size() * sizeof (float))) << c.rate;
 
         // Just inside the edge the index is back.
         SprockleOsc inside;
-        render (inside, sprockle (15, 1.0f, 0.0f, 10000.0), pitchOf (edge * 0.98), c.rate, 64);
+        render (inside, sprockleKnobs (15, 1.0f, 0.0f, 10000.0), pitchOf (edge * 0.98), c.rate, 64);
         EXPECT_GT (inside.prevIndex, 0.0) << c.rate;
     }
 }
@@ -109,13 +110,13 @@ TEST (Sprockle, DecayFallsSixtyDecibelsAndHoldsAtItsMaximum)
     {
         // Decay 10 ms: after 10 ms the index envelope is down 60 dB.
         SprockleOsc osc;
-        render (osc, sprockle (4, 1.0f, 0.0f, 10.0), 60.0, 48000.0, 480);
+        render (osc, sprockleKnobs (4, 1.0f, 0.0f, 10.0), 60.0, 48000.0, 480);
         EXPECT_NEAR (osc.indexEnv, 1e-3, 1e-6);
     }
     {
         // The first block already runs one block into the decay; no ramp from it.
         SprockleOsc osc;
-        render (osc, sprockle (4, 1.0f, 0.0f, 100.0), 60.0, 48000.0, 32);
+        render (osc, sprockleKnobs (4, 1.0f, 0.0f, 100.0), 60.0, 48000.0, 32);
         const double oneBlock = std::pow (10.0, -3.0 * 32 / (0.1 * 48000.0));
         EXPECT_NEAR (osc.indexEnv, oneBlock, 1e-7); // the knob holds 100 ms to float precision
         EXPECT_DOUBLE_EQ (osc.prevIndex, 8.0 * osc.indexEnv);
@@ -123,9 +124,9 @@ TEST (Sprockle, DecayFallsSixtyDecibelsAndHoldsAtItsMaximum)
     {
         // Turning Decay fully up mid-note freezes the envelope where it stands.
         SprockleOsc osc;
-        render (osc, sprockle (4, 1.0f, 0.0f, 100.0), 60.0, 48000.0, 320);
+        render (osc, sprockleKnobs (4, 1.0f, 0.0f, 100.0), 60.0, 48000.0, 320);
         const double held = osc.indexEnv;
-        render (osc, sprockle (4, 1.0f, 0.0f, 10000.0), 60.0, 48000.0, 4800);
+        render (osc, sprockleKnobs (4, 1.0f, 0.0f, 10000.0), 60.0, 48000.0, 4800);
         EXPECT_EQ (osc.indexEnv, held);
         osc.restartIndex();
         EXPECT_EQ (osc.indexEnv, 1.0);
@@ -134,7 +135,7 @@ TEST (Sprockle, DecayFallsSixtyDecibelsAndHoldsAtItsMaximum)
         // A short block recomputes the factor for its own length.
         SprockleOsc osc;
         float l[32] {}, r[32] {};
-        osc.render (sprockle (4, 1.0f, 0.0f, 100.0).values, 60.0, 48000.0, l, r, 7, 1.0f, 1.0f);
+        osc.render (sprockleKnobs (4, 1.0f, 0.0f, 100.0).values, 60.0, 48000.0, l, r, 7, 1.0f, 1.0f);
         EXPECT_EQ (osc.cachedCount, 7);
         EXPECT_NEAR (osc.indexEnv, std::pow (10.0, -3.0 * 7 / (0.1 * 48000.0)), 1e-7);
     }
@@ -145,7 +146,7 @@ TEST (Sprockle, FeedbackIsLimitedByTheSidebandHeadroom)
     // A strong index at a high ratio leaves little room: the feedback is held to
     // the table's limit, below the knob.
     SprockleOsc osc;
-    render (osc, sprockle (15, 1.0f, 1.0f, 10000.0), 60.0, 48000.0, 32);
+    render (osc, sprockleKnobs (15, 1.0f, 1.0f, 10000.0), 60.0, 48000.0, 32);
     const double fm = 440.0 * std::pow (2.0, (60.0 - 69.0) / 12.0) * 11.0;
     const double headroom = std::log (1000.0 * 8.0) * fm / 24000.0;
     const double limit = 1.0 / std::cosh (solveHeadroom (headroom));
@@ -154,14 +155,14 @@ TEST (Sprockle, FeedbackIsLimitedByTheSidebandHeadroom)
 
     // A tiny index lets the knob through.
     SprockleOsc quiet;
-    render (quiet, sprockle (15, 0.01f, 0.7f, 10000.0), 60.0, 48000.0, 32);
+    render (quiet, sprockleKnobs (15, 0.01f, 0.7f, 10000.0), 60.0, 48000.0, 32);
     EXPECT_FLOAT_EQ ((float) quiet.prevFeedback, 0.7f);
 }
 
 TEST (Sprockle, ResetsFromSilenceClearPhasesAndRamps)
 {
     SprockleOsc osc;
-    render (osc, sprockle (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 320);
+    render (osc, sprockleKnobs (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 320);
     osc.resetForSilence();
     EXPECT_EQ (osc.carrierPhase, 0.0);
     EXPECT_EQ (osc.modPhase, 0.0);
@@ -172,8 +173,8 @@ TEST (Sprockle, ResetsFromSilenceClearPhasesAndRamps)
 
     // Restarted, it plays exactly what a fresh one plays.
     SprockleOsc fresh;
-    const auto a = render (osc, sprockle (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 256);
-    const auto b = render (fresh, sprockle (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 256);
+    const auto a = render (osc, sprockleKnobs (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 256);
+    const auto b = render (fresh, sprockleKnobs (6, 0.8f, 0.5f, 300.0), 57.0, 48000.0, 256);
     EXPECT_EQ (0, std::memcmp (a.left.data(), b.left.data(), a.left.size() * sizeof (float)));
 }
 
@@ -189,7 +190,7 @@ TEST (Sprockle, SidebandsFoldNoLowerThanTheCeilingAllowsAcrossTheKeyboard)
         {
             const BinExactTone tone (nearHz, rate, size);
             SprockleOsc osc;
-            const auto out = render (osc, sprockle (1, 0.6f, 0.0f, 10000.0), pitchOf (tone.hz), rate, size + 1024);
+            const auto out = render (osc, sprockleKnobs (1, 0.6f, 0.0f, 10000.0), pitchOf (tone.hz), rate, size + 1024);
             ASSERT_TRUE (allFinite (out.left));
             EXPECT_GT (meanSquare (out.left), 0.01) << rate << " " << nearHz;
             const auto power = powerSpectrum (out.left, 1024, size);

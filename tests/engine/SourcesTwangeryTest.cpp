@@ -1,5 +1,7 @@
 #include "SourceTestSupport.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
 #include "engine/Sources.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,13 @@ namespace
 {
     using namespace sourcetest;
 
-    constexpr int kTwangery = 4;
-    enum { excite, damping, brightness, body, decay, octave, level };
+    using modules::kTwangery;
 
-    Knobs twangery (int exciteMode, float dampingValue, float brightnessValue, float bodyValue, double decayMs)
+    Knobs twangeryKnobs (int exciteMode, float dampingValue, float brightnessValue, float bodyValue, double decayMs)
     {
         Knobs k (kTwangery);
-        k.set (excite, exciteMode).setNormalised (damping, dampingValue).setNormalised (brightness, brightnessValue)
-         .setNormalised (body, bodyValue).set (decay, decayMs).setNormalised (level, 1.0f);
+        k.set (twangery::excite, exciteMode).setNormalised (twangery::damping, dampingValue).setNormalised (twangery::brightness, brightnessValue)
+         .setNormalised (twangery::body, bodyValue).set (twangery::decay, decayMs).setNormalised (twangery::level, 1.0f);
         return k;
     }
 
@@ -60,7 +61,7 @@ TEST (Twangery, WithoutALineItRendersNothing)
     TwangeryString string;
     string.seed (5);
     float left[32] {}, right[32] {};
-    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.3f, 1000.0);
+    const Knobs knobs = twangeryKnobs (0, 0.3f, 0.6f, 0.3f, 1000.0);
     EXPECT_FALSE (string.render (knobs.values, 60.0, 48000.0, nullptr, 0, true, left, right, 32, 1.0f, 1.0f));
 
     for (float v : left)
@@ -77,7 +78,7 @@ TEST (Twangery, APluckRingsDownSixtyDecibelsInTheDecayTime)
     for (double rate : { 48000.0, 96000.0 })
     {
         StringUnderTest s (rate);
-        const auto out = s.play (twangery (0, 0.0f, 0.2f, 0.0f, 1000.0), 57.0, (int) (1.3 * rate));
+        const auto out = s.play (twangeryKnobs (0, 0.0f, 0.2f, 0.0f, 1000.0), 57.0, (int) (1.3 * rate));
         ASSERT_TRUE (allFinite (out.left));
         const double drop = rmsDb (out.left, 0.1, 0.1, rate) - rmsDb (out.left, 1.1, 0.1, rate);
         EXPECT_NEAR (drop, 60.0, 3.0) << rate;
@@ -90,13 +91,13 @@ TEST (Twangery, ThePluckKeepsItsHarmonicPhasesAndTakesTheExpectedMagnitudes)
     // A 200 Hz string at 48 kHz has a whole-sample period of 240: the burst's
     // first six harmonics, with the correction, have exactly the expected power.
     StringUnderTest s (48000.0);
-    const Knobs knobs = twangery (0, 0.3f, 0.5f, 0.0f, 1000.0);
+    const Knobs knobs = twangeryKnobs (0, 0.3f, 0.5f, 0.0f, 1000.0);
     float left[32] {}, right[32] {};
 
     // Run the coefficient design through a first block of silence from Bow with
     // the gate off, then ask for a pluck.
     Knobs silent = knobs;
-    silent.set (excite, 1);
+    silent.set (twangery::excite, 1);
     s.string.render (silent.values, pitchOf (200.0), 48000.0, s.line.data(), (int) s.line.size(), false, left, right, 32, 1.0f, 1.0f);
     ASSERT_NEAR (s.string.period, 240.0, 1e-9);
 
@@ -162,8 +163,8 @@ TEST (Twangery, PitchIsHeldBetweenTwentyHertzAndAQuarterOfTheRate)
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
     {
         StringUnderTest low (rate), high (rate);
-        low.play (twangery (0, 0.3f, 0.6f, 0.3f, 1000.0), 0.0, 32);
-        high.play (twangery (0, 0.3f, 0.6f, 0.3f, 1000.0), 155.0, 32); // above 48 kHz
+        low.play (twangeryKnobs (0, 0.3f, 0.6f, 0.3f, 1000.0), 0.0, 32);
+        high.play (twangeryKnobs (0, 0.3f, 0.6f, 0.3f, 1000.0), 155.0, 32); // above 48 kHz
         EXPECT_NEAR (low.string.period, rate / 20.0, 1e-9) << rate;
         EXPECT_NEAR (high.string.period, 4.0, 1e-9) << rate;
         EXPECT_LE (low.string.period, (double) low.line.size() - 4.0);
@@ -173,7 +174,7 @@ TEST (Twangery, PitchIsHeldBetweenTwentyHertzAndAQuarterOfTheRate)
 TEST (Twangery, SmallBendsKeepTheIntegerDelay)
 {
     StringUnderTest s (48000.0);
-    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.0f, 2000.0);
+    const Knobs knobs = twangeryKnobs (0, 0.3f, 0.6f, 0.0f, 2000.0);
     s.play (knobs, 60.0, 64);
     const int delay = s.string.delayInt;
 
@@ -192,7 +193,7 @@ TEST (Twangery, BowSustainsWhileHeldAndRingsOutAfterRelease)
     for (int mode : { 1, 2 })
     {
         StringUnderTest s (48000.0);
-        const Knobs knobs = twangery (mode, 0.3f, 0.6f, 0.3f, 5000.0);
+        const Knobs knobs = twangeryKnobs (mode, 0.3f, 0.6f, 0.3f, 5000.0);
         const auto held = s.play (knobs, 50.0, 96000, true);
         const double early = rmsDb (held.left, 0.5, 0.2, 48000.0), late = rmsDb (held.left, 1.7, 0.2, 48000.0);
         EXPECT_NEAR (early, late, 1.5) << mode;  // sustained
@@ -209,7 +210,7 @@ TEST (Twangery, BowSustainsWhileHeldAndRingsOutAfterRelease)
 TEST (Twangery, ARetriggerPlucksIntoTheRingingLine)
 {
     StringUnderTest s (48000.0);
-    const Knobs knobs = twangery (0, 0.3f, 0.6f, 0.0f, 4000.0);
+    const Knobs knobs = twangeryKnobs (0, 0.3f, 0.6f, 0.0f, 4000.0);
     s.play (knobs, 60.0, 4800);
     const float before = s.line[100];
     s.string.seed (0xabcdefu);
@@ -231,8 +232,8 @@ TEST (Twangery, BodyAtFullIsOnlyTheResonances)
     // With Body 100 the plain string is gone: a 5 kHz string shows little of its
     // fundamental: the highest resonance, at 1250 Hz, is far below it.
     StringUnderTest plain (48000.0), boxed (48000.0);
-    const auto a = plain.play (twangery (0, 0.3f, 0.8f, 0.0f, 2000.0), pitchOf (5000.0), 8192);
-    const auto b = boxed.play (twangery (0, 0.3f, 0.8f, 1.0f, 2000.0), pitchOf (5000.0), 8192);
+    const auto a = plain.play (twangeryKnobs (0, 0.3f, 0.8f, 0.0f, 2000.0), pitchOf (5000.0), 8192);
+    const auto b = boxed.play (twangeryKnobs (0, 0.3f, 0.8f, 1.0f, 2000.0), pitchOf (5000.0), 8192);
     const auto pa = powerSpectrum (a.left, 0, 8192), pb = powerSpectrum (b.left, 0, 8192);
     auto band = [] (const std::vector<double>& p, double hz)
     {
@@ -265,7 +266,7 @@ TEST (Twangery, RenderedBitsArePinned)
     for (const auto& c : cases)
     {
         StringUnderTest s (48000.0);
-        Knobs knobs = twangery (c.mode, 0.4f, 0.6f, c.bodyFrom, 900.0);
+        Knobs knobs = twangeryKnobs (c.mode, 0.4f, 0.6f, c.bodyFrom, 900.0);
         uint64_t h = 0xcbf29ce484222325ull;
 
         for (int round = 0; round < 40; ++round)
@@ -276,7 +277,7 @@ TEST (Twangery, RenderedBitsArePinned)
             for (int b = 0; b < 8; ++b)
             {
                 const float t = std::min (1.0f, (float) (round * 8 + b) / 120.0f);
-                knobs.setNormalised (body, c.bodyFrom + (c.bodyTo - c.bodyFrom) * t);
+                knobs.setNormalised (twangery::body, c.bodyFrom + (c.bodyTo - c.bodyFrom) * t);
                 const int n = lengths[b];
                 float left[32] {}, right[32] {};
                 s.string.render (knobs.values, c.pitch, s.rate, s.line.data(), (int) s.line.size(), round < 30,

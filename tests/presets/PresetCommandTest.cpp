@@ -1,4 +1,4 @@
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "ProcessorProbe.h"
 #include "presets/FactoryLibrary.h"
 #include "presets/PresetCommands.h"

@@ -50,8 +50,8 @@ TEST (HostDescription, DescribesOneEffectWithTheInstrumentsIdentity)
     EXPECT_TRUE (collection.packageNames[0].isNotEmpty());
     EXPECT_NE (collection.packageNames[0], "Quillhaven");
     EXPECT_EQ (collection.packageNames[1], "Quillhaven");
-    EXPECT_EQ (collection.packageVersion, 0x103u);
-    EXPECT_EQ (versionText (collection.packageVersion), "0.1.3");
+    EXPECT_EQ (collection.packageVersion, (uint32_t) JucePlugin_VersionCode);
+    EXPECT_EQ (versionText (collection.packageVersion), JucePlugin_VersionString);
 
     const auto& effect = described.effect();
     // The plug-in name goes in front of the processor's own list, which holds the
@@ -163,7 +163,7 @@ TEST (HostDescription, TextNamesTheComponentsAndNodes)
     const auto text = describeAsText (described.collection);
 
     EXPECT_TRUE (text.contains ("names: Quillhaven"));
-    EXPECT_TRUE (text.contains ("package version: 0.1.3"));
+    EXPECT_TRUE (text.contains ("package version: " JucePlugin_VersionString));
     EXPECT_TRUE (text.contains ("component 1: mono output, input stem mono"));
     EXPECT_TRUE (text.contains ("component 2: stereo output, input stem stereo"));
     EXPECT_TRUE (text.contains ("MIDI input node: \"Quillhaven\", channel mask 0xffff"));

@@ -146,9 +146,9 @@ TEST (MidiWalk, ControllersWheelPressureAndPanic)
 
     EXPECT_NEAR (engine.bend, 8191.0f / 8192.0f, 1e-6f);
     EXPECT_FLOAT_EQ (engine.wheel, 1.0f);
-    EXPECT_FLOAT_EQ (engine.liveSources[7], 1.0f);
+    EXPECT_FLOAT_EQ (engine.liveSources[RouteSource::modWheel], 1.0f);
     EXPECT_FLOAT_EQ (engine.aftertouch, 64.0f / 127.0f);
-    EXPECT_FLOAT_EQ (engine.liveSources[8], 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ (engine.liveSources[RouteSource::aftertouch], 64.0f / 127.0f);
     EXPECT_FALSE (engine.voices[0].gate);
     EXPECT_FALSE (engine.voices[0].sustained);
     EXPECT_EQ (engine.voices[0].ampStage, 3);

@@ -1,5 +1,7 @@
 #include "ArtFixtures.h"
 
+#include "engine/ModuleCatalogue.h"
+
 #include <gtest/gtest.h>
 
 using qktest::FakeTable;

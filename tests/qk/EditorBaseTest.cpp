@@ -22,6 +22,13 @@ namespace
         int releases = 0;
     };
 
+    // The product a stub editor names; the toolkit shows whatever its editor passes in.
+    const qk::ProductInfo& stubProduct()
+    {
+        static const qk::ProductInfo product { "Stub Synth", "Stub Works", "9.8.7", "https://stub.example" };
+        return product;
+    }
+
     // A table with panel and logo art and the shared defaults, like a real face's.
     qktest::FakeTable& facelikeTable()
     {
@@ -39,7 +46,7 @@ namespace
 TEST (EditorBase, LetterboxesTheDesignIntoTheWindow)
 {
     StubProcessor processor;
-    StubEditor editor (processor, 1280, 840);
+    StubEditor editor (processor, stubProduct(), 1280, 840);
 
     struct Case { int w, h; float scale; juce::Rectangle<int> fitted; };
     const Case cases[] = {
@@ -60,7 +67,7 @@ TEST (EditorBase, LetterboxesTheDesignIntoTheWindow)
     EXPECT_EQ (editor.getContentBounds(), juce::Rectangle<int> (6, 210 + 15 + 6, 628, 420 - 15 - 12));
     EXPECT_EQ (editor.layoutRect ("nothing", { 100, 100, 10, 10 }), juce::Rectangle<int> (50, 260, 5, 5));
 
-    StubEditor degenerate (processor, 0, 0);
+    StubEditor degenerate (processor, stubProduct(), 0, 0);
     degenerate.setSize (300, 200);
     EXPECT_FLOAT_EQ (degenerate.getScale(), 1.0f);
     EXPECT_EQ (degenerate.getFittedArea(), juce::Rectangle<int> (0, 0, 300, 200));
@@ -84,7 +91,7 @@ TEST (EditorBase, InitialScaleFollowsTheDisplay)
     EXPECT_EQ (juce::roundToInt (840 * qk::EditorBase::initialScale (1366, 728, 1280, 840)), 655);
 
     StubProcessor processor;
-    StubEditor editor (processor, 1280, 840);
+    StubEditor editor (processor, stubProduct(), 1280, 840);
     editor.applyInitialSize();
     auto* limits = editor.getConstrainer();
     ASSERT_NE (limits, nullptr);
@@ -103,7 +110,7 @@ TEST (EditorBase, AnswersTheControlParameterOnlyUnderAax)
 
     {
         StubProcessor processor;
-        StubEditor editor (processor, 1280, 840);
+        StubEditor editor (processor, stubProduct(), 1280, 840);
         editor.addAndMakeVisible (knob);
         EXPECT_EQ (editor.getControlParameterIndex (label), -1);
         editor.removeChildComponent (&knob);
@@ -112,7 +119,7 @@ TEST (EditorBase, AnswersTheControlParameterOnlyUnderAax)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
     StubProcessor aaxProcessor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    StubEditor editor (aaxProcessor, 1280, 840);
+    StubEditor editor (aaxProcessor, stubProduct(), 1280, 840);
     editor.addAndMakeVisible (knob);
     EXPECT_EQ (editor.getControlParameterIndex (label), 17);
     EXPECT_EQ (editor.getControlParameterIndex (knob), 17);
@@ -127,7 +134,7 @@ TEST (EditorBase, AnswersTheControlParameterOnlyUnderAax)
 TEST (EditorBase, ShowsPanelArtAndTheLogoBadgeOpensTheAboutPanel)
 {
     StubProcessor processor;
-    StubEditor editor (processor, facelikeTable().source(), 1280, 840);
+    StubEditor editor (processor, stubProduct(), facelikeTable().source(), 1280, 840);
     editor.setSize (1280, 840);
 
     ASSERT_NE (editor.kit.panel, nullptr);
@@ -148,6 +155,9 @@ TEST (EditorBase, ShowsPanelArtAndTheLogoBadgeOpensTheAboutPanel)
     editor.setSize (640, 840);
     EXPECT_FLOAT_EQ (editor.kit.scale, 0.5f);
 
+    // The badge carries the maker's name and opens the About panel over the whole editor,
+    // showing the product the editor passed in.
+    EXPECT_EQ (editor.getLogoBadge().getTitle(), "Stub Works");
     EXPECT_EQ (editor.getAboutPanel(), nullptr);
     editor.getLogoBadge().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -155,25 +165,17 @@ TEST (EditorBase, ShowsPanelArtAndTheLogoBadgeOpensTheAboutPanel)
     ASSERT_NE (about, nullptr);
     EXPECT_TRUE (about->isVisible());
     EXPECT_EQ (about->getBounds(), editor.getLocalBounds());
+    EXPECT_EQ (about->nameLabel.getText(), "Stub Synth");
+    EXPECT_EQ (about->versionLabel.getText(), "Version 9.8.7");
 
     editor.setSize (640, 420);
     EXPECT_EQ (about->getBounds(), editor.getLocalBounds());
-    EXPECT_EQ (about->nameLabel.getBounds(), juce::Rectangle<int> (170, 127, 300, 38));
-    EXPECT_EQ (about->closeButton.getBounds(), juce::Rectangle<int> (170, 127 + 138, 300, 28));
-    EXPECT_EQ (about->versionLabel.getText(), "Version 0.1.3");
-    EXPECT_EQ (about->makerLabel.getText(), "Free, from Pebblewick Audio.");
-
-    juce::String opened;
-    about->openLink = [&] (const juce::URL& url) { opened = url.toString (false); };
-    about->linkButton.triggerClick();
     about->closeButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (opened, about->linkButton.getButtonText());
     EXPECT_FALSE (about->isVisible());
-
-    editor.setSize (300, 100);
-    EXPECT_EQ (about->nameLabel.getWidth(), 276);
-    EXPECT_LT (about->nameLabel.getY(), 0);
+    editor.showAbout();
+    EXPECT_TRUE (about->isVisible());
+    EXPECT_EQ (editor.getAboutPanel(), about) << "the panel is made once and shown again";
 
     // Dropping every decoded image tells the derived editor and leaves the art usable:
     // it decodes again on demand.
@@ -189,15 +191,15 @@ TEST (EditorBase, TheLastEditorFreesTheArtCache)
     StubProcessor processor;
     std::weak_ptr<qk::ArtStoreCache> watch;
     {
-        StubEditor first (processor, facelikeTable().source(), 1280, 840);
+        StubEditor first (processor, stubProduct(), facelikeTable().source(), 1280, 840);
         watch = qk::ArtStoreCache::shared();
-        auto second = std::make_unique<StubEditor> (processor, facelikeTable().source(), 1280, 840);
+        auto second = std::make_unique<StubEditor> (processor, stubProduct(), facelikeTable().source(), 1280, 840);
         EXPECT_EQ (first.kit.store, second->kit.store) << "editors share one store";
         second.reset();
         EXPECT_FALSE (watch.expired());
     }
     EXPECT_TRUE (watch.expired());
 
-    StubEditor next (processor, facelikeTable().source(), 1280, 840);
+    StubEditor next (processor, stubProduct(), facelikeTable().source(), 1280, 840);
     EXPECT_NE (next.kit.find ("panel"), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "ArtFixtures.h"
 #include "StubProcessor.h"
 
+#include "engine/ModuleCatalogue.h"
 #include "qk/LookAndFeel.h"
 
 #include <gtest/gtest.h>

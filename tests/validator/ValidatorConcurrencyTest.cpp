@@ -98,7 +98,7 @@ namespace
 
 using ValidatorConcurrency = FormTest;
 
-// The editor opens, runs its timers and closes again, five times, while audio plays.
+// The editor opens and closes again, five times, while audio plays.
 TEST_P (ValidatorConcurrency, EditorOpensAndClosesWhileAudioProcesses)
 {
     if (! instance->hasEditor())

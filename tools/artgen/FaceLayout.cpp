@@ -1,5 +1,8 @@
 #include "FaceLayout.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
+
 namespace artgen
 {
     namespace
@@ -26,16 +29,6 @@ namespace artgen
                                     { 1.2f, 44.0f, 24.0f, 26.0f }, { 164.0f, 9.0f, 18.0f, 18.0f }, {},
                                     juce::Colour (0xff3e4a5e) };
 
-        const std::vector<const char*> kSyncLabels { "Off", "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8",
-                                                     "1/16", "1/32", "1/4T", "1/8T", "1/16T" };
-
-        KnobInfo knob (const char* name) { return { name, {}, false, 0 }; }
-        KnobInfo choiceKnob (const char* name, std::vector<const char*> labels) { return { name, std::move (labels), false, 0 }; }
-        KnobInfo lampKnob (const char* name, std::vector<const char*> labels, int columns)
-        {
-            return { name, std::move (labels), true, columns };
-        }
-
         // Short legends where a label is wider than its key.
         juce::String lampCaption (const juce::String& label)
         {
@@ -49,11 +42,12 @@ namespace artgen
             return label.toUpperCase();
         }
 
-        PlateLayout layOutPlate (const ModuleInfo& m)
+        PlateLayout layOutPlate (const PlateDesign& m)
         {
+            const auto& spec = m.spec();
             const auto& st = styleOf (m.family);
             PlateLayout p;
-            p.artKey = "module" + moduleArtWord (m.name);
+            p.artKey = "module" + moduleArtWord (spec.name);
             p.family = familyWord (m.family);
             p.style = &st;
             p.module = &m;
@@ -62,22 +56,23 @@ namespace artgen
             p.jack = st.jack;
 
             // TWANGERY's excite keys take the band above the first knob row.
-            float y = (m.family == Family::source && ! m.rows.empty() && m.rows.front().size() == 1
-                       && m.knobs[(size_t) m.rows.front().front()].lamps) ? 46.0f : st.firstRowY;
+            float y = (m.family == ModuleFamily::source && ! m.rows.empty() && m.rows.front().size() == 1
+                       && m.lampsOf (m.rows.front().front()) != nullptr) ? 46.0f : st.firstRowY;
             const float contentWidth = st.columnPitch * (float) st.columns;
 
             for (auto& row : m.rows)
             {
-                const auto& first = m.knobs[(size_t) row.front()];
-                if (row.size() == 1 && first.lamps)
+                const auto& first = spec.knobs[row.front()];
+                const auto* lamps = m.lampsOf (row.front());
+                if (row.size() == 1 && lamps != nullptr)
                 {
-                    const int columns = first.lampColumns;
-                    const int lines = ((int) first.labels.size() + columns - 1) / columns;
+                    const int columns = lamps->columns;
+                    const int lines = (first.numLabels + columns - 1) / columns;
                     const float keyWidth = (contentWidth - 2.0f * (float) (columns - 1)) / (float) columns;
                     std::vector<Key> keys;
-                    for (size_t i = 0; i < first.labels.size(); ++i)
+                    for (int i = 0; i < first.numLabels; ++i)
                     {
-                        const int c = (int) i % columns, r = (int) i / columns;
+                        const int c = i % columns, r = i / columns;
                         keys.push_back ({ p.artKey + camelCaseWords (first.name) + labelArtWord (first.labels[i]) + "Lit",
                                           { st.columnX + (float) c * (keyWidth + 2.0f),
                                             y + kLampLabelHeight + (float) r * (kLampKeyHeight + 1.0f),
@@ -92,18 +87,18 @@ namespace artgen
 
                 for (size_t c = 0; c < row.size(); ++c)
                 {
-                    const auto& k = m.knobs[(size_t) row[c]];
+                    const auto& k = spec.knobs[row[c]];
                     const float x = st.columnX + (float) c * st.columnPitch + (st.columnPitch - st.knobSize) / 2.0f;
                     p.knobs.push_back ({ "knob" + camelCaseWords (k.name), { x, y + kKnobLabelHeight, st.knobSize, st.knobSize },
                                          juce::String (k.name).toUpperCase() });
                 }
-                y += kKnobLabelHeight + st.knobSize + (m.family == Family::source ? 5.0f : kRowGap);
+                y += kKnobLabelHeight + st.knobSize + (m.family == ModuleFamily::source ? 5.0f : kRowGap);
             }
 
             return p;
         }
 
-        PlateLayout blankPlate (Family family, bool missing)
+        PlateLayout blankPlate (ModuleFamily family, bool missing)
         {
             const auto& st = styleOf (family);
             PlateLayout p;
@@ -123,20 +118,23 @@ namespace artgen
         {
             Face f;
 
-            f.slots = {
-                { "slotSource1", Family::source, { 310, 215, 229, 187 } },
-                { "slotSource2", Family::source, { 549, 215, 229, 187 } },
-                { "slotSource3", Family::source, { 788, 215, 229, 187 } },
-                { "slotShaper", Family::shaper, { 1027, 215, 192, 158 } },
-                { "slotFilter1", Family::filter, { 310, 412, 192, 158 } },
-                { "slotFilter2", Family::filter, { 512, 412, 192, 158 } },
-                { "slotMod1", Family::modulator, { 714, 412, 114, 196 } },
-                { "slotMod2", Family::modulator, { 838, 412, 114, 196 } },
-                { "slotMod3", Family::modulator, { 962, 412, 114, 196 } },
-                { "slotFx1", Family::effect, { 672, 16, 190, 180 } },
-                { "slotFx2", Family::effect, { 871, 16, 190, 180 } },
-                { "slotFx3", Family::effect, { 1070, 16, 190, 180 } },
+            // The rack's slots in slot order; each takes its slot's family.
+            const std::pair<const char*, Rect> slotRects[kNumSlots] = {
+                { "slotSource1", { 310, 215, 229, 187 } },
+                { "slotSource2", { 549, 215, 229, 187 } },
+                { "slotSource3", { 788, 215, 229, 187 } },
+                { "slotShaper", { 1027, 215, 192, 158 } },
+                { "slotFilter1", { 310, 412, 192, 158 } },
+                { "slotFilter2", { 512, 412, 192, 158 } },
+                { "slotMod1", { 714, 412, 114, 196 } },
+                { "slotMod2", { 838, 412, 114, 196 } },
+                { "slotMod3", { 962, 412, 114, 196 } },
+                { "slotFx1", { 672, 16, 190, 180 } },
+                { "slotFx2", { 871, 16, 190, 180 } },
+                { "slotFx3", { 1070, 16, 190, 180 } },
             };
+            for (int slot = 0; slot < kNumSlots; ++slot)
+                f.slots.push_back ({ slotRects[slot].first, modules::familyOfSlot (slot), slotRects[slot].second });
 
             f.sections = {
                 { "GLOBAL", { 310, 16, 352, 90 } },
@@ -214,96 +212,112 @@ namespace artgen
                 { "drawer", { 6, 6, 286, 828 } },
             };
 
-            for (auto& m : modules())
+            for (auto& m : plateDesigns())
                 f.plates.push_back (layOutPlate (m));
-            for (auto family : { Family::source, Family::shaper, Family::modulator, Family::effect })
+            // Filter plates are the shapers' size: the standard blank and part-missing plates serve both.
+            for (auto family : { ModuleFamily::source, ModuleFamily::shaper, ModuleFamily::modulator, ModuleFamily::effect })
                 f.plates.push_back (blankPlate (family, false));
-            for (auto family : { Family::source, Family::shaper, Family::modulator, Family::effect })
+            for (auto family : { ModuleFamily::source, ModuleFamily::shaper, ModuleFamily::modulator, ModuleFamily::effect })
                 f.plates.push_back (blankPlate (family, true));
 
             return f;
         }
     }
 
-    const PlateStyle& styleOf (Family family)
+    const PlateStyle& styleOf (ModuleFamily family)
     {
         switch (family)
         {
-            case Family::source:    return wide;
-            case Family::shaper:    return standard;
-            case Family::filter:    return filterStyle;
-            case Family::modulator: return narrow;
-            case Family::effect:    return effect;
+            case ModuleFamily::source:    return wide;
+            case ModuleFamily::shaper:    return standard;
+            case ModuleFamily::filter:    return filterStyle;
+            case ModuleFamily::modulator: return narrow;
+            case ModuleFamily::effect:    return effect;
         }
         return wide;
     }
 
-    const char* familyWord (Family family)
+    const char* familyWord (ModuleFamily family)
     {
         const char* words[] = { "source", "shaper", "filter", "modulator", "effect" };
         return words[(int) family];
     }
 
-    const char* familyTitle (Family family)
+    const char* familyTitle (ModuleFamily family)
     {
         const char* titles[] = { "Sources", "Shapers", "Filters", "Modulators", "Effects" };
         return titles[(int) family];
     }
 
-    const std::vector<ModuleInfo>& modules()
+    const ModuleSpec& PlateDesign::spec() const
     {
-        static const std::vector<ModuleInfo> list {
-            { "GRUBWELL", "Saw Pit", Family::source,
-              { knob ("Shape"), knob ("Width"), knob ("Octave"), knob ("Fine"), knob ("Unison"), knob ("Detune"), knob ("Sub"), knob ("Level") },
-              { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } }, "capBlack" },
-            { "MOTHPANE", "Glass Table", Family::source,
-              { choiceKnob ("Table", { "Glass", "Throat", "Pulse", "Saw", "Organ", "Hollow", "Bell", "Growl" }), knob ("Position"),
-                choiceKnob ("Warp", { "Bend", "Mirror", "Sync" }), knob ("Amount"), knob ("Octave"), knob ("Fine"), knob ("Unison"), knob ("Level") },
-              { { 0, 1, 2, 3 }, { 4, 5, 6, 7 } }, "capBlack" },
-            { "SPROCKLE", "Two-Cog", Family::source,
-              { choiceKnob ("Ratio", { "0.5", "1", "1.41", "1.5", "2", "2.5", "2.76", "3", "3.5", "4", "5", "6", "7", "8", "9", "11" }),
-                knob ("Index"), knob ("Feedback"), knob ("Decay"), knob ("Octave"), knob ("Fine"), knob ("Level") },
-              { { 0, 1, 2, 3 }, { 4, 5, 6 } }, "capBrass" },
-            { "TWANGERY", "Wire Pit", Family::source,
-              { lampKnob ("Excite", { "Pluck", "Bow", "Blow" }, 3), knob ("Damping"), knob ("Brightness"), knob ("Body"), knob ("Decay"),
-                knob ("Octave"), knob ("Level") },
-              { { 0 }, { 1, 2, 3, 4 }, { 5, 6 } }, "capBrass" },
-            { "SOOTBIN", "Hiss Box", Family::source,
-              { knob ("Colour"), knob ("Dust"), knob ("Tune"), knob ("Resonance"), knob ("Level") },
-              { { 0, 1, 2, 3 }, { 4 } }, "capBlack" },
-            { "MALLARDENT", "Kettle Drive", Family::shaper,
-              { knob ("Drive"), knob ("Bias"), knob ("Tone"), knob ("Mix") }, { { 0, 1, 2, 3 } }, "capWick" },
-            { "CREASEMONGER", "Folder", Family::shaper,
-              { knob ("Fold"), knob ("Symmetry"), knob ("Smooth"), knob ("Mix") }, { { 0, 1, 2, 3 } }, "capWick" },
-            { "SLURRIDGE", "Slop Valve", Family::filter,
-              { knob ("Cutoff"), knob ("Resonance"), lampKnob ("Mode", { "LP", "BP", "HP", "Notch" }, 4), knob ("Key"), knob ("Drive") },
-              { { 0, 1, 3, 4 }, { 2 } }, "capBrass" },
-            { "SOGBOTTOM", "Ladder", Family::filter,
-              { knob ("Cutoff"), knob ("Resonance"), knob ("Drive"), knob ("Key"), lampKnob ("Slope", { "12", "24" }, 2) },
-              { { 0, 1, 2, 3 }, { 4 } }, "capBrass" },
-            { "GOBMOUTH", "Vowel Throat", Family::filter,
-              { knob ("Vowel"), knob ("Size"), knob ("Resonance"), knob ("Mix") }, { { 0, 1, 2, 3 } }, "capBrass" },
-            { "COMBWALLOP", "Comb", Family::filter,
-              { knob ("Tune"), knob ("Feedback"), knob ("Damping"), knob ("Key"), knob ("Mix") }, { { 0, 1, 2, 3 }, { 4 } }, "capBrass" },
-            { "TICKLEBACK", "Swing Arm", Family::modulator,
-              { lampKnob ("Shape", { "Sine", "Triangle", "Saw", "Square", "Random" }, 5), knob ("Rate"), lampKnob ("Sync", kSyncLabels, 4),
-                lampKnob ("Retrig", { "Free", "Note" }, 2), knob ("Fade"), knob ("Phase") },
-              { { 0 }, { 1, 4, 5 }, { 2 }, { 3 } }, "capWick" },
-            { "EIDERSAG", "Sag Envelope", Family::modulator,
-              { knob ("Attack"), knob ("Decay"), knob ("Sustain"), knob ("Release"), knob ("Curve") }, { { 0, 1, 2 }, { 3, 4 } }, "capWick" },
-            { "DICEMOLD", "Wobble Box", Family::modulator,
-              { knob ("Rate"), knob ("Smooth"), lampKnob ("Sync", kSyncLabels, 4), knob ("Spread") }, { { 0, 1, 3 }, { 2 } }, "capWick" },
-            { "STOOPHOP", "Four Step", Family::modulator,
-              { knob ("Step 1"), knob ("Step 2"), knob ("Step 3"), knob ("Step 4"),
-                choiceKnob ("Rate", { "4 bars", "2 bars", "1 bar", "1/2", "1/4", "1/8", "1/16", "1/32", "1/4T", "1/8T", "1/16T" }), knob ("Glide") },
-              { { 0, 1, 2 }, { 3, 4, 5 } }, "capWick" },
-            { "PADDLEWAKE", "Tin Chorus", Family::effect,
-              { knob ("Rate"), knob ("Depth"), knob ("Width"), knob ("Tone"), knob ("Mix") }, { { 0, 1, 2 }, { 3, 4 } }, "capBlack" },
-            { "DRIPPLE", "Drip Delay", Family::effect,
-              { knob ("Time"), lampKnob ("Sync", kSyncLabels, 6), knob ("Feedback"), knob ("Tone"), knob ("Wobble"), knob ("Mix") },
-              { { 0, 2, 3 }, { 4, 5 }, { 1 } }, "capBlack" },
-            { "CAVEPUDDING", "Cave", Family::effect,
-              { knob ("Size"), knob ("Decay"), knob ("Damping"), knob ("Mix") }, { { 0, 1 }, { 2, 3 } }, "capBlack" },
+        return *findModule (family, index);
+    }
+
+    const LampKnob* PlateDesign::lampsOf (int knob) const
+    {
+        for (auto& l : lamps)
+            if (l.knob == knob)
+                return &l;
+        return nullptr;
+    }
+
+    const std::vector<PlateDesign>& plateDesigns()
+    {
+        using F = ModuleFamily;
+        static const std::vector<PlateDesign> list {
+            { F::source, modules::kGrubwell,
+              { { grubwell::shape, grubwell::width, grubwell::octave, grubwell::fine },
+                { grubwell::unison, grubwell::detune, grubwell::sub, grubwell::level } }, {}, "capBlack" },
+            { F::source, modules::kMothpane,
+              { { mothpane::table, mothpane::position, mothpane::warp, mothpane::amount },
+                { mothpane::octave, mothpane::fine, mothpane::unison, mothpane::level } }, {}, "capBlack" },
+            { F::source, modules::kSprockle,
+              { { sprockle::ratio, sprockle::index, sprockle::feedback, sprockle::decay },
+                { sprockle::octave, sprockle::fine, sprockle::level } }, {}, "capBrass" },
+            { F::source, modules::kTwangery,
+              { { twangery::excite },
+                { twangery::damping, twangery::brightness, twangery::body, twangery::decay },
+                { twangery::octave, twangery::level } },
+              { { twangery::excite, 3 } }, "capBrass" },
+            { F::source, modules::kSootbin,
+              { { sootbin::colour, sootbin::dust, sootbin::tune, sootbin::resonance }, { sootbin::level } }, {}, "capBlack" },
+            { F::shaper, modules::kMallardent,
+              { { mallardent::drive, mallardent::bias, mallardent::tone, mallardent::mix } }, {}, "capWick" },
+            { F::shaper, modules::kCreasemonger,
+              { { creasemonger::fold, creasemonger::symmetry, creasemonger::smooth, creasemonger::mix } }, {}, "capWick" },
+            { F::filter, modules::kSlurridge,
+              { { slurridge::cutoff, slurridge::resonance, slurridge::key, slurridge::drive }, { slurridge::mode } },
+              { { slurridge::mode, 4 } }, "capBrass" },
+            { F::filter, modules::kSogbottom,
+              { { sogbottom::cutoff, sogbottom::resonance, sogbottom::drive, sogbottom::key }, { sogbottom::slope } },
+              { { sogbottom::slope, 2 } }, "capBrass" },
+            { F::filter, modules::kGobmouth,
+              { { gobmouth::vowel, gobmouth::size, gobmouth::resonance, gobmouth::mix } }, {}, "capBrass" },
+            { F::filter, modules::kCombwallop,
+              { { combwallop::tune, combwallop::feedback, combwallop::damping, combwallop::key }, { combwallop::mix } }, {},
+              "capBrass" },
+            { F::modulator, modules::kTickleback,
+              { { tickleback::shape }, { tickleback::rate, tickleback::fade, tickleback::phase }, { tickleback::sync },
+                { tickleback::retrig } },
+              { { tickleback::shape, 5 }, { tickleback::sync, 4 }, { tickleback::retrig, 2 } }, "capWick" },
+            { F::modulator, modules::kEidersag,
+              { { eidersag::attack, eidersag::decay, eidersag::sustain }, { eidersag::release, eidersag::curve } }, {},
+              "capWick" },
+            { F::modulator, modules::kDicemold,
+              { { dicemold::rate, dicemold::smooth, dicemold::spread }, { dicemold::sync } }, { { dicemold::sync, 4 } },
+              "capWick" },
+            { F::modulator, modules::kStoophop,
+              { { stoophop::step1, stoophop::step2, stoophop::step3 }, { stoophop::step4, stoophop::rate, stoophop::glide } },
+              {}, "capWick" },
+            { F::effect, modules::kPaddlewake,
+              { { paddlewake::rate, paddlewake::depth, paddlewake::width }, { paddlewake::tone, paddlewake::mix } }, {},
+              "capBlack" },
+            { F::effect, modules::kDripple,
+              { { dripple::time, dripple::feedback, dripple::tone }, { dripple::wobble, dripple::mix }, { dripple::sync } },
+              { { dripple::sync, 6 } }, "capBlack" },
+            { F::effect, modules::kCavepudding,
+              { { cavepudding::size, cavepudding::decay }, { cavepudding::damping, cavepudding::mix } }, {}, "capBlack" },
         };
         return list;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModuleCatalogue.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -11,7 +13,9 @@ namespace artgen
 {
     using Rect = juce::Rectangle<float>;
 
-    enum class Family { source, shaper, filter, modulator, effect };
+    // Every module family, in ModuleFamily order.
+    constexpr ModuleFamily kFamilies[] { ModuleFamily::source, ModuleFamily::shaper, ModuleFamily::filter,
+                                         ModuleFamily::modulator, ModuleFamily::effect };
 
     // How a family's plates are cut: size, title band, control sizes and the column grid.
     struct PlateStyle
@@ -28,22 +32,26 @@ namespace artgen
         juce::Colour metal;     // the plate's face colour
     };
 
-    struct KnobInfo
+    // A choice knob the plate shows as lit keys, one per label, instead of a cap.
+    struct LampKnob
     {
-        const char* name;
-        std::vector<const char*> labels;  // choice labels; empty for a plain knob
-        bool lamps = false;               // shown as a row of lit keys instead of a knob
-        int lampColumns = 0;
+        int knob;
+        int columns;
     };
 
-    struct ModuleInfo
+    // How a catalogued module's plate is laid out. Its name, title, knob names and
+    // choice labels are the catalogue's; the face adds only the layout.
+    struct PlateDesign
     {
-        const char* name;
-        const char* title;
-        Family family;
-        std::vector<KnobInfo> knobs;
+        ModuleFamily family;
+        int index;                           // the module's number within its family
         std::vector<std::vector<int>> rows;  // knob indices per row, top to bottom
+        std::vector<LampKnob> lamps;
         const char* caps;
+
+        const ModuleSpec& spec() const;
+        // The lit-key layout of a knob, or nullptr for a knob shown as a cap.
+        const LampKnob* lampsOf (int knob) const;
     };
 
     // A key printed on a plate or the panel, with its caption.
@@ -66,7 +74,7 @@ namespace artgen
         juce::String artKey;         // "moduleGrubwell", "moduleBlankWide", ...
         juce::String family;         // lower-case family word
         const PlateStyle* style = nullptr;
-        const ModuleInfo* module = nullptr;   // null for blank and part-missing plates
+        const PlateDesign* module = nullptr;  // null for blank and part-missing plates
         bool blank = false;
         std::vector<PlacedKnob> knobs;
         std::vector<std::vector<Key>> lampGroups;
@@ -78,7 +86,7 @@ namespace artgen
     struct Slot
     {
         const char* layoutKey;
-        Family family;
+        ModuleFamily family;
         Rect rect;
     };
 
@@ -113,10 +121,11 @@ namespace artgen
     };
 
     const Face& face();
-    const PlateStyle& styleOf (Family family);
-    const char* familyWord (Family family);
-    const char* familyTitle (Family family);
-    const std::vector<ModuleInfo>& modules();
+    const PlateStyle& styleOf (ModuleFamily family);
+    const char* familyWord (ModuleFamily family);
+    const char* familyTitle (ModuleFamily family);
+    // Every catalogued module's plate, in catalogue order.
+    const std::vector<PlateDesign>& plateDesigns();
 
     // The art words the face derives from catalogue texts.
     juce::String camelCaseWords (const juce::String& text);

@@ -93,7 +93,7 @@ namespace
         set (doc, "slots", slots);
 
         auto families = object();
-        for (auto family : { Family::source, Family::shaper, Family::filter, Family::modulator, Family::effect })
+        for (auto family : kFamilies)
         {
             const auto& st = styleOf (family);
             auto fam = object();

@@ -1,5 +1,8 @@
 #include "Pictures.h"
 
+#include "engine/DspConstants.h"
+#include "engine/ModuleCatalogue.h"
+
 #include <cmath>
 
 namespace artgen
@@ -18,7 +21,8 @@ namespace artgen
         const juce::Colour fur (0xff7a5230), furDark (0xff553820), belly (0xffd2b28a);
         const juce::Colour quill (0xff3b2a1c), quillTip (0xffeadcbc);
 
-        constexpr float pi = juce::MathConstants<float>::pi;
+        // The drawing works in single precision.
+        constexpr float pi = (float) kPi;
 
         juce::Font faceFont (float height, bool bold = true)
         {
@@ -343,20 +347,20 @@ namespace artgen
             }
 
             const auto& m = *p.module;
-            const bool narrowPlate = m.family == Family::modulator;
+            const bool narrowPlate = m.family == ModuleFamily::modulator;
             const float nameHeight = narrowPlate ? 12.0f : 15.0f;
             const float left = narrowPlate ? 14.0f : 16.0f;
             const float nameWidth = st.zoom.getX() - left - 4.0f;
             const float nameTop = narrowPlate ? 8.5f : 7.0f;
             const float textWidth = narrowPlate ? st.width - 2.0f * left : nameWidth;
-            text (g, m.name, { left, nameTop, textWidth, nameHeight + 1 }, nameHeight, print, juce::Justification::centredLeft);
-            text (g, m.title, { left, nameTop + nameHeight + 1.0f, textWidth, 9 }, narrowPlate ? 7.5f : 8.5f,
+            text (g, m.spec().name, { left, nameTop, textWidth, nameHeight + 1 }, nameHeight, print, juce::Justification::centredLeft);
+            text (g, m.spec().title, { left, nameTop + nameHeight + 1.0f, textWidth, 9 }, narrowPlate ? 7.5f : 8.5f,
                   print.withAlpha (0.7f), juce::Justification::centredLeft, false);
             g.setColour (metal.darker (0.5f));
             g.drawLine (4, st.titleHeight - (narrowPlate ? 0.5f : 4.0f), st.width - 4, st.titleHeight - (narrowPlate ? 0.5f : 4.0f), 0.8f);
 
-            if (m.family == Family::source && p.lampGroups.empty())
-                sourceScope (g, m.name, { 32, 46, 180, 20 });
+            if (m.family == ModuleFamily::source && p.lampGroups.empty())
+                sourceScope (g, m.spec().name, { 32, 46, 180, 20 });
 
             for (auto& k : p.knobs)
             {
@@ -717,11 +721,11 @@ namespace artgen
             }
         }
 
-        const Key genericIn { "inLit", styleOf (Family::source).in, "IN" };
+        const Key genericIn { "inLit", styleOf (ModuleFamily::source).in, "IN" };
         list.push_back (picture ("inLit", genericIn.rect, keyPainter (genericIn, true, lcdGreen)));
         list.push_back (picture ("menuBezel", { 0, 0, 360, 860 }, paintMenuBezel));
         list.push_back (picture ("drawerBox", { 0, 0, 286, 828 }, paintDrawerBox));
-        for (auto family : { Family::source, Family::shaper, Family::filter, Family::modulator, Family::effect })
+        for (auto family : kFamilies)
         {
             const juce::String title (familyTitle (family));
             list.push_back (picture ("drawerTitle" + title, { 0, 0, 286, 44 },

@@ -1,8 +1,10 @@
 #include "BenchScenarios.h"
 
+#include "Parameters.h"
 #include "Phrases.h"
 #include "ParameterIds.h"
 #include "engine/EngineSnapshot.h"
+#include "engine/ModuleCatalogue.h"
 #include "presets/FactoryLibrary.h"
 
 const char* const kPresetGroupName = "presets";
@@ -110,7 +112,7 @@ namespace
         scenario.parameterValues = threeSources (4);
 
         for (int slot = 0; slot < kShaperSlot; ++slot)
-            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 6), "0.8" });   // Level
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, twangery::level), "0.8" });
 
         scenario.midi = [] (double sampleRate)
         {
@@ -144,10 +146,10 @@ namespace
 
         for (int slot = 0; slot < kShaperSlot; ++slot)
         {
-            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 1), "0.4" });   // Position between frames
-            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 3), "0.5" });   // Amount
-            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 6), "1" });     // Unison 7
-            scenario.parameterValues.push_back ({ getKnobParameterId (slot, 7), "0.8" });   // Level
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::position), "0.4" });   // between frames
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::amount), "0.5" });
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::unison), "1" });       // 7 copies
+            scenario.parameterValues.push_back ({ getKnobParameterId (slot, mothpane::level), "0.8" });
         }
 
         scenario.midi = [] (double) { return phrases::heldNotes (kMaxVoices); };

@@ -1,6 +1,6 @@
 #include "CommandLint.h"
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
 #include "presets/PresetCommands.h"

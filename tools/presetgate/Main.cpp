@@ -11,8 +11,8 @@
 // when any preset fails. With --lint it only reads a batch file's command lines.
 
 #include "CommandLint.h"
-#include "ModuleCatalogue.h"
 #include "ParameterIds.h"
+#include "engine/ModuleCatalogue.h"
 #include "PluginProcessor.h"
 #include "Rack.h"
 #include "presets/FactoryLibrary.h"

@@ -113,19 +113,19 @@ namespace
         PresetWriter p ("Grub Bass", "Bass", "waves");
         p.about ("square-ish saw an octave down, sub, a filter that snaps shut");
         p.comment ("rack: saturate after the saw, no chorus");
-        p.put (3, "kettlebane");
-        p.put (9, "blank");
+        p.put (kShaperSlot, "kettlebane");
+        p.put (kFirstEffectSlot, "blank");
         p.comment ("source: shape, octave, sub");
-        p.knob (0, 0, 30.0);
-        p.knob (0, 2, -1.0);
-        p.knob (0, 6, 60.0);
-        p.knob (3, 0, 9.0, true); // the kettle's default drive, written out all the same
+        p.knob (kFirstSourceSlot, grubwell::shape, 30.0);
+        p.knob (kFirstSourceSlot, grubwell::octave, -1.0);
+        p.knob (kFirstSourceSlot, grubwell::sub, 60.0);
+        p.knob (kShaperSlot, mallardent::drive, 9.0, true); // the kettle's default drive, written out all the same
         p.comment ("filter: low cutoff with a little bite");
-        p.knob (4, 0, 380.0);
-        p.knob (4, 1, 30.0);
+        p.knob (kFirstFilterSlot, slurridge::cutoff, 380.0);
+        p.knob (kFirstFilterSlot, slurridge::resonance, 30.0);
         p.comment ("the envelope and the velocity open the cutoff");
-        p.route ("ampenv", 4, 0, 0.35);
-        p.route ("velocity", 4, 0, 0.15);
+        p.route ("ampenv", kFirstFilterSlot, slurridge::cutoff, 0.35);
+        p.route ("velocity", kFirstFilterSlot, slurridge::cutoff, 0.15);
         p.param ("mode", 2.0);
         p.param ("glide", 0.0);
         p.param ("amp_a", 1.0);

@@ -1,6 +1,6 @@
 #include "PresetWriter.h"
 
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 #include "Rack.h"
 #include "presets/PresetCommands.h"
 
@@ -46,6 +46,14 @@ namespace
     }
 
     bool isIntegral (double v) { return std::abs (v - std::round (v)) < 1e-9; }
+
+    // The two low-pass filters share the knob their tone is read from.
+    static_assert ((int) slurridge::cutoff == (int) sogbottom::cutoff);
+    constexpr int kLowPassCutoff = slurridge::cutoff;
+
+    constexpr int kFilterSlots[] { kFirstFilterSlot, kFirstFilterSlot + 1 };
+    constexpr int kSourceSlots[] { kFirstSourceSlot, kFirstSourceSlot + 1, kFirstSourceSlot + 2 };
+    constexpr int kEffectSlots[] { kFirstEffectSlot, kFirstEffectSlot + 1, kFirstEffectSlot + 2 };
 
     // The catalogue's knob spec, or nullptr.
     const KnobSpec* knobSpec (int slot, int module, int knob)
@@ -103,10 +111,10 @@ PresetWriter::PresetWriter (std::string n, std::string c, std::string b)
 {
     for (int s = 0; s < kNumSlots; ++s)
     {
-        modules[s] = getHomeModule (s);
-        for (int k = 0; k < 8; ++k)
+        slotModules[s] = getHomeModule (s);
+        for (int k = 0; k < kKnobsPerSlot; ++k)
         {
-            const auto* spec = knobSpec (s, modules[s], k);
+            const auto* spec = knobSpec (s, slotModules[s], k);
             knobs[s][k] = spec != nullptr ? mapKnob (*spec, spec->defaultValue) : 0.0;
         }
     }
@@ -129,11 +137,11 @@ void PresetWriter::put (int slot, const char* key)
     if (module < 0)
         fail (name, "put " + std::to_string (slot) + " " + key + " names no module of the slot's family");
 
-    modules[slot] = module;
+    slotModules[slot] = module;
 
     // A put writes the module's defaults; a blank plate leaves the knobs alone.
     if (module != 0)
-        for (int k = 0; k < 8; ++k)
+        for (int k = 0; k < kKnobsPerSlot; ++k)
             if (const auto* spec = knobSpec (slot, module, k))
                 knobs[slot][k] = mapKnob (*spec, spec->defaultValue);
 
@@ -141,9 +149,16 @@ void PresetWriter::put (int slot, const char* key)
     ++counts.put;
 }
 
-void PresetWriter::knob (int slot, int k, double value, bool always)
+void PresetWriter::expectModule (int slot, ModuleFamily family, int module) const
 {
-    const auto* spec = knobSpec (slot, modules[slot], k);
+    if (slot < 0 || slot >= kNumSlots || modules::familyOfSlot (slot) != family || slotModules[slot] != module)
+        fail (name, "slot " + std::to_string (slot) + " does not hold " + findModule (family, module)->name
+                        + ", whose knob is named");
+}
+
+void PresetWriter::setKnob (int slot, int k, double value, bool always)
+{
+    const auto* spec = knobSpec (slot, slotModules[slot], k);
 
     if (spec == nullptr)
         fail (name, "knob " + std::to_string (slot) + " " + std::to_string (k) + " has no knob in that slot");
@@ -172,20 +187,20 @@ void PresetWriter::addRoute (const char* source, int destination, const std::str
 
     if (sourceIndex == 0)
         fail (name, std::string ("route source ") + source);
-    if (routes.size() >= 16)
+    if (routes.size() >= (size_t) kNumRoutes)
         fail (name, "more than sixteen routes");
     if (depth < -1.0 || depth > 1.0)
         fail (name, "route depth out of range");
 
-    if (sourceIndex <= 3 && modules[kFirstModSlot + sourceIndex - 1] == 0)
+    if (sourceIndex <= 3 && slotModules[kFirstModSlot + sourceIndex - 1] == 0)
         fail (name, std::string ("route from an empty modulator slot: ") + source);
 
-    if (destination <= 96)
+    if (destination <= kLastKnobDestination)
     {
-        const int slot = (destination - 1) / 8;
-        const int k = (destination - 1) % 8;
+        const int slot = (destination - kFirstKnobDestination) / kKnobsPerSlot;
+        const int k = (destination - kFirstKnobDestination) % kKnobsPerSlot;
 
-        if (knobSpec (slot, modules[slot], k) == nullptr)
+        if (knobSpec (slot, slotModules[slot], k) == nullptr)
             fail (name, "route to a knob that is not there: " + token);
         if (slot >= kFirstEffectSlot && sourceIndex != routeSourceForKey ("wheel") && sourceIndex != routeSourceForKey ("aftertouch"))
             fail (name, "effect knobs take only the mod wheel and aftertouch: " + token);
@@ -196,13 +211,19 @@ void PresetWriter::addRoute (const char* source, int destination, const std::str
     ++counts.route;
 }
 
-void PresetWriter::route (const char* source, int slot, int k, double depth)
+void PresetWriter::routeKnob (const char* source, int slot, int k, double depth)
 {
-    addRoute (source, slot * 8 + k + 1, std::to_string (slot) + "." + std::to_string (k), depth);
+    addRoute (source, knobDestination (slot, k), std::to_string (slot) + "." + std::to_string (k), depth);
 }
 
-void PresetWriter::routePitch (const char* source, double depth) { addRoute (source, 97, "pitch", depth); }
-void PresetWriter::routeVolume (const char* source, double depth) { addRoute (source, 98, "volume", depth); }
+void PresetWriter::routePitch (const char* source, double depth)
+{
+    addRoute (source, kDestinationPitch, "pitch", depth);
+}
+void PresetWriter::routeVolume (const char* source, double depth)
+{
+    addRoute (source, kDestinationVolume, "volume", depth);
+}
 
 void PresetWriter::param (const char* id, double value)
 {
@@ -239,8 +260,6 @@ double PresetWriter::global (const char* id) const
     const auto* g = findGlobal (id);
     return g != nullptr ? g->defaultValue : 0.0;
 }
-
-double PresetWriter::knobValue (int slot, int k) const { return knobs[slot][k]; }
 
 bool PresetWriter::hasRouteFrom (const char* source) const
 {
@@ -330,11 +349,13 @@ void PresetWriter::step (int index, bool gate, int pitch, bool accent, bool slid
 // routes that can only open it (envelope, velocity, key, modulators).
 double PresetWriter::filterPeakPosition (int slot) const
 {
-    const auto* spec = knobSpec (slot, modules[slot], 0);
-    double position = unmapKnob (*spec, knobs[slot][0]);
+    const auto* spec = knobSpec (slot, slotModules[slot], kLowPassCutoff);
+    double position = unmapKnob (*spec, knobs[slot][kLowPassCutoff]);
+    const int wheel = routeSourceForKey ("wheel"), aftertouch = routeSourceForKey ("aftertouch");
 
     for (const auto& r : routes)
-        if (r.destination == slot * 8 + 1 && r.depth > 0.0 && r.source != 7 && r.source != 8)
+        if (r.destination == knobDestination (slot, kLowPassCutoff) && r.depth > 0.0 && r.source != wheel
+            && r.source != aftertouch)
             position += r.depth;
 
     return position;
@@ -348,15 +369,16 @@ int PresetWriter::brightness() const
     double base = parallel ? -1.0 : 10.0;
     bool anyLowPass = false;
 
-    for (int slot : { 4, 5 })
+    for (int slot : kFilterSlots)
     {
-        const bool lowPass = (modules[slot] == 1 && knobs[slot][2] < 0.5) || modules[slot] == 2;
+        const int m = slotModules[slot];
+        const bool lowPass = (m == modules::kSlurridge && knobs[slot][slurridge::mode] < 0.5) || m == modules::kSogbottom;
         if (! lowPass)
             continue;
 
         anyLowPass = true;
-        const auto* spec = knobSpec (slot, modules[slot], 0);
-        const double b = unmapKnob (*spec, knobs[slot][0]);
+        const auto* spec = knobSpec (slot, m, kLowPassCutoff);
+        const double b = unmapKnob (*spec, knobs[slot][kLowPassCutoff]);
         const double p = filterPeakPosition (slot);
         peak = parallel ? std::max (peak, p) : std::min (peak, p);
         base = parallel ? std::max (base, b) : std::min (base, b);
@@ -372,11 +394,14 @@ int PresetWriter::brightness() const
     }
 
     // No low-pass: bright when a source carries plenty of harmonics.
-    for (int slot : { 0, 1, 2 })
+    for (int slot : kSourceSlots)
     {
-        const int m = modules[slot];
-        if (m == 1 || m == 2 || (m == 3 && knobs[slot][1] >= 40.0) || (m == 5 && knobs[slot][0] >= 50.0)
-            || (m == 4 && knobs[slot][2] >= 60.0))
+        const int m = slotModules[slot];
+        const double* k = knobs[slot];
+        if (m == modules::kGrubwell || m == modules::kMothpane
+            || (m == modules::kSprockle && k[sprockle::index] >= 40.0)
+            || (m == modules::kSootbin && k[sootbin::colour] >= 50.0)
+            || (m == modules::kTwangery && k[twangery::brightness] >= 60.0))
             return 1;
     }
     return 0;
@@ -384,29 +409,35 @@ int PresetWriter::brightness() const
 
 bool PresetWriter::isDirty() const
 {
-    if (modules[3] == 1 && knobs[3][0] >= 8.0 && knobs[3][3] >= 40.0)
+    const double* shaper = knobs[kShaperSlot];
+    if (slotModules[kShaperSlot] == modules::kMallardent && shaper[mallardent::drive] >= 8.0
+        && shaper[mallardent::mix] >= 40.0)
         return true;
-    if (modules[3] == 2 && knobs[3][0] >= 35.0 && knobs[3][3] >= 40.0)
+    if (slotModules[kShaperSlot] == modules::kCreasemonger && shaper[creasemonger::fold] >= 35.0
+        && shaper[creasemonger::mix] >= 40.0)
         return true;
-    for (int slot : { 4, 5 })
+    for (int slot : kFilterSlots)
     {
-        if (modules[slot] == 1 && knobs[slot][4] >= 8.0)
+        if (slotModules[slot] == modules::kSlurridge && knobs[slot][slurridge::drive] >= 8.0)
             return true;
-        if (modules[slot] == 2 && knobs[slot][2] >= 8.0)
+        if (slotModules[slot] == modules::kSogbottom && knobs[slot][sogbottom::drive] >= 8.0)
             return true;
     }
-    for (int slot : { 0, 1, 2 })
-        if (modules[slot] == 5 && knobs[slot][1] >= 40.0 && knobs[slot][4] >= 30.0)
+    for (int slot : kSourceSlots)
+        if (slotModules[slot] == modules::kSootbin && knobs[slot][sootbin::dust] >= 40.0
+            && knobs[slot][sootbin::level] >= 30.0)
             return true;
     return false;
 }
 
 bool PresetWriter::isWet() const
 {
-    for (int slot : { 9, 10, 11 })
+    for (int slot : kEffectSlots)
     {
-        const int m = modules[slot];
-        if ((m == 1 && knobs[slot][4] >= 50.0) || (m == 2 && knobs[slot][5] >= 25.0) || (m == 3 && knobs[slot][3] >= 25.0))
+        const int m = slotModules[slot];
+        const double* k = knobs[slot];
+        if ((m == modules::kPaddlewake && k[paddlewake::mix] >= 50.0) || (m == modules::kDripple && k[dripple::mix] >= 25.0)
+            || (m == modules::kCavepudding && k[cavepudding::mix] >= 25.0))
             return true;
     }
     return false;
@@ -417,8 +448,8 @@ bool PresetWriter::isMoving() const
     if (sequencerOn())
         return true;
     for (const auto& r : routes)
-        if (r.source >= 1 && r.source <= 3 && modules[kFirstModSlot + r.source - 1] != 0
-            && std::abs (r.depth) >= (r.destination == 97 ? 0.008 : 0.1))
+        if (r.source >= 1 && r.source <= 3 && slotModules[kFirstModSlot + r.source - 1] != 0
+            && std::abs (r.depth) >= (r.destination == kDestinationPitch ? 0.008 : 0.1))
             return true;
     return false;
 }

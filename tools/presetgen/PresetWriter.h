@@ -1,15 +1,48 @@
 #pragma once
 
+#include "engine/ModuleCatalogue.h"
+#include "engine/DspConstants.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The module a knob name belongs to: KnobOwner<grubwell::Knob> is GRUBWELL.
+template <ModuleFamily F, int M>
+struct ModuleOwner
+{
+    static constexpr ModuleFamily family = F;
+    static constexpr int module = M;
+};
+
+template <typename Knob> struct KnobOwner;
+template <> struct KnobOwner<grubwell::Knob> : ModuleOwner<ModuleFamily::source, modules::kGrubwell> {};
+template <> struct KnobOwner<mothpane::Knob> : ModuleOwner<ModuleFamily::source, modules::kMothpane> {};
+template <> struct KnobOwner<sprockle::Knob> : ModuleOwner<ModuleFamily::source, modules::kSprockle> {};
+template <> struct KnobOwner<twangery::Knob> : ModuleOwner<ModuleFamily::source, modules::kTwangery> {};
+template <> struct KnobOwner<sootbin::Knob> : ModuleOwner<ModuleFamily::source, modules::kSootbin> {};
+template <> struct KnobOwner<mallardent::Knob> : ModuleOwner<ModuleFamily::shaper, modules::kMallardent> {};
+template <> struct KnobOwner<creasemonger::Knob> : ModuleOwner<ModuleFamily::shaper, modules::kCreasemonger> {};
+template <> struct KnobOwner<slurridge::Knob> : ModuleOwner<ModuleFamily::filter, modules::kSlurridge> {};
+template <> struct KnobOwner<sogbottom::Knob> : ModuleOwner<ModuleFamily::filter, modules::kSogbottom> {};
+template <> struct KnobOwner<gobmouth::Knob> : ModuleOwner<ModuleFamily::filter, modules::kGobmouth> {};
+template <> struct KnobOwner<combwallop::Knob> : ModuleOwner<ModuleFamily::filter, modules::kCombwallop> {};
+template <> struct KnobOwner<tickleback::Knob> : ModuleOwner<ModuleFamily::modulator, modules::kTickleback> {};
+template <> struct KnobOwner<eidersag::Knob> : ModuleOwner<ModuleFamily::modulator, modules::kEidersag> {};
+template <> struct KnobOwner<dicemold::Knob> : ModuleOwner<ModuleFamily::modulator, modules::kDicemold> {};
+template <> struct KnobOwner<stoophop::Knob> : ModuleOwner<ModuleFamily::modulator, modules::kStoophop> {};
+template <> struct KnobOwner<paddlewake::Knob> : ModuleOwner<ModuleFamily::effect, modules::kPaddlewake> {};
+template <> struct KnobOwner<dripple::Knob> : ModuleOwner<ModuleFamily::effect, modules::kDripple> {};
+template <> struct KnobOwner<cavepudding::Knob> : ModuleOwner<ModuleFamily::effect, modules::kCavepudding> {};
 
 // Writes one factory preset as batch text while keeping a model of the rack it
 // builds: the module in every slot, every knob's real value, the routes and the
 // globals. Every write is checked against the module catalogue and the parameter
 // ranges as it is made, so a recipe that asks for a knob the module lacks or a
 // value outside its range stops the generator instead of writing a line the
-// command runner would skip or clamp. The tags are read off the finished model.
+// command runner would skip or clamp. Knobs are named by their module's knob enum
+// (grubwell::level), and a name of a module the slot does not hold stops it too.
+// The tags are read off the finished model.
 class PresetWriter
 {
 public:
@@ -27,8 +60,13 @@ public:
     void comment (const std::string& text);
     void put (int slot, const char* key);
     // A knob already at the value asked for writes no line unless always is set.
-    void knob (int slot, int knob, double value, bool always = false);
-    void route (const char* source, int slot, int knob, double depth);
+    template <typename Knob>
+    void knob (int slot, Knob k, double value, bool always = false) { setKnob (slot, checked (slot, k), value, always); }
+    template <typename Knob>
+    void route (const char* source, int slot, Knob k, double depth) { routeKnob (source, slot, checked (slot, k), depth); }
+    // A bare knob index names no module.
+    void knob (int slot, int k, double value, bool always = false) = delete;
+    void route (const char* source, int slot, int k, double depth) = delete;
     void routePitch (const char* source, double depth);
     void routeVolume (const char* source, double depth);
     void param (const char* id, double value);
@@ -37,8 +75,11 @@ public:
     void step (int index, bool gate, int pitch, bool accent, bool slide);
 
     // The model.
-    int moduleIn (int slot) const { return modules[(size_t) slot]; }
-    double knobValue (int slot, int knob) const; // real units
+    int moduleIn (int slot) const { return slotModules[(size_t) slot]; }
+    // Real units.
+    template <typename Knob>
+    double knobValue (int slot, Knob k) const { return knobs[slot][checked (slot, k)]; }
+    double knobValue (int slot, int k) const = delete;
     double global (const char* id) const;
     bool sequencerOn() const { return global ("seq_on") > 0.5; }
     bool arpOn() const { return sequencerOn() && global ("seq_arp") > 0.5; }
@@ -70,6 +111,17 @@ private:
         double depth = 0.0;
     };
 
+    // The knob's index, once the slot is known to hold the module the name belongs to.
+    template <typename Knob>
+    int checked (int slot, Knob k) const
+    {
+        expectModule (slot, KnobOwner<Knob>::family, KnobOwner<Knob>::module);
+        return (int) k;
+    }
+
+    void expectModule (int slot, ModuleFamily family, int module) const;
+    void setKnob (int slot, int knob, double value, bool always);
+    void routeKnob (const char* source, int slot, int knob, double depth);
     void line (const std::string& text);
     void addRoute (const char* source, int destination, const std::string& destinationToken, double depth);
     double filterPeakPosition (int slot) const;
@@ -80,8 +132,8 @@ private:
 
     std::string name, category, batch, aboutText, auditionText, tagText, author, insText;
     std::vector<std::string> commands;
-    int modules[12];
-    double knobs[12][8];
+    int slotModules[kNumSlots];
+    double knobs[kNumSlots][kKnobsPerSlot];
     std::vector<RouteModel> routes;
     std::vector<std::pair<std::string, double>> globals;
     Counts counts;

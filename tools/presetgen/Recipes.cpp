@@ -18,7 +18,8 @@ namespace
     using Words = std::vector<std::string>;
 
     // Slots.
-    constexpr int S1 = 0, S2 = 1, S3 = 2, SH = 3, F1 = 4, F2 = 5, M1 = 6, M2 = 7, M3 = 8, X1 = 9, X2 = 10, X3 = 11;
+    constexpr int S1 = kFirstSourceSlot, S2 = S1 + 1, S3 = S1 + 2, SH = kShaperSlot, F1 = kFirstFilterSlot, F2 = F1 + 1,
+                  M1 = kFirstModSlot, M2 = M1 + 1, M3 = M1 + 2, X1 = kFirstEffectSlot, X2 = X1 + 1, X3 = X1 + 2;
     constexpr int kHomeSlots[] = { S1, F1, M1, X1 };
 
     // Sequencer rates (choice index) and arpeggiator modes.
@@ -53,12 +54,12 @@ namespace
     // does not use.
     struct Rack
     {
-        const char* keys[12] {};
+        const char* keys[kNumSlots] {};
     };
 
     void buildRack (P& p, const Rack& rack)
     {
-        for (int slot = 0; slot < 12; ++slot)
+        for (int slot = 0; slot < kNumSlots; ++slot)
         {
             if (rack.keys[slot] != nullptr)
                 p.put (slot, rack.keys[slot]);
@@ -74,208 +75,221 @@ namespace
     void grubwell (P& p, int slot, double shape, int octave, double level, int unison = 1, double detune = 0.0,
                    double sub = 0.0, double fine = 0.0, double width = 50.0)
     {
-        p.knob (slot, 0, r0 (shape));
+        p.knob (slot, grubwell::shape, r0 (shape));
         if (shape > 25.0 && shape < 75.0 && width != 50.0)
-            p.knob (slot, 1, r0 (width));
-        p.knob (slot, 2, octave);
+            p.knob (slot, grubwell::width, r0 (width));
+        p.knob (slot, grubwell::octave, octave);
         if (fine != 0.0)
-            p.knob (slot, 3, r0 (fine));
+            p.knob (slot, grubwell::fine, r0 (fine));
         if (unison > 1)
         {
-            p.knob (slot, 4, unison);
-            p.knob (slot, 5, r1 (detune));
+            p.knob (slot, grubwell::unison, unison);
+            p.knob (slot, grubwell::detune, r1 (detune));
         }
         if (sub > 0.0)
-            p.knob (slot, 6, r0 (sub));
-        p.knob (slot, 7, r0 (level));
+            p.knob (slot, grubwell::sub, r0 (sub));
+        p.knob (slot, grubwell::level, r0 (level));
     }
 
     void mothpane (P& p, int slot, int table, double position, int octave, double level, int warp = 0,
                    double amount = 0.0, int unison = 1, double fine = 0.0)
     {
-        p.knob (slot, 0, table);
-        p.knob (slot, 1, r0 (position));
+        p.knob (slot, mothpane::table, table);
+        p.knob (slot, mothpane::position, r0 (position));
         if (amount > 0.0)
         {
-            p.knob (slot, 2, warp);
-            p.knob (slot, 3, r0 (amount));
+            p.knob (slot, mothpane::warp, warp);
+            p.knob (slot, mothpane::amount, r0 (amount));
         }
-        p.knob (slot, 4, octave);
+        p.knob (slot, mothpane::octave, octave);
         if (fine != 0.0)
-            p.knob (slot, 5, r0 (fine));
+            p.knob (slot, mothpane::fine, r0 (fine));
         if (unison > 1)
-            p.knob (slot, 6, unison);
-        p.knob (slot, 7, r0 (level));
+            p.knob (slot, mothpane::unison, unison);
+        p.knob (slot, mothpane::level, r0 (level));
     }
 
     void sprockle (P& p, int slot, int ratio, double index, double feedback, double decay, int octave, double level,
                    double fine = 0.0)
     {
-        p.knob (slot, 0, ratio);
-        p.knob (slot, 1, r0 (index));
+        p.knob (slot, sprockle::ratio, ratio);
+        p.knob (slot, sprockle::index, r0 (index));
         if (feedback > 0.0)
-            p.knob (slot, 2, r0 (feedback));
-        p.knob (slot, 3, r0 (decay));
-        p.knob (slot, 4, octave);
+            p.knob (slot, sprockle::feedback, r0 (feedback));
+        p.knob (slot, sprockle::decay, r0 (decay));
+        p.knob (slot, sprockle::octave, octave);
         if (fine != 0.0)
-            p.knob (slot, 5, r0 (fine));
-        p.knob (slot, 6, r0 (level));
+            p.knob (slot, sprockle::fine, r0 (fine));
+        p.knob (slot, sprockle::level, r0 (level));
     }
 
     void twangery (P& p, int slot, int excite, double damping, double brightness, double body, double decay,
                    int octave, double level)
     {
-        p.knob (slot, 0, excite);
-        p.knob (slot, 1, r0 (damping));
-        p.knob (slot, 2, r0 (brightness));
-        p.knob (slot, 3, r0 (body));
-        p.knob (slot, 4, r0 (decay));
-        p.knob (slot, 5, octave);
-        p.knob (slot, 6, r0 (level));
+        p.knob (slot, twangery::excite, excite);
+        p.knob (slot, twangery::damping, r0 (damping));
+        p.knob (slot, twangery::brightness, r0 (brightness));
+        p.knob (slot, twangery::body, r0 (body));
+        p.knob (slot, twangery::decay, r0 (decay));
+        p.knob (slot, twangery::octave, octave);
+        p.knob (slot, twangery::level, r0 (level));
     }
 
     void sootbin (P& p, int slot, double colour, double dust, double tune, double resonance, double level)
     {
-        p.knob (slot, 0, r0 (colour));
+        p.knob (slot, sootbin::colour, r0 (colour));
         if (dust > 0.0)
-            p.knob (slot, 1, r0 (dust));
+            p.knob (slot, sootbin::dust, r0 (dust));
         if (resonance > 0.0)
         {
-            p.knob (slot, 2, r0 (tune));
-            p.knob (slot, 3, r0 (resonance));
+            p.knob (slot, sootbin::tune, r0 (tune));
+            p.knob (slot, sootbin::resonance, r0 (resonance));
         }
-        p.knob (slot, 4, r0 (level));
+        p.knob (slot, sootbin::level, r0 (level));
     }
 
     void kettle (P& p, double drive, double tone, double mix, double bias = 0.0)
     {
-        p.knob (SH, 0, r1 (drive));
+        p.knob (SH, mallardent::drive, r1 (drive));
         if (bias != 0.0)
-            p.knob (SH, 1, r0 (bias));
-        p.knob (SH, 2, hz (tone));
-        p.knob (SH, 3, r0 (mix));
+            p.knob (SH, mallardent::bias, r0 (bias));
+        p.knob (SH, mallardent::tone, hz (tone));
+        p.knob (SH, mallardent::mix, r0 (mix));
     }
 
     void crease (P& p, double fold, double symmetry, double smooth, double mix)
     {
-        p.knob (SH, 0, r0 (fold));
-        p.knob (SH, 1, r0 (symmetry));
-        p.knob (SH, 2, r0 (smooth));
-        p.knob (SH, 3, r0 (mix));
+        p.knob (SH, creasemonger::fold, r0 (fold));
+        p.knob (SH, creasemonger::symmetry, r0 (symmetry));
+        p.knob (SH, creasemonger::smooth, r0 (smooth));
+        p.knob (SH, creasemonger::mix, r0 (mix));
     }
 
     void slurridge (P& p, int slot, double cutoff, double resonance, int mode = 0, double key = 50.0, double drive = 0.0)
     {
-        p.knob (slot, 0, hz (cutoff));
-        p.knob (slot, 1, r0 (resonance));
+        p.knob (slot, slurridge::cutoff, hz (cutoff));
+        p.knob (slot, slurridge::resonance, r0 (resonance));
         if (mode != 0)
-            p.knob (slot, 2, mode);
-        p.knob (slot, 3, r0 (key));
+            p.knob (slot, slurridge::mode, mode);
+        p.knob (slot, slurridge::key, r0 (key));
         if (drive > 0.0)
-            p.knob (slot, 4, r1 (drive));
+            p.knob (slot, slurridge::drive, r1 (drive));
     }
 
     void sogbottom (P& p, int slot, double cutoff, double resonance, double drive, double key, int slope = 1)
     {
-        p.knob (slot, 0, hz (cutoff));
-        p.knob (slot, 1, r0 (resonance));
-        p.knob (slot, 2, r1 (drive));
-        p.knob (slot, 3, r0 (key));
+        p.knob (slot, sogbottom::cutoff, hz (cutoff));
+        p.knob (slot, sogbottom::resonance, r0 (resonance));
+        p.knob (slot, sogbottom::drive, r1 (drive));
+        p.knob (slot, sogbottom::key, r0 (key));
         if (slope != 1)
-            p.knob (slot, 4, slope);
+            p.knob (slot, sogbottom::slope, slope);
     }
 
     void gobmouth (P& p, int slot, double vowel, double size, double resonance, double mix)
     {
-        p.knob (slot, 0, r2 (vowel));
-        p.knob (slot, 1, r0 (size));
-        p.knob (slot, 2, r0 (resonance));
-        p.knob (slot, 3, r0 (mix));
+        p.knob (slot, gobmouth::vowel, r2 (vowel));
+        p.knob (slot, gobmouth::size, r0 (size));
+        p.knob (slot, gobmouth::resonance, r0 (resonance));
+        p.knob (slot, gobmouth::mix, r0 (mix));
     }
 
     void combwallop (P& p, int slot, double tune, double feedback, double damping, double key, double mix)
     {
-        p.knob (slot, 0, r0 (tune));
-        p.knob (slot, 1, r0 (feedback));
-        p.knob (slot, 2, r0 (damping));
-        p.knob (slot, 3, r0 (key));
-        p.knob (slot, 4, r0 (mix));
+        p.knob (slot, combwallop::tune, r0 (tune));
+        p.knob (slot, combwallop::feedback, r0 (feedback));
+        p.knob (slot, combwallop::damping, r0 (damping));
+        p.knob (slot, combwallop::key, r0 (key));
+        p.knob (slot, combwallop::mix, r0 (mix));
     }
 
     void tickleback (P& p, int slot, int shape, double rate, int sync = kSyncOff, int retrig = 1, double fade = 0.0)
     {
-        p.knob (slot, 0, shape);
+        p.knob (slot, tickleback::shape, shape);
         if (sync == kSyncOff)
-            p.knob (slot, 1, r2 (rate));
+            p.knob (slot, tickleback::rate, r2 (rate));
         else
-            p.knob (slot, 2, sync);
+            p.knob (slot, tickleback::sync, sync);
         if (retrig != 1)
-            p.knob (slot, 3, retrig);
+            p.knob (slot, tickleback::retrig, retrig);
         if (fade > 0.0)
-            p.knob (slot, 4, r0 (fade));
+            p.knob (slot, tickleback::fade, r0 (fade));
     }
 
     void eidersag (P& p, int slot, double attack, double decay, double sustain, double release, double curve = 50.0)
     {
-        p.knob (slot, 0, r0 (attack));
-        p.knob (slot, 1, r0 (decay));
-        p.knob (slot, 2, r0 (sustain));
-        p.knob (slot, 3, r0 (release));
+        p.knob (slot, eidersag::attack, r0 (attack));
+        p.knob (slot, eidersag::decay, r0 (decay));
+        p.knob (slot, eidersag::sustain, r0 (sustain));
+        p.knob (slot, eidersag::release, r0 (release));
         if (curve != 50.0)
-            p.knob (slot, 4, r0 (curve));
+            p.knob (slot, eidersag::curve, r0 (curve));
     }
 
     void dicemold (P& p, int slot, double rate, double smooth, int sync = kSyncOff, double spread = 100.0)
     {
         if (sync == kSyncOff)
-            p.knob (slot, 0, r2 (rate));
+            p.knob (slot, dicemold::rate, r2 (rate));
         else
-            p.knob (slot, 2, sync);
-        p.knob (slot, 1, r0 (smooth));
+            p.knob (slot, dicemold::sync, sync);
+        p.knob (slot, dicemold::smooth, r0 (smooth));
         if (spread != 100.0)
-            p.knob (slot, 3, r0 (spread));
+            p.knob (slot, dicemold::spread, r0 (spread));
     }
 
     void stoophop (P& p, int slot, double a, double b, double c, double d, int rate, double glide)
     {
-        p.knob (slot, 0, r0 (a));
-        p.knob (slot, 1, r0 (b));
-        p.knob (slot, 2, r0 (c));
-        p.knob (slot, 3, r0 (d));
-        p.knob (slot, 4, rate);
-        p.knob (slot, 5, r0 (glide));
+        p.knob (slot, stoophop::step1, r0 (a));
+        p.knob (slot, stoophop::step2, r0 (b));
+        p.knob (slot, stoophop::step3, r0 (c));
+        p.knob (slot, stoophop::step4, r0 (d));
+        p.knob (slot, stoophop::rate, rate);
+        p.knob (slot, stoophop::glide, r0 (glide));
     }
 
     void paddlewake (P& p, int slot, double rate, double depth, double mix, double width = 80.0, double tone = 0.0)
     {
-        p.knob (slot, 0, r2 (rate));
-        p.knob (slot, 1, r0 (depth));
+        p.knob (slot, paddlewake::rate, r2 (rate));
+        p.knob (slot, paddlewake::depth, r0 (depth));
         if (width != 80.0)
-            p.knob (slot, 2, r0 (width));
+            p.knob (slot, paddlewake::width, r0 (width));
         if (tone > 0.0)
-            p.knob (slot, 3, hz (tone));
-        p.knob (slot, 4, r0 (mix));
+            p.knob (slot, paddlewake::tone, hz (tone));
+        p.knob (slot, paddlewake::mix, r0 (mix));
     }
 
     void dripple (P& p, int slot, int sync, double time, double feedback, double tone, double mix, double wobble = 25.0)
     {
         if (sync == kSyncOff)
-            p.knob (slot, 0, r0 (time));
+            p.knob (slot, dripple::time, r0 (time));
         else
-            p.knob (slot, 1, sync);
-        p.knob (slot, 2, r0 (feedback));
-        p.knob (slot, 3, r0 (tone));
+            p.knob (slot, dripple::sync, sync);
+        p.knob (slot, dripple::feedback, r0 (feedback));
+        p.knob (slot, dripple::tone, r0 (tone));
         if (wobble != 25.0)
-            p.knob (slot, 4, r0 (wobble));
-        p.knob (slot, 5, r0 (mix));
+            p.knob (slot, dripple::wobble, r0 (wobble));
+        p.knob (slot, dripple::mix, r0 (mix));
     }
 
     void cavepudding (P& p, int slot, double size, double decay, double damping, double mix)
     {
-        p.knob (slot, 0, r0 (size));
-        p.knob (slot, 1, r0 (decay));
-        p.knob (slot, 2, r0 (damping));
-        p.knob (slot, 3, r0 (mix));
+        p.knob (slot, cavepudding::size, r0 (size));
+        p.knob (slot, cavepudding::decay, r0 (decay));
+        p.knob (slot, cavepudding::damping, r0 (damping));
+        p.knob (slot, cavepudding::mix, r0 (mix));
+    }
+
+    // A route into a knob that each module the slot may hold names in its own way: the
+    // name belonging to the module the slot holds is taken. When none does, the last
+    // name is written and the writer stops the generator.
+    template <typename Knob, typename... Others>
+    void routeTo (P& p, const char* source, int slot, double depth, Knob knob, Others... others)
+    {
+        if constexpr (sizeof... (Others) > 0)
+            if (p.moduleIn (slot) != KnobOwner<Knob>::module)
+                return routeTo (p, source, slot, depth, others...);
+
+        p.route (source, slot, knob, depth);
     }
 
     void amp (P& p, double a, double d, double s, double r)
@@ -346,15 +360,16 @@ namespace
         for (int slot : { S1, S2, S3 })
         {
             const int m = p.moduleIn (slot);
-            if (m == 0)
+            if (m == modules::kBlank)
                 continue;
             ++sources;
-            const double unison = m == 1 ? p.knobValue (slot, 4) : (m == 2 ? p.knobValue (slot, 6) : 1.0);
+            const double unison = m == modules::kGrubwell ? p.knobValue (slot, grubwell::unison)
+                                : (m == modules::kMothpane ? p.knobValue (slot, mothpane::unison) : 1.0);
             db -= 1.5 * std::log2 (std::max (1.0, unison));
         }
         db -= 2.0 * std::max (0, sources - 1);
-        if (p.moduleIn (SH) == 1)
-            db -= p.knobValue (SH, 0) * p.knobValue (SH, 3) / 100.0 * 0.1;
+        if (p.moduleIn (SH) == modules::kMallardent)
+            db -= p.knobValue (SH, mallardent::drive) * p.knobValue (SH, mallardent::mix) / 100.0 * 0.1;
         return db;
     }
 
@@ -382,31 +397,31 @@ namespace
     {
         const std::string& category = p.getCategory();
         const bool percussive = p.global ("amp_s") < 0.05;
-        const bool lowPassFirst = p.moduleIn (F1) == 1 || p.moduleIn (F1) == 2;
+        const bool lowPassFirst = p.moduleIn (F1) == modules::kSlurridge || p.moduleIn (F1) == modules::kSogbottom;
         const bool roomForRoutes = p.routeCount() < 13;
 
         p.comment ("expression");
         if (roomForRoutes && ! p.hasRouteFrom ("wheel"))
         {
             if (lowPassFirst)
-                p.route ("wheel", F1, 0, r2 (rng.uniform (0.15, 0.3)));
+                routeTo (p, "wheel", F1, r2 (rng.uniform (0.15, 0.3)), slurridge::cutoff, sogbottom::cutoff);
             else
                 p.routeVolume ("wheel", -0.3);
         }
         if (roomForRoutes && ! p.hasRouteFrom ("aftertouch"))
         {
             if (lowPassFirst)
-                p.route ("aftertouch", F1, 1, r2 (rng.uniform (0.08, 0.15)));
+                routeTo (p, "aftertouch", F1, r2 (rng.uniform (0.08, 0.15)), slurridge::resonance, sogbottom::resonance);
             else
                 p.routeVolume ("aftertouch", 0.15);
         }
         if (roomForRoutes && ! p.hasRouteFrom ("velocity") && lowPassFirst && rng.chance (0.6))
-            p.route ("velocity", F1, 0, r2 (rng.uniform (0.05, 0.15)));
+            routeTo (p, "velocity", F1, r2 (rng.uniform (0.05, 0.15)), slurridge::cutoff, sogbottom::cutoff);
         if (roomForRoutes && lowPassFirst && rng.chance (0.1))
-            p.route ("random", F1, 0, r2 (rng.uniform (0.02, 0.05)));
+            routeTo (p, "random", F1, r2 (rng.uniform (0.02, 0.05)), slurridge::cutoff, sogbottom::cutoff);
 
         // A slow random drift on the pitch, too small to read as vibrato.
-        if (p.moduleIn (M3) == 0 && ! percussive && p.routeCount() < 16 && rng.chance (0.75))
+        if (p.moduleIn (M3) == modules::kBlank && ! percussive && p.routeCount() < 16 && rng.chance (0.75))
         {
             p.comment ("drift");
             p.put (M3, "dicemold");
@@ -415,7 +430,8 @@ namespace
         }
 
         // Warmth: a kettle barely simmering.
-        if (p.moduleIn (SH) == 0 && category != "Percussion" && category != "Bells and metal" && rng.chance (0.45))
+        if (p.moduleIn (SH) == modules::kBlank && category != "Percussion" && category != "Bells and metal"
+            && rng.chance (0.45))
         {
             p.comment ("warmth");
             p.put (SH, "kettlebane");
@@ -423,7 +439,7 @@ namespace
         }
 
         // A low cut keeps chords and leads out of the bass's way.
-        if (p.moduleIn (F2) == 0 && category != "Bass" && category != "Percussion" && rng.chance (0.5))
+        if (p.moduleIn (F2) == modules::kBlank && category != "Bass" && category != "Percussion" && rng.chance (0.5))
         {
             p.comment ("low cut");
             p.put (F2, "slurridge");
@@ -435,16 +451,16 @@ namespace
         int freeEffect = -1;
         for (int slot : { X2, X3, X1 }) // FX 1 last: a recipe that emptied it wanted it dry
         {
-            hasCave = hasCave || p.moduleIn (slot) == 3;
-            if (freeEffect < 0 && p.moduleIn (slot) == 0)
+            hasCave = hasCave || p.moduleIn (slot) == modules::kCavepudding;
+            if (freeEffect < 0 && p.moduleIn (slot) == modules::kBlank)
                 freeEffect = slot;
         }
         if (! hasCave && freeEffect >= 0 && rng.chance (0.7))
         {
             p.comment ("room");
             p.put (freeEffect, "cavepudding");
-            p.knob (freeEffect, 0, r0 (rng.uniform (15, 35)));
-            p.knob (freeEffect, 3, r0 (rng.uniform (8, 15)));
+            p.knob (freeEffect, cavepudding::size, r0 (rng.uniform (15, 35)));
+            p.knob (freeEffect, cavepudding::mix, r0 (rng.uniform (8, 15)));
         }
 
         if (! p.hasGlobal ("amp_vel") && rng.chance (0.7))
@@ -489,7 +505,7 @@ namespace
                     cavepudding (p, X1, 15.0, 400.0, 70.0, 8.0);
                 }
                 sogbottom (p, F1, rng.uniform (140, 380), rng.uniform (5, 20), rng.uniform (0, 4), 30.0);
-                p.route ("velocity", F1, 0, r2 (rng.uniform (0.05, 0.15)));
+                p.route ("velocity", F1, sogbottom::cutoff, r2 (rng.uniform (0.05, 0.15)));
                 voiceMode (p, kMono, r0 (rng.uniform (10, 40)));
                 amp (p, rng.uniform (1, 3), rng.uniform (300, 600), rng.uniform (0.75, 1.0), rng.uniform (60, 140));
                 finish (p, rng, -4.0);
@@ -510,15 +526,15 @@ namespace
                 if (driven) kettle (p, rng.uniform (6, 16), rng.uniform (3000, 8000), 100.0, rng.uniform (0, 20));
                 sogbottom (p, F1, rng.uniform (180, 420), rng.uniform (60, 82), rng.uniform (2, 8), 40.0);
                 eidersag (p, M2, 0.0, rng.uniform (120, 320), 0.0, rng.uniform (80, 200), -40.0);
-                p.route ("mod2", F1, 0, r2 (rng.uniform (0.35, 0.55)));
-                p.route ("velocity", F1, 1, r2 (rng.uniform (0.1, 0.2)));
+                p.route ("mod2", F1, sogbottom::cutoff, r2 (rng.uniform (0.35, 0.55)));
+                p.route ("velocity", F1, sogbottom::resonance, r2 (rng.uniform (0.1, 0.2)));
                 if (big)
                 {
                     tickleback (p, M1, 1, 0.0, kSyncBar);
-                    p.route ("mod1", F1, 0, 0.08);
+                    p.route ("mod1", F1, sogbottom::cutoff, 0.08);
                     dripple (p, X1, kSyncEighthTriplet, 0.0, 35.0, 45.0, 18.0);
                 }
-                p.route ("wheel", F1, 1, 0.15);
+                p.route ("wheel", F1, sogbottom::resonance, 0.15);
                 voiceMode (p, kMono, r0 (rng.uniform (40, 90)));
                 if (rng.chance (0.45))
                 {
@@ -550,14 +566,14 @@ namespace
                     sogbottom (p, F2, 900.0, 20.0, 3.0, 40.0);
                     p.param ("filter_routing", 0);
                     dicemold (p, M3, 0.3, 90.0);
-                    p.route ("mod3", S2, 1, 0.3);
+                    p.route ("mod3", S2, mothpane::position, 0.3);
                     cavepudding (p, X2, 30.0, 1200.0, 60.0, 12.0);
                 }
                 slurridge (p, F1, rng.uniform (350, 800), rng.uniform (15, 35), 0, 40.0, rng.uniform (0, 6));
                 tickleback (p, M1, 0, rng.uniform (0.1, 0.35), kSyncOff, 0);
-                p.route ("mod1", F1, 0, r2 (rng.uniform (0.1, 0.2)));
-                p.route ("ampenv", F1, 0, r2 (rng.uniform (0.1, 0.2)));
-                p.route ("wheel", F1, 0, 0.3);
+                p.route ("mod1", F1, slurridge::cutoff, r2 (rng.uniform (0.1, 0.2)));
+                p.route ("ampenv", F1, slurridge::cutoff, r2 (rng.uniform (0.1, 0.2)));
+                p.route ("wheel", F1, slurridge::cutoff, 0.3);
                 paddlewake (p, X1, rng.uniform (0.2, 0.5), 40.0, 30.0);
                 voiceMode (p, kLegato, r0 (rng.uniform (30, 80)));
                 p.audition ("hold long low notes and let them overlap");
@@ -581,11 +597,11 @@ namespace
                 {
                     crease (p, 25.0, 10.0, 70.0, 40.0);
                     eidersag (p, M2, 0.0, 180.0, 0.0, 100.0, -30.0);
-                    p.route ("mod2", SH, 0, 0.3);
+                    p.route ("mod2", SH, creasemonger::fold, 0.3);
                     paddlewake (p, X1, 0.3, 30.0, 20.0);
                 }
-                p.route ("velocity", S1, 1, r2 (rng.uniform (0.15, 0.3)));
-                p.route ("wheel", S1, 1, 0.3);
+                p.route ("velocity", S1, sprockle::index, r2 (rng.uniform (0.15, 0.3)));
+                p.route ("wheel", S1, sprockle::index, 0.3);
                 voiceMode (p, kMono, r0 (rng.uniform (0, 20)));
                 p.audition ("play short notes from C1 to C3");
                 amp (p, 0.5, rng.uniform (400, 900), rng.uniform (0.4, 0.7), rng.uniform (60, 120));
@@ -607,14 +623,14 @@ namespace
                     mothpane (p, S2, kTableGrowl, 40.0, -1, 45.0);
                     gobmouth (p, F2, 1.0, 100.0, 60.0, 50.0);
                     tickleback (p, M2, 1, 0.0, kSyncHalf);
-                    p.route ("mod2", F2, 0, 0.4);
+                    p.route ("mod2", F2, gobmouth::vowel, 0.4);
                     cavepudding (p, X1, 25.0, 700.0, 60.0, 10.0);
                 }
                 kettle (p, rng.uniform (8, 16), 6000.0, 100.0);
                 sogbottom (p, F1, rng.uniform (150, 300), rng.uniform (40, 65), rng.uniform (3, 8), 30.0);
                 tickleback (p, M1, rng.pick (std::vector<int> { 0, 1 }), 0.0, rng.pick (std::vector<int> { kSyncQuarter, kSyncEighth, kSyncEighthTriplet }));
-                p.route ("mod1", F1, 0, r2 (rng.uniform (0.35, 0.55)));
-                p.route ("wheel", F1, 1, 0.2);
+                p.route ("mod1", F1, sogbottom::cutoff, r2 (rng.uniform (0.35, 0.55)));
+                p.route ("wheel", F1, sogbottom::resonance, 0.2);
                 voiceMode (p, kMono, 20.0);
                 p.audition ("hold a low note with the transport running at 140");
                 amp (p, 2.0, 500.0, 0.9, 120.0);
@@ -638,9 +654,9 @@ namespace
                     kettle (p, 4.0, 3000.0, 50.0);
                     cavepudding (p, X1, 20.0, 500.0, 60.0, 10.0);
                     dicemold (p, M1, 4.0, 40.0);
-                    p.route ("mod1", S1, 2, 0.1);
+                    p.route ("mod1", S1, twangery::brightness, 0.1);
                 }
-                p.route ("velocity", S1, 2, r2 (rng.uniform (0.2, 0.35)));
+                p.route ("velocity", S1, twangery::brightness, r2 (rng.uniform (0.2, 0.35)));
                 voiceMode (p, rng.chance (0.5) ? kMono : kPoly, 0.0);
                 p.audition ("play a walking line from E1 to E2");
                 amp (p, 0.5, 1500.0, 0.6, rng.uniform (80, 160));
@@ -661,15 +677,15 @@ namespace
                 {
                     grubwell (p, S2, 100.0, -2, 40.0);
                     dicemold (p, M2, 0.0, 20.0, kSyncSixteenth);
-                    p.route ("mod2", S1, 1, 0.25);
+                    p.route ("mod2", S1, mothpane::position, 0.25);
                     paddlewake (p, X1, 0.4, 40.0, 25.0);
                 }
                 kettle (p, rng.uniform (10, 18), 5000.0, 100.0);
                 gobmouth (p, F1, 3.0, rng.uniform (80, 130), rng.uniform (50, 80), 100.0);
                 sogbottom (p, F2, rng.uniform (600, 1400), 25.0, 0.0, 40.0);
                 tickleback (p, M1, 0, 0.0, rng.pick (std::vector<int> { kSyncQuarter, kSyncEighth }));
-                p.route ("mod1", F1, 0, -0.5);
-                p.route ("wheel", F1, 1, 0.3);
+                p.route ("mod1", F1, gobmouth::vowel, -0.5);
+                p.route ("wheel", F1, gobmouth::size, 0.3);
                 voiceMode (p, kMono, 30.0);
                 p.audition ("hold a low note with the transport running");
                 amp (p, 2.0, 400.0, 0.85, 120.0);
@@ -709,7 +725,7 @@ namespace
                 mothpane (p, S1, kTableSaw, rng.uniform (0, 40), 0, 80.0, 2, rng.uniform (30, 60), rng.range (1, 3));
                 slurridge (p, F1, rng.uniform (3000, 8000), rng.uniform (10, 30), 0, 60.0);
                 eidersag (p, M2, 0.0, rng.uniform (200, 600), rng.uniform (10, 40), 300.0, -20.0);
-                p.route ("mod2", S1, 3, r2 (rng.uniform (0.25, 0.45)));
+                p.route ("mod2", S1, mothpane::amount, r2 (rng.uniform (0.25, 0.45)));
                 break;
             case 2:
                 p.rename (names.make (rng, { "Glass", "Bell", "Crystal", "Clear", "Whistling", "Silk", "Pure", "Hollow", "Ringing", "Piping" },
@@ -719,7 +735,7 @@ namespace
                 buildRack (p, rack);
                 sprockle (p, S1, rng.pick (std::vector<int> { kRatioOne, kRatioTwo, kRatioThree }), rng.uniform (30, 60), rng.uniform (10, 40), 10000.0, 0, 80.0);
                 slurridge (p, F1, rng.uniform (3000, 9000), 10.0, 0, 70.0);
-                p.route ("wheel", S1, 1, 0.3);
+                p.route ("wheel", S1, sprockle::index, 0.3);
                 break;
             case 3:
                 p.rename (names.make (rng, { "Talking", "Vowel", "Yodel", "Choir", "Chanting", "Mumbling", "Human", "Wailing", "Crooning" },
@@ -754,9 +770,9 @@ namespace
         }
         // Vibrato that grows in, the wheel for the filter, aftertouch for more vibrato.
         tickleback (p, M1, 0, r1 (rng.uniform (4.5, 6.2)), kSyncOff, 1, rng.uniform (300, 900));
-        p.route ("mod1", F1, 0, r2 (rng.uniform (0.01, 0.04)));
+        routeTo (p, "mod1", F1, r2 (rng.uniform (0.01, 0.04)), slurridge::cutoff, sogbottom::cutoff);
         p.routePitch ("mod1", r2 (rng.uniform (0.01, 0.02)) / 2.0);
-        p.route ("wheel", F1, 0, r2 (rng.uniform (0.15, 0.3)));
+        routeTo (p, "wheel", F1, r2 (rng.uniform (0.15, 0.3)), slurridge::cutoff, sogbottom::cutoff);
         p.routePitch ("aftertouch", 0.01);
         dripple (p, X1, rng.pick (std::vector<int> { kSyncEighth, kSyncQuarter, kSyncEighthTriplet }), 0.0,
                  rng.uniform (25, 45), rng.uniform (40, 60), rng.uniform (15, 28));
@@ -765,8 +781,8 @@ namespace
             cavepudding (p, X2, rng.uniform (40, 70), rng.uniform (1500, 3500), 50.0, rng.uniform (12, 22));
             paddlewake (p, X3, 0.3, 35.0, 30.0);
             dicemold (p, M3, 0.5, 80.0);
-            p.route ("mod3", F1, 1, 0.1);
-            p.route ("wheel", X2, 3, 0.2);
+            routeTo (p, "mod3", F1, 0.1, slurridge::resonance, sogbottom::resonance);
+            p.route ("wheel", X2, cavepudding::mix, 0.2);
         }
         voiceMode (p, mode, r0 (rng.uniform (30, 120)));
         p.param ("bend", rng.chance (0.3) ? 12 : 2);
@@ -794,7 +810,7 @@ namespace
                 sprockle (p, S1, kRatioOne, rng.uniform (25, 45), 0.0, rng.uniform (600, 1500), 0, 80.0);
                 sprockle (p, S2, rng.pick (std::vector<int> { kRatioSeven, kRatioEleven, kRatioNine }), rng.uniform (15, 30), 0.0, rng.uniform (80, 200), 1, 25.0);
                 slurridge (p, F1, rng.uniform (3000, 7000), 5.0, 0, 70.0);
-                p.route ("velocity", S1, 1, r2 (rng.uniform (0.25, 0.4)));
+                p.route ("velocity", S1, sprockle::index, r2 (rng.uniform (0.25, 0.4)));
                 amp (p, 1.0, rng.uniform (1500, 3500), rng.uniform (0.2, 0.4), rng.uniform (250, 500));
                 break;
             case 1:
@@ -805,7 +821,7 @@ namespace
                 buildRack (p, rack);
                 mothpane (p, S1, kTableOrgan, rng.uniform (10, 90), 0, 80.0);
                 slurridge (p, F1, rng.uniform (4000, 9000), 5.0, 0, 80.0);
-                p.route ("wheel", X1, 0, 0.5);
+                p.route ("wheel", X1, paddlewake::rate, 0.5);
                 amp (p, 3.0, 300.0, 1.0, rng.uniform (60, 120));
                 break;
             case 2:
@@ -816,7 +832,7 @@ namespace
                 buildRack (p, rack);
                 twangery (p, S1, 0, rng.uniform (55, 75), rng.uniform (65, 85), rng.uniform (5, 20), rng.uniform (500, 1200), 0, 85.0);
                 slurridge (p, F1, rng.uniform (300, 600), rng.uniform (20, 35), 2, 80.0);
-                p.route ("velocity", F1, 0, 0.2);
+                p.route ("velocity", F1, slurridge::cutoff, 0.2);
                 amp (p, 0.5, 700.0, 0.3, 120.0);
                 break;
             default:
@@ -827,7 +843,7 @@ namespace
                 buildRack (p, rack);
                 grubwell (p, S1, rng.uniform (0, 30), 0, 70.0, 2, rng.uniform (6, 12));
                 sogbottom (p, F1, rng.uniform (700, 1600), rng.uniform (10, 25), 0.0, 60.0);
-                p.route ("ampenv", F1, 0, r2 (rng.uniform (0.2, 0.35)));
+                p.route ("ampenv", F1, sogbottom::cutoff, r2 (rng.uniform (0.2, 0.35)));
                 amp (p, 2.0, rng.uniform (800, 1800), rng.uniform (0.4, 0.6), rng.uniform (300, 600));
                 break;
         }
@@ -840,7 +856,7 @@ namespace
             p.routePitch ("mod1", 0.003);
             dripple (p, X3, kSyncQuarter, 0.0, 25.0, 45.0, 12.0);
         }
-        p.route ("aftertouch", F1, 0, 0.15);
+        routeTo (p, "aftertouch", F1, 0.15, slurridge::cutoff, sogbottom::cutoff);
         p.param ("voices", rng.pick (std::vector<int> { 8, 10, 12, 16 }));
         p.audition ("play chords around middle C");
         finish (p, rng, std::vector<double> { -2.5, -4.0, 4.0, 2.0 }[(size_t) variant]);
@@ -865,7 +881,7 @@ namespace
                 grubwell (p, S2, 50.0, 1, 30.0);
                 slurridge (p, F1, rng.uniform (300, 800), rng.uniform (15, 30), 0, 70.0);
                 eidersag (p, M2, 0.0, rng.uniform (120, 300), 0.0, 150.0, -40.0);
-                p.route ("mod2", F1, 0, r2 (rng.uniform (0.4, 0.6)));
+                p.route ("mod2", F1, slurridge::cutoff, r2 (rng.uniform (0.4, 0.6)));
                 break;
             case 1:
                 p.rename (names.make (rng, { "Nylon", "Steel", "Harp", "Koto", "Mandolin", "Dulcimer", "Picked", "Lute", "Zither" },
@@ -894,7 +910,7 @@ namespace
                 sootbin (p, S1, rng.uniform (40, 70), 0.0, 0.0, 0.0, 100.0);
                 combwallop (p, F1, 0.0, rng.uniform (90, 95), rng.uniform (25, 40), 100.0, 100.0);
                 eidersag (p, M2, 0.0, 40.0, 0.0, 40.0, -50.0);
-                p.route ("mod2", S1, 4, 0.2);
+                p.route ("mod2", S1, sootbin::level, 0.2);
                 break;
         }
         dripple (p, X1, rng.pick (std::vector<int> { kSyncEighth, kSyncEighthTriplet, kSyncQuarter }), 0.0,
@@ -904,10 +920,10 @@ namespace
         {
             paddlewake (p, X3, 0.5, 35.0, 30.0);
             dicemold (p, M3, 0.0, 10.0, kSyncSixteenth);
-            p.route ("mod3", F1, 1, 0.1);
+            routeTo (p, "mod3", F1, 0.1, slurridge::resonance, combwallop::feedback);
             crease (p, rng.uniform (15, 30), 0.0, 60.0, 35.0);
         }
-        p.route ("velocity", S1, p.moduleIn (S1) == 5 ? 0 : 1, 0.2);
+        routeTo (p, "velocity", S1, 0.2, grubwell::width, twangery::damping, sprockle::index, sootbin::colour);
         // Each pluck sits where its body, not its snap, matches its neighbours.
         const double level = std::vector<double> { -1.5, 1.0, -3.5, 3.5 }[(size_t) variant];
         if (rng.chance (0.25))
@@ -965,15 +981,15 @@ namespace
         }
         sogbottom (p, F1, rng.uniform (200, 600), rng.uniform (variant == 2 ? 65 : 20, variant == 2 ? 82 : 50), rng.uniform (0, 6), 40.0);
         eidersag (p, M2, 0.0, rng.uniform (90, 250), 0.0, 100.0, -40.0);
-        p.route ("mod2", F1, 0, r2 (rng.uniform (0.3, 0.5)));
-        p.route ("velocity", F1, 0, r2 (rng.uniform (0.1, 0.25)));
-        p.route ("wheel", F1, 1, 0.2);
+        p.route ("mod2", F1, sogbottom::cutoff, r2 (rng.uniform (0.3, 0.5)));
+        p.route ("velocity", F1, sogbottom::cutoff, r2 (rng.uniform (0.1, 0.25)));
+        p.route ("wheel", F1, sogbottom::resonance, 0.2);
         dripple (p, X1, rng.pick (std::vector<int> { kSyncEighth, kSyncEighthTriplet }), 0.0, rng.uniform (25, 45), rng.uniform (35, 55), rng.uniform (12, 25));
         if (big)
         {
             cavepudding (p, X2, 40.0, 1500.0, 50.0, 12.0);
             tickleback (p, M1, 1, 0.0, kSyncBar, 0);
-            p.route ("mod1", F1, 0, 0.15);
+            p.route ("mod1", F1, sogbottom::cutoff, 0.15);
             if (variant != 2)
                 kettle (p, rng.uniform (3, 8), 5000.0, 60.0);
         }
@@ -1036,17 +1052,17 @@ namespace
                 break;
         }
         slurridge (p, F1, rng.uniform (1500, 6000), rng.uniform (15, 35), 0, 70.0);
-        p.route ("velocity", F1, 0, 0.15);
-        p.route ("wheel", F1, 0, 0.3);
+        p.route ("velocity", F1, slurridge::cutoff, 0.15);
+        p.route ("wheel", F1, slurridge::cutoff, 0.3);
         dripple (p, X1, rng.pick (std::vector<int> { kSyncEighth, kSyncEighthTriplet, kSyncQuarter }), 0.0, rng.uniform (30, 50), 50.0, rng.uniform (15, 30));
         cavepudding (p, X2, rng.uniform (40, 70), rng.uniform (1500, 3000), 50.0, rng.uniform (12, 22));
         if (big)
         {
             tickleback (p, M1, 0, 0.0, kSyncBar, 0);
-            p.route ("mod1", F1, 0, 0.2);
+            p.route ("mod1", F1, slurridge::cutoff, 0.2);
             paddlewake (p, X3, 0.4, 40.0, 30.0);
             eidersag (p, M2, 0.0, 150.0, 10.0, 120.0, -30.0);
-            p.route ("mod2", F1, 0, 0.25);
+            p.route ("mod2", F1, slurridge::cutoff, 0.25);
         }
         const int arp = variant == 0 ? kArpUp : (variant == 1 ? kArpUpDown : (variant == 2 ? rng.pick (std::vector<int> { kArpUp, kArpPlayed, kArpDown }) : kArpRandom));
         p.param ("seq_on", 1);
@@ -1117,19 +1133,19 @@ namespace
                 break;
         }
         tickleback (p, M1, rng.pick (std::vector<int> { 0, 1 }), r2 (rng.uniform (0.05, 0.3)), kSyncOff, 0);
-        if (p.moduleIn (S1) == 2)
-            p.route ("mod1", S1, 1, r2 (rng.uniform (0.2, 0.4)));
-        p.route ("mod1", F1, 0, r2 (rng.uniform (0.06, 0.15)));
-        p.route ("wheel", F1, 0, 0.25);
-        p.route ("aftertouch", F1, 1, 0.15);
+        if (p.moduleIn (S1) == modules::kMothpane)
+            p.route ("mod1", S1, mothpane::position, r2 (rng.uniform (0.2, 0.4)));
+        p.route ("mod1", F1, slurridge::cutoff, r2 (rng.uniform (0.06, 0.15)));
+        p.route ("wheel", F1, slurridge::cutoff, 0.25);
+        p.route ("aftertouch", F1, slurridge::resonance, 0.15);
         paddlewake (p, X1, rng.uniform (0.15, 0.5), rng.uniform (40, 70), rng.uniform (40, 60));
         cavepudding (p, X2, rng.uniform (60, 90), rng.uniform (3000, 7000), rng.uniform (40, 65), rng.uniform (25, 40));
         if (big)
         {
             dicemold (p, M2, 0.2, 95.0);
-            p.route ("mod2", F1, 1, 0.1);
+            p.route ("mod2", F1, slurridge::resonance, 0.1);
             dripple (p, X3, kSyncQuarter, 0.0, 40.0, 40.0, 15.0);
-            if (p.moduleIn (F2) == 4)
+            if (p.moduleIn (F2) == modules::kCombwallop)
             {
                 combwallop (p, F2, 12.0, 40.0, 60.0, 100.0, 30.0);
                 p.param ("filter_routing", 1);
@@ -1191,10 +1207,10 @@ namespace
         }
         tickleback (p, M1, 0, r2 (rng.uniform (0.03, 0.15)), kSyncOff, 0);
         dicemold (p, M2, r2 (rng.uniform (0.1, 0.5)), rng.uniform (80, 100));
-        const int main = p.moduleIn (F1) == 4 ? 1 : 0;
-        p.route ("mod1", F1, main, r2 (rng.uniform (0.1, 0.25)));
-        p.route ("mod2", S1, 1, r2 (rng.uniform (0.1, 0.3)));
-        p.route ("wheel", F1, main, 0.2);
+        routeTo (p, "mod1", F1, r2 (rng.uniform (0.1, 0.25)), slurridge::cutoff, sogbottom::cutoff, combwallop::feedback);
+        routeTo (p, "mod2", S1, r2 (rng.uniform (0.1, 0.3)), grubwell::width, mothpane::position, twangery::damping,
+                 sootbin::dust);
+        routeTo (p, "wheel", F1, 0.2, slurridge::cutoff, sogbottom::cutoff, combwallop::feedback);
         cavepudding (p, X1, rng.uniform (70, 100), rng.uniform (4000, 9000), rng.uniform (30, 60), rng.uniform (30, 45));
         dripple (p, X2, kSyncOff, rng.uniform (300, 900), rng.uniform (40, 60), 40.0, rng.uniform (15, 25), 50.0);
         if (big)
@@ -1238,7 +1254,7 @@ namespace
                 sootbin (p, S2, 70.0, 0.0, 0.0, 0.0, 50.0);
                 slurridge (p, F1, 300.0, 40.0, 0, 30.0);
                 eidersag (p, M2, rng.uniform (2500, 6000), 100.0, 100.0, 500.0, 60.0);
-                p.route ("mod2", F1, 0, r2 (rng.uniform (0.5, 0.7)));
+                p.route ("mod2", F1, slurridge::cutoff, r2 (rng.uniform (0.5, 0.7)));
                 p.routePitch ("mod2", r2 (rng.uniform (0.5, 1.0)));
                 break;
             case 1:
@@ -1275,17 +1291,17 @@ namespace
                 dicemold (p, M1, r1 (rng.uniform (6, 15)), 0.0);
                 p.routePitch ("mod1", r2 (rng.uniform (0.3, 0.7)));
                 eidersag (p, M2, 0.0, 500.0, 50.0, 200.0);
-                p.route ("mod2", F1, 0, 0.2);
+                p.route ("mod2", F1, slurridge::cutoff, 0.2);
                 break;
         }
         dripple (p, X1, kSyncOff, rng.uniform (150, 500), rng.uniform (45, 70), 45.0, rng.uniform (25, 40));
         cavepudding (p, X2, rng.uniform (60, 100), rng.uniform (3000, 8000), 50.0, rng.uniform (25, 40));
-        p.route ("wheel", X1, 2, 0.2);
-        p.route ("aftertouch", X2, 3, 0.2);
+        p.route ("wheel", X1, dripple::feedback, 0.2);
+        p.route ("aftertouch", X2, cavepudding::mix, 0.2);
         if (big)
         {
             dicemold (p, M3, 3.0, 60.0);
-            p.route ("mod3", F1, 1, 0.2);
+            p.route ("mod3", F1, slurridge::resonance, 0.2);
             kettle (p, rng.uniform (8, 16), 6000.0, 60.0);
             paddlewake (p, X3, 2.0, 60.0, 40.0);
         }
@@ -1325,7 +1341,7 @@ namespace
                 sootbin (p, S1, rng.uniform (80, 100), 0.0, 0.0, 0.0, 100.0);
                 slurridge (p, F1, rng.uniform (2500, 5000), rng.uniform (10, 25), 2, 0.0);
                 eidersag (p, M2, 0.0, 60.0, 0.0, 40.0);
-                p.route ("mod2", F1, 0, 0.1);
+                p.route ("mod2", F1, slurridge::cutoff, 0.1);
                 decay = rng.uniform (60, 200);
                 break;
             case 2:
@@ -1355,7 +1371,7 @@ namespace
                 break;
         }
         cavepudding (p, X2, rng.uniform (15, 40), rng.uniform (400, 1200), 60.0, rng.uniform (8, 18));
-        p.route ("velocity", S1, p.moduleIn (S1) == 5 ? 0 : 1, 0.15);
+        routeTo (p, "velocity", S1, 0.15, sprockle::index, sootbin::colour, grubwell::width, twangery::damping);
         if (big)
         {
             kettle (p, rng.uniform (6, 12), 8000.0, 60.0);
@@ -1424,8 +1440,8 @@ namespace
         slurridge (p, F1, rng.uniform (5000, 12000), 5.0, 0, 80.0);
         cavepudding (p, X1, rng.uniform (50, 85), rng.uniform (2500, 6000), rng.uniform (30, 50), rng.uniform (20, 35));
         dripple (p, X2, kSyncQuarter, 0.0, rng.uniform (25, 40), 40.0, rng.uniform (10, 20));
-        p.route ("velocity", S1, 1, r2 (rng.uniform (0.2, 0.35)));
-        if (p.moduleIn (M1) == 1)
+        routeTo (p, "velocity", S1, r2 (rng.uniform (0.2, 0.35)), sprockle::index, mothpane::position, twangery::damping);
+        if (p.moduleIn (M1) == modules::kTickleback)
         {
             tickleback (p, M1, 0, r2 (rng.uniform (0.5, 3.0)), kSyncOff, 0);
             p.routeVolume ("mod1", -0.15);
@@ -1433,7 +1449,7 @@ namespace
         if (big)
         {
             paddlewake (p, X3, 0.3, 40.0, 35.0);
-            if (p.moduleIn (F2) == 4 && variant != 2)
+            if (p.moduleIn (F2) == modules::kCombwallop && variant != 2)
                 combwallop (p, F2, 19.0, 50.0, 40.0, 100.0, 25.0);
         }
         p.audition ("strike single notes and let them ring");
@@ -1495,12 +1511,12 @@ namespace
         dicemold (p, M2, r1 (rng.uniform (4, 30)), rng.uniform (0, 40));
         tickleback (p, M3, rng.range (0, 4), r1 (rng.uniform (8, 40)), kSyncOff, 1);
         p.routePitch ("mod1", r2 (rng.uniform (0.1, 0.5)));
-        p.route ("mod2", SH, 0, r2 (rng.uniform (0.3, 0.6)));
+        p.route ("mod2", SH, creasemonger::fold, r2 (rng.uniform (0.3, 0.6)));
         p.routePitch ("mod3", r2 (rng.uniform (0.02, 0.2)));
-        p.route ("mod2", F1, 0, r2 (rng.uniform (-0.4, 0.4)));
-        p.route ("random", F1, 1, 0.2);
-        p.route ("wheel", X1, 2, 0.4);
-        p.route ("aftertouch", X2, 3, 0.3);
+        routeTo (p, "mod2", F1, r2 (rng.uniform (-0.4, 0.4)), sogbottom::cutoff, combwallop::tune, gobmouth::vowel);
+        routeTo (p, "random", F1, 0.2, sogbottom::resonance, combwallop::feedback, gobmouth::size);
+        p.route ("wheel", X1, dripple::feedback, 0.4);
+        p.route ("aftertouch", X2, cavepudding::mix, 0.3);
         dripple (p, X1, kSyncOff, rng.uniform (20, 150), rng.uniform (60, 90), rng.uniform (20, 80), rng.uniform (20, 40), rng.uniform (50, 100));
         cavepudding (p, X2, rng.uniform (50, 100), rng.uniform (1500, 8000), 40.0, rng.uniform (15, 35));
         paddlewake (p, X3, r2 (rng.uniform (2, 5)), 100.0, rng.uniform (30, 60));

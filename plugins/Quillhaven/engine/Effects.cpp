@@ -1,7 +1,7 @@
 #include "Effects.h"
 
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +9,21 @@
 
 namespace
 {
-    constexpr double kTwoPi = 2.0 * kPi;
     constexpr double kHalfPi = 0.5 * kPi;
 
     // A one-pole tone filter cannot be set above this fraction of the sample rate: past
     // it the coefficient saturates and the corner stops moving.
     constexpr double kToneCeiling = 0.45;
 
+    // The three effects' catalogue entries, looked up once when the library loads (the
+    // catalogue is a constant table), never on the audio thread.
+    const ModuleSpec* const kSpecs[] { findModule (ModuleFamily::effect, modules::kPaddlewake),
+                                       findModule (ModuleFamily::effect, modules::kDripple),
+                                       findModule (ModuleFamily::effect, modules::kCavepudding) };
+
     const KnobSpec& effectKnob (int module, int knob) noexcept
     {
-        return findModule (ModuleFamily::effect, module)->knobs[knob];
+        return kSpecs[module - modules::kPaddlewake]->knobs[knob];
     }
 
     // Exact comparison for caches: a NaN on either side counts as a change.
@@ -114,8 +119,6 @@ namespace
     // input, then fades in, so it never plays the silence the lines were cleared to.
     constexpr double kChorusFadeStartMs = 11.0;
     constexpr double kChorusFadeLengthMs = 5.0;
-
-    enum ChorusKnob { chorusRate, chorusDepth, chorusWidth, chorusTone, chorusMix };
 }
 
 void PaddlewakeChorus::prepare (double sampleRate)
@@ -145,23 +148,23 @@ void PaddlewakeChorus::update (const float* knobs, double sampleRate, int n) noe
     if (lineLength == 0)
         return;
 
-    if (differs (knobs[chorusRate], cachedRate))
+    if (differs (knobs[paddlewake::rate], cachedRate))
     {
-        rate = mapKnob (effectKnob (modules::kPaddlewake, chorusRate), knobs[chorusRate]);
-        cachedRate = knobs[chorusRate];
+        rate = mapKnob (effectKnob (modules::kPaddlewake, paddlewake::rate), knobs[paddlewake::rate]);
+        cachedRate = knobs[paddlewake::rate];
     }
 
-    if (differs (knobs[chorusTone], cachedTone) || differs (sampleRate, toneSampleRate))
+    if (differs (knobs[paddlewake::tone], cachedTone) || differs (sampleRate, toneSampleRate))
     {
         const double tone = std::min (kToneCeiling * sampleRate,
-                                      mapKnob (effectKnob (modules::kPaddlewake, chorusTone), knobs[chorusTone]));
+                                      mapKnob (effectKnob (modules::kPaddlewake, paddlewake::tone), knobs[paddlewake::tone]));
         toneCoefficient = 1.0 - std::exp (-kTwoPi * tone / sampleRate);
-        cachedTone = knobs[chorusTone];
+        cachedTone = knobs[paddlewake::tone];
         toneSampleRate = sampleRate;
     }
 
-    const double depth = knobs[chorusDepth] * kChorusDepthMs;
-    const double width = knobs[chorusWidth];
+    const double depth = knobs[paddlewake::depth] * kChorusDepthMs;
+    const double width = knobs[paddlewake::width];
     const double offsetAngle = width * kPi;
 
     // A block that follows the last one on the same LFO phase picks up where it ended,
@@ -199,7 +202,7 @@ void PaddlewakeChorus::update (const float* knobs, double sampleRate, int n) noe
         blockDelayStep[c] = (endDelay[c] - start) / n;
     }
 
-    const double mix = knobs[chorusMix];
+    const double mix = knobs[paddlewake::mix];
     blockMixStart = previousMix < 0.0 ? mix : previousMix;
     blockMixEnd = mix;
     previousMix = mix;
@@ -349,8 +352,6 @@ namespace
     constexpr double kDrippleFlutterHz = 6.3;
     constexpr double kDrippleRightOffset = 0.25;
 
-    enum DrippleKnob { drippleTime, drippleSync, drippleFeedback, drippleTone, drippleWobble, drippleMix };
-
     // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
     // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
     float limitFeedback (double v) noexcept
@@ -379,20 +380,20 @@ double DrippleDelay::syncedTime (int syncIndex, double tempo) noexcept
 DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexcept
 {
     DrippleParams params;
-    const int sync = std::clamp ((int) mapKnob (effectKnob (modules::kDripple, drippleSync), knobs[drippleSync]),
+    const int sync = std::clamp ((int) mapKnob (effectKnob (modules::kDripple, dripple::sync), knobs[dripple::sync]),
                                  0, kNumSyncChoices - 1);
 
     params.time = sync != 0 && tempo > 0.0 ? syncedTime (sync, tempo)
-                                           : mapKnob (effectKnob (modules::kDripple, drippleTime), knobs[drippleTime]);
-    params.feedback = knobs[drippleFeedback] * kDrippleFeedbackScale;
-    params.tone = kDrippleToneLowest * std::pow (kDrippleToneRange, (double) knobs[drippleTone]);
+                                           : mapKnob (effectKnob (modules::kDripple, dripple::time), knobs[dripple::time]);
+    params.feedback = knobs[dripple::feedback] * kDrippleFeedbackScale;
+    params.tone = kDrippleToneLowest * std::pow (kDrippleToneRange, (double) knobs[dripple::tone]);
     params.lowCut = kDrippleLowCutHz;
-    params.wowDepth = knobs[drippleWobble] * kDrippleWowDepthMs;
-    params.flutterDepth = knobs[drippleWobble] * kDrippleFlutterDepthMs;
+    params.wowDepth = knobs[dripple::wobble] * kDrippleWowDepthMs;
+    params.flutterDepth = knobs[dripple::wobble] * kDrippleFlutterDepthMs;
     params.wowRate = kDrippleWowHz;
     params.flutterRate = kDrippleFlutterHz;
     params.rightOffset = kDrippleRightOffset;
-    params.mix = knobs[drippleMix];
+    params.mix = knobs[dripple::mix];
     return params;
 }
 
@@ -639,8 +640,6 @@ namespace
     constexpr double kReverbMatchHz = 8000.0;
     constexpr int kInterpolatorFractions = 32;
 
-    enum ReverbKnob { reverbSize, reverbDecay, reverbDamping, reverbMix };
-
     // Line i's modulation rate in Hz, built once.
     const double* reverbModulationRates()
     {
@@ -706,13 +705,14 @@ double CavepuddingReverb::interpolatorPower (double w) noexcept
 
 CavepuddingParams CavepuddingReverb::makeParams (const float* knobs) noexcept
 {
-    if (differs (knobs[reverbDecay], cachedDecayKnob))
+    if (differs (knobs[cavepudding::decay], cachedDecayKnob))
     {
-        decaySeconds = mapKnob (effectKnob (modules::kCavepudding, reverbDecay), knobs[reverbDecay]) / 1000.0;
-        cachedDecayKnob = knobs[reverbDecay];
+        decaySeconds = mapKnob (effectKnob (modules::kCavepudding, cavepudding::decay), knobs[cavepudding::decay])
+                     / 1000.0;
+        cachedDecayKnob = knobs[cavepudding::decay];
     }
 
-    return { knobs[reverbSize], decaySeconds, knobs[reverbDamping], knobs[reverbMix] };
+    return { knobs[cavepudding::size], decaySeconds, knobs[cavepudding::damping], knobs[cavepudding::mix] };
 }
 
 void CavepuddingReverb::prepare (double rate)

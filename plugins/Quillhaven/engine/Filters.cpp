@@ -1,10 +1,10 @@
 #include "Filters.h"
 
 #include "DspTables.h"
-#include "ModuleTypes.h"
 #include "Loudness.h"
+#include "ModuleCatalogue.h"
+#include "DspConstants.h"
 #include "Simd.h"
-#include "../ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +24,17 @@ namespace
     constexpr double kCornerCeiling = 0.45;     // of the sample rate: keeps every tangent finite
     constexpr double kSlopeFallback = 1e-6;     // closer curve arguments use the midpoint value
 
-    const KnobSpec& filterKnob (int module, int knob) { return findModule (modules::kFamilyFilter, module)->knobs[knob]; }
-    double knobValue (int module, int knob, float normalised) { return mapKnob (filterKnob (module, knob), normalised); }
+    // The four filters' catalogue entries, looked up once when the library loads (the
+    // catalogue is a constant table), never on the audio thread.
+    const ModuleSpec* const kSpecs[] { findModule (ModuleFamily::filter, kSlurridge),
+                                       findModule (ModuleFamily::filter, kSogbottom),
+                                       findModule (ModuleFamily::filter, kGobmouth),
+                                       findModule (ModuleFamily::filter, kCombwallop) };
+
+    double knobValue (int module, int knob, float normalised)
+    {
+        return mapKnob (kSpecs[module - kSlurridge]->knobs[knob], normalised);
+    }
 
     inline float seriesOrParallel (bool parallel, double x, double y, float gainStart, float gainEnd, int i, int count)
     {
@@ -245,19 +254,19 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
                                int count, float gainStart, float gainEnd, bool parallel, int channels,
                                double inputLevel)
 {
-    const double fc0 = knobValue (kSlurridge, 0, knobs[0]);
-    const double resonance = knobs[1];
-    const int mode = (int) knobValue (kSlurridge, 2, knobs[2]);
-    const double key = knobs[3];
+    const double fc0 = knobValue (kSlurridge, slurridge::cutoff, knobs[slurridge::cutoff]);
+    const double resonance = knobs[slurridge::resonance];
+    const int mode = (int) knobValue (kSlurridge, slurridge::mode, knobs[slurridge::mode]);
+    const double key = knobs[slurridge::key];
 
-    if (dsp::differs (cachedDrive, knobs[4]) || dsp::differs (cachedRate, sampleRate)
+    if (dsp::differs (cachedDrive, knobs[slurridge::drive]) || dsp::differs (cachedRate, sampleRate)
         || dsp::differs (cachedLevel, inputLevel))
     {
-        const double db = knobValue (kSlurridge, 4, knobs[4]);
+        const double db = knobValue (kSlurridge, slurridge::drive, knobs[slurridge::drive]);
         driveGain = std::pow (10.0, db / 20.0);
         makeup = dsp::driveMakeupGain (driveGain, inputLevel);
         blend = std::clamp (db / kDriveFadeDb, 0.0, 1.0);
-        cachedDrive = knobs[4];
+        cachedDrive = knobs[slurridge::drive];
         cachedRate = sampleRate;
         cachedLevel = inputLevel;
     }
@@ -440,36 +449,37 @@ void SogbottomLadder::process (const float* knobs, double keyPitch, double sampl
                                int count, float gainStart, float gainEnd, bool parallel, int channels,
                                double inputLevel)
 {
-    const bool slope24 = knobValue (kSogbottom, 4, knobs[4]) > 0.5;
+    const bool slope24 = knobValue (kSogbottom, sogbottom::slope, knobs[sogbottom::slope]) > 0.5;
 
-    if (dsp::differs (cachedResonance, knobs[1]) || dsp::differs (cachedDrive, knobs[2])
+    if (dsp::differs (cachedResonance, knobs[sogbottom::resonance]) || dsp::differs (cachedDrive, knobs[sogbottom::drive])
         || dsp::differs (cachedRate, sampleRate) || dsp::differs (cachedLevel, inputLevel))
     {
-        driveGain = kDriveFloor * std::pow (10.0, knobValue (kSogbottom, 2, knobs[2]) / 20.0);
+        driveGain = kDriveFloor * std::pow (10.0, knobValue (kSogbottom, sogbottom::drive, knobs[sogbottom::drive]) / 20.0);
         // The feedback lifts the level the curve sees by (1 + k/2) / (1 + k).
-        const double kEstimate = kMaxFeedback * knobs[1];
+        const double kEstimate = kMaxFeedback * knobs[sogbottom::resonance];
         const double curveLevel = inputLevel * (1.0 + kEstimate / 2.0) / (1.0 + kEstimate);
         outputGain = dsp::driveMakeupGain (driveGain, curveLevel) * driveGain;
-        cachedResonance = knobs[1];
-        cachedDrive = knobs[2];
+        cachedResonance = knobs[sogbottom::resonance];
+        cachedDrive = knobs[sogbottom::drive];
         cachedRate = sampleRate;
         cachedLevel = inputLevel;
     }
 
-    if (dsp::differs (cachedCutoff, knobs[0]) || dsp::differs (cachedKey, knobs[3])
+    if (dsp::differs (cachedCutoff, knobs[sogbottom::cutoff]) || dsp::differs (cachedKey, knobs[sogbottom::key])
         || dsp::differs (cachedPitch, keyPitch) || dsp::differs (cachedCutoffRate, sampleRate))
     {
-        const double fc = std::clamp (knobValue (kSogbottom, 0, knobs[0]) * std::pow (2.0, (keyPitch - 60.0) / 12.0 * knobs[3]),
+        const double fc = std::clamp (knobValue (kSogbottom, sogbottom::cutoff, knobs[sogbottom::cutoff])
+                                          * std::pow (2.0, (keyPitch - 60.0) / 12.0 * knobs[sogbottom::key]),
                                       kLowestCutoff, kCornerCeiling * sampleRate);
         const double g = std::tan (kPi * fc / sampleRate);
         stageGain = g / (1.0 + g);
-        cachedCutoff = knobs[0];
-        cachedKey = knobs[3];
+        cachedCutoff = knobs[sogbottom::cutoff];
+        cachedKey = knobs[sogbottom::key];
         cachedPitch = keyPitch;
         cachedCutoffRate = sampleRate;
     }
 
-    const double k = kMaxFeedback * knobs[1];
+    const double k = kMaxFeedback * knobs[sogbottom::resonance];
     const double G0 = dsp::rampStart (prevStageGain, stageGain);
     const double k0 = dsp::rampStart (prevFeedback, k);
     const double D0 = dsp::rampStart (prevDriveGain, driveGain);
@@ -657,8 +667,8 @@ void GobmouthFormant::reset()
 
 void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKnob, double sampleRate)
 {
-    const double vowel = knobValue (kGobmouth, 0, vowelKnob);
-    const double size = knobValue (kGobmouth, 1, sizeKnob) / 100.0;
+    const double vowel = knobValue (kGobmouth, gobmouth::vowel, vowelKnob);
+    const double size = knobValue (kGobmouth, gobmouth::size, sizeKnob) / 100.0;
     const double widthFactor = std::pow (2.0, (0.5 - resonanceKnob) * 4.0); // 4 at Resonance 0, 1/4 at 100 %
     if (dsp::differs (cachedRate, sampleRate))
         weighting = dsp::KWeighting (sampleRate);
@@ -698,11 +708,11 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
 void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double sampleRate, float* left, float* right,
                                int count, float gainStart, float gainEnd, bool parallel, int channels)
 {
-    if (dsp::differs (cachedVowel, knobs[0]) || dsp::differs (cachedSize, knobs[1])
-        || dsp::differs (cachedResonance, knobs[2]) || dsp::differs (cachedRate, sampleRate))
-        design (knobs[0], knobs[1], knobs[2], sampleRate);
+    if (dsp::differs (cachedVowel, knobs[gobmouth::vowel]) || dsp::differs (cachedSize, knobs[gobmouth::size])
+        || dsp::differs (cachedResonance, knobs[gobmouth::resonance]) || dsp::differs (cachedRate, sampleRate))
+        design (knobs[gobmouth::vowel], knobs[gobmouth::size], knobs[gobmouth::resonance], sampleRate);
 
-    const double mix = knobs[3];
+    const double mix = knobs[gobmouth::mix];
     if (! havePrev)
     {
         holdDesign (mix); // the first block after a reset has no ramp
@@ -998,52 +1008,52 @@ void CombwallopComb::process (const float* knobs, double keyPitch, double sample
                               float* rightLine, int lineLength, float* left, float* right, int count,
                               float gainStart, float gainEnd, bool parallel, int channels)
 {
-    render<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
-                  parallel, channels);
+    processBlock<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
+                        gainEnd, parallel, channels);
 }
 
 void CombwallopComb::processSampleBySample (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
                                             float* rightLine, int lineLength, float* left, float* right, int count,
                                             float gainStart, float gainEnd, bool parallel, int channels)
 {
-    render<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart, gainEnd,
-                   parallel, channels);
+    processBlock<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
+                         gainEnd, parallel, channels);
 }
 
 template <bool batchReads>
-void CombwallopComb::render (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
-                             float* rightLine, int lineLength, float* left, float* right, int count,
-                             float gainStart, float gainEnd, bool parallel, int channels)
+void CombwallopComb::processBlock (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
+                                   float* rightLine, int lineLength, float* left, float* right, int count,
+                                   float gainStart, float gainEnd, bool parallel, int channels)
 {
-    if (dsp::differs (cachedTune, knobs[0]) || dsp::differs (cachedFeedback, knobs[1])
-        || dsp::differs (cachedDamping, knobs[2]) || dsp::differs (cachedKey, knobs[3])
+    if (dsp::differs (cachedTune, knobs[combwallop::tune]) || dsp::differs (cachedFeedback, knobs[combwallop::feedback])
+        || dsp::differs (cachedDamping, knobs[combwallop::damping]) || dsp::differs (cachedKey, knobs[combwallop::key])
         || dsp::differs (cachedPitch, keyPitch) || dsp::differs (cachedRate, sampleRate))
     {
-        const double tune = knobValue (kCombwallop, 0, knobs[0]);
-        const double f = std::clamp (kMiddleC * std::pow (2.0, ((keyPitch - 60.0) * knobs[3] + tune) / 12.0),
+        const double tune = knobValue (kCombwallop, combwallop::tune, knobs[combwallop::tune]);
+        const double f = std::clamp (kMiddleC * std::pow (2.0, ((keyPitch - 60.0) * knobs[combwallop::key] + tune) / 12.0),
                                      kLowestCombHz, sampleRate * kHighestCombRatio);
-        const double fb = knobValue (kCombwallop, 1, knobs[1]) / 100.0 * kMaxCombFeedback;
-        if (dsp::differs (cachedDampingKnob, knobs[2]))
+        const double fb = knobValue (kCombwallop, combwallop::feedback, knobs[combwallop::feedback]) / 100.0 * kMaxCombFeedback;
+        if (dsp::differs (cachedDampingKnob, knobs[combwallop::damping]))
         {
-            dampingFactor = std::pow (2.0, (1.0 - knobs[2]) * kDampingOctaves);
-            cachedDampingKnob = knobs[2];
+            dampingFactor = std::pow (2.0, (1.0 - knobs[combwallop::damping]) * kDampingOctaves);
+            cachedDampingKnob = knobs[combwallop::damping];
         }
         const auto design = designFor (f, fb, dampingFactor, sampleRate);
         delay = design.delay;
         feedback = fb;
         loopCoef = design.b;
         norm = design.norm;
-        cachedTune = knobs[0];
-        cachedFeedback = knobs[1];
-        cachedDamping = knobs[2];
-        cachedKey = knobs[3];
+        cachedTune = knobs[combwallop::tune];
+        cachedFeedback = knobs[combwallop::feedback];
+        cachedDamping = knobs[combwallop::damping];
+        cachedKey = knobs[combwallop::key];
         cachedPitch = keyPitch;
         cachedRate = sampleRate;
     }
 
     // Whatever the solver returned, the four samples read stay inside the line.
     const double delayEnd = std::min (delay, (double) (lineLength - kReadMargin));
-    const double mix = knobs[4];
+    const double mix = knobs[combwallop::mix];
 
     double delayStart = prevDelay, fbStart = prevFeedback, coefStart = prevLoopCoef, normStart = prevNorm, mixStart = prevMix;
     if (prevDelay < 0.0)

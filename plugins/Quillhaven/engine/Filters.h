@@ -276,7 +276,7 @@ struct CombwallopComb
 
 private:
     template <bool batchReads>
-    void render (const float* knobs, double keyPitch, double sampleRate, float* leftLine, float* rightLine,
-                 int lineLength, float* left, float* right, int count, float gainStart, float gainEnd,
-                 bool parallel, int channels);
+    void processBlock (const float* knobs, double keyPitch, double sampleRate, float* leftLine, float* rightLine,
+                       int lineLength, float* left, float* right, int count, float gainStart, float gainEnd,
+                       bool parallel, int channels);
 };

@@ -1,6 +1,7 @@
 #include "Loudness.h"
 
-#include "ModuleTypes.h"
+#include "DspConstants.h"
+#include "ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>

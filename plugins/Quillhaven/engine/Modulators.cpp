@@ -2,8 +2,7 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
-#include "SynthEngine.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +10,11 @@
 
 namespace
 {
-    constexpr int kTicklebackShape = 0, kTicklebackRate = 1, kTicklebackSync = 2, kTicklebackRetrig = 3,
-                  kTicklebackFade = 4, kTicklebackPhase = 5;
-    constexpr int kEidersagAttack = 0, kEidersagDecay = 1, kEidersagSustain = 2, kEidersagRelease = 3,
-                  kEidersagCurve = 4;
-    constexpr int kDicemoldRate = 0, kDicemoldSmooth = 1, kDicemoldSync = 2, kDicemoldSpread = 3;
-    constexpr int kStoophopRate = 4, kStoophopGlide = 5;
     constexpr int kNumStoophopRates = 11;
 
     // EIDERSAG's Curve spans -6..6 in the exponent; below this it is a straight line.
     constexpr double kCurveScale = 6.0 / 100.0;
     constexpr double kStraightCurve = 0.001;
-
-    constexpr double kTwoPi = 2.0 * kPi;
 
     // The largest double below 1: where a period's glide stands when it ends.
     const double kEndOfPeriod = std::nextafter (1.0, 0.0);
@@ -31,10 +22,10 @@ namespace
     // The four modulators' catalogue entries, looked up once when the library loads
     // (the catalogue is a constant table), never on the audio thread: every block of
     // every voice maps its knobs through them.
-    const ModuleSpec* const kSpecs[] { findModule (modules::kFamilyModulator, modules::kTickleback),
-                                       findModule (modules::kFamilyModulator, modules::kEidersag),
-                                       findModule (modules::kFamilyModulator, modules::kDicemold),
-                                       findModule (modules::kFamilyModulator, modules::kStoophop) };
+    const ModuleSpec* const kSpecs[] { findModule (ModuleFamily::modulator, modules::kTickleback),
+                                       findModule (ModuleFamily::modulator, modules::kEidersag),
+                                       findModule (ModuleFamily::modulator, modules::kDicemold),
+                                       findModule (ModuleFamily::modulator, modules::kStoophop) };
 
     const ModuleSpec& spec (int module) { return *kSpecs[module - modules::kTickleback]; }
 
@@ -75,14 +66,14 @@ namespace modulators
 
 bool TicklebackLfo::isFreeRunning (const float* knobs)
 {
-    return ! (mapped (kTickleback, kTicklebackRetrig, knobs) > 0.5);
+    return ! (mapped (kTickleback, tickleback::retrig, knobs) > 0.5);
 }
 
 double TicklebackLfo::next (const float* knobs, double sampleRate, double tempo, int n, uint32_t& generator,
                             const SharedLfo* shared)
 {
-    const int shape = choiceIndex (kTickleback, kTicklebackShape, knobs);
-    const double fade = mapped (kTickleback, kTicklebackFade, knobs) / 1000.0;
+    const int shape = choiceIndex (kTickleback, tickleback::shape, knobs);
+    const double fade = mapped (kTickleback, tickleback::fade, knobs) / 1000.0;
     double p = 0.0;
 
     if (shared != nullptr && isFreeRunning (knobs))
@@ -92,8 +83,8 @@ double TicklebackLfo::next (const float* knobs, double sampleRate, double tempo,
     else
     {
         const auto& lfo = spec (kTickleback);
-        modulators::cachedRate (*this, rate, lfo.knobs[kTicklebackRate], knobs[kTicklebackRate],
-                                lfo.knobs[kTicklebackSync], knobs[kTicklebackSync], tempo);
+        modulators::cachedRate (*this, rate, lfo.knobs[tickleback::rate], knobs[tickleback::rate],
+                                lfo.knobs[tickleback::sync], knobs[tickleback::sync], tempo);
         phase += (double) n * rate / sampleRate;
 
         if (phase >= 1.0)
@@ -123,7 +114,7 @@ double TicklebackLfo::next (const float* knobs, double sampleRate, double tempo,
 
 void TicklebackLfo::restart (const float* knobs, uint32_t& generator)
 {
-    phase = mapped (kTickleback, kTicklebackPhase, knobs) / 360.0;
+    phase = mapped (kTickleback, tickleback::phase, knobs) / 360.0;
     elapsed = 0.0;
     randomValue = engine_random::nextBipolar (generator);
 }
@@ -142,8 +133,8 @@ double EidersagEnvelope::stageCurve (int stageKnob, const float* knobs, double s
 
 double EidersagEnvelope::next (const float* knobs, double sampleRate, int n, bool gate)
 {
-    const double curve = mapped (kEidersag, kEidersagCurve, knobs) * kCurveScale;
-    const double sustainLevel = mapped (kEidersag, kEidersagSustain, knobs) / 100.0;
+    const double curve = mapped (kEidersag, eidersag::curve, knobs) * kCurveScale;
+    const double sustainLevel = mapped (kEidersag, eidersag::sustain, knobs) / 100.0;
 
     if (! gate && (stage == attack || stage == decay || stage == sustain))
     {
@@ -157,7 +148,7 @@ double EidersagEnvelope::next (const float* knobs, double sampleRate, int n, boo
     {
         case attack:
         {
-            const double x = stageCurve (kEidersagAttack, knobs, sampleRate, n, curve);
+            const double x = stageCurve (eidersag::attack, knobs, sampleRate, n, curve);
             value = stageStart + x * (1.0 - stageStart);
 
             if (progress >= 1.0)
@@ -172,7 +163,7 @@ double EidersagEnvelope::next (const float* knobs, double sampleRate, int n, boo
 
         case decay:
         {
-            const double x = stageCurve (kEidersagDecay, knobs, sampleRate, n, curve);
+            const double x = stageCurve (eidersag::decay, knobs, sampleRate, n, curve);
             value = stageStart + x * (sustainLevel - stageStart);
 
             if (progress >= 1.0)
@@ -190,7 +181,7 @@ double EidersagEnvelope::next (const float* knobs, double sampleRate, int n, boo
 
         case release:
         {
-            const double x = stageCurve (kEidersagRelease, knobs, sampleRate, n, curve);
+            const double x = stageCurve (eidersag::release, knobs, sampleRate, n, curve);
             value = (1.0 - x) * stageStart;
 
             if (progress >= 1.0)
@@ -220,8 +211,8 @@ void EidersagEnvelope::startNote()
 double DicemoldRandom::rate (const float* knobs, double tempo)
 {
     const auto& dice = spec (kDicemold);
-    return modulators::cachedRate (*this, frequency, dice.knobs[kDicemoldRate], knobs[kDicemoldRate],
-                                   dice.knobs[kDicemoldSync], knobs[kDicemoldSync], tempo);
+    return modulators::cachedRate (*this, frequency, dice.knobs[dicemold::rate], knobs[dicemold::rate],
+                                   dice.knobs[dicemold::sync], knobs[dicemold::sync], tempo);
 }
 
 double DicemoldRandom::valueAt (double from, double to, double smooth, double at)
@@ -245,12 +236,12 @@ double DicemoldRandom::advance (double rateHz, double smooth, double sampleRate,
 
 double DicemoldRandom::smoothShare (const float* knobs)
 {
-    return (double) knobs[kDicemoldSmooth];
+    return (double) knobs[dicemold::smooth];
 }
 
 double DicemoldRandom::mix (const float* knobs, double sharedValue, double ownValue)
 {
-    const double spread = (double) knobs[kDicemoldSpread];
+    const double spread = (double) knobs[dicemold::spread];
     return (1.0 - spread) * sharedValue + spread * ownValue;
 }
 
@@ -264,7 +255,7 @@ void DicemoldRandom::startNote (uint32_t seed)
 
 double StoophopSteps::next (const float* knobs, double sampleRate, double tempo, int n)
 {
-    const int rateIndex = std::clamp (choiceIndex (kStoophop, kStoophopRate, knobs), 0, kNumStoophopRates - 1);
+    const int rateIndex = std::clamp (choiceIndex (kStoophop, stoophop::rate, knobs), 0, kNumStoophopRates - 1);
     // The step table is the sync table without its Off entry.
     const double length = kSyncBeats[rateIndex + 1];
 
@@ -273,13 +264,13 @@ double StoophopSteps::next (const float* knobs, double sampleRate, double tempo,
     const double x = position / length;
     const double step = std::floor (x);
     const int slot = (int) std::fmod (step, 4.0);
-    const double current = mapped (kStoophop, slot, knobs) / 100.0;
-    const double glide = (double) knobs[kStoophopGlide];
+    const double current = mapped (kStoophop, stoophop::step1 + slot, knobs) / 100.0;
+    const double glide = (double) knobs[stoophop::glide];
     const double f = x - step;
 
     if (glide > 0.0 && f < glide && step >= 1.0)
     {
-        const double before = mapped (kStoophop, (slot + 3) % 4, knobs) / 100.0;
+        const double before = mapped (kStoophop, stoophop::step1 + (slot + 3) % 4, knobs) / 100.0;
         return before + (current - before) * 0.5 * (1.0 - std::cos (kPi * f / glide));
     }
 

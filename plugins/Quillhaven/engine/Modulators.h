@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineRandom.h"
+
 #include <cstdint>
 
 struct KnobSpec;
@@ -8,7 +10,29 @@ struct KnobSpec;
 // per voice. Knobs arrive normalised 0..1 (the voice's smoothed and routed knobs) and
 // are mapped through each module's catalogue entry.
 
-struct SharedLfo;
+// The free-running LFO phase of one modulator slot.
+struct SharedLfo
+{
+    double phase = 0.0;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    double cachedTempo = -1.0;
+    double frequency = 0.0;
+};
+
+// The free-running random steps of one modulator slot, common to every voice.
+struct SharedRandom
+{
+    uint32_t state = engine_random::kDefaultSeed;
+    double phase = 0.0;
+    double previous = 0.0;
+    double target = 0.0;
+    float cachedRate = -1.0f;
+    float cachedSync = -1.0f;
+    double cachedTempo = -1.0;
+    double frequency = 0.0;
+    double value = 0.0;
+};
 
 // What the per-voice modulators and the engine's free-running parts share.
 namespace modulators
@@ -86,7 +110,7 @@ struct EidersagEnvelope
 // DICEMOLD: random steps, smoothed by a raised-cosine glide.
 struct DicemoldRandom
 {
-    uint32_t state = 0x2545f491u;
+    uint32_t state = engine_random::kDefaultSeed;
     double phase = 0.0;
     double previous = 0.0;
     double target = 0.0;

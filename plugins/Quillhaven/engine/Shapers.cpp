@@ -1,9 +1,9 @@
 #include "Shapers.h"
 
 #include "DspTables.h"
-#include "ModuleTypes.h"
+#include "ModuleCatalogue.h"
+#include "DspConstants.h"
 #include "Simd.h"
-#include "../ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,6 @@ namespace
 
     using dsp::slotGain;
 
-    constexpr double kDcBlockerHz = 5.0;
     constexpr double kToneCeiling = 0.45;        // of the sample rate
     constexpr double kSlopeFallback = 1e-6;      // closer arguments use the midpoint value
     constexpr double kFoldMaxDb = 24.0;
@@ -27,9 +26,14 @@ namespace
     constexpr double kAutoGainMin = 0.25, kAutoGainMax = 4.0; // +-12 dB
     constexpr int kMaxBlock = 32;
 
+    // The two shapers' catalogue entries, looked up once when the library loads (the
+    // catalogue is a constant table), never on the audio thread.
+    const ModuleSpec* const kSpecs[] { findModule (ModuleFamily::shaper, kMallardent),
+                                       findModule (ModuleFamily::shaper, kCreasemonger) };
+
     double knobValue (int module, int knob, float normalised)
     {
-        return mapKnob (findModule (modules::kFamilyShaper, module)->knobs[knob], normalised);
+        return mapKnob (kSpecs[module - kMallardent]->knobs[knob], normalised);
     }
 
     // The Taylor coefficients of cos in y = t^2, (-1)^n / (2n)!, up to y^11 / 22!.
@@ -169,24 +173,25 @@ void MallardentShaper::reset()
 void MallardentShaper::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                 float gainStart, float gainEnd, int channels, double level)
 {
-    if (dsp::differs (cachedDrive, knobs[0]) || dsp::differs (cachedBias, knobs[1]) || dsp::differs (cachedTone, knobs[2])
-        || dsp::differs (cachedRate, sampleRate) || dsp::differs (cachedLevel, level))
+    if (dsp::differs (cachedDrive, knobs[mallardent::drive]) || dsp::differs (cachedBias, knobs[mallardent::bias])
+        || dsp::differs (cachedTone, knobs[mallardent::tone]) || dsp::differs (cachedRate, sampleRate)
+        || dsp::differs (cachedLevel, level))
     {
-        driveGain = std::pow (10.0, knobValue (kMallardent, 0, knobs[0]) / 20.0);
-        bias = knobValue (kMallardent, 1, knobs[1]) / 100.0 * 0.5;
+        driveGain = std::pow (10.0, knobValue (kMallardent, mallardent::drive, knobs[mallardent::drive]) / 20.0);
+        bias = knobValue (kMallardent, mallardent::bias, knobs[mallardent::bias]) / 100.0 * 0.5;
         makeup = dsp::driveMakeupGain (driveGain, level);
-        const double tone = std::min (kToneCeiling * sampleRate, knobValue (kMallardent, 2, knobs[2]));
+        const double tone = std::min (kToneCeiling * sampleRate, knobValue (kMallardent, mallardent::tone, knobs[mallardent::tone]));
         toneCoef = 1.0 - std::exp (-2.0 * kPi * tone / sampleRate);
         dcPole = std::exp (-2.0 * kPi * kDcBlockerHz / sampleRate);
         biasOffset = std::tanh (bias);
-        cachedDrive = knobs[0];
-        cachedBias = knobs[1];
-        cachedTone = knobs[2];
+        cachedDrive = knobs[mallardent::drive];
+        cachedBias = knobs[mallardent::bias];
+        cachedTone = knobs[mallardent::tone];
         cachedRate = sampleRate;
         cachedLevel = level;
     }
 
-    const double mix = knobs[3];
+    const double mix = knobs[mallardent::mix];
     if (! hasPrevBias)
     {
         prevBias = bias;
@@ -322,7 +327,7 @@ void CreasemongerFolder::reset()
 void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level)
 {
     foldGain = std::pow (10.0, foldKnob * kFoldMaxDb / 20.0);
-    const double sigma = knobValue (kCreasemonger, 1, symmetryKnob) / 100.0;
+    const double sigma = knobValue (kCreasemonger, creasemonger::symmetry, symmetryKnob) / 100.0;
     const double s = smoothKnob;
 
     // The expected input is uniform over +-sqrt(3) level, the uniform signal of that RMS;
@@ -366,32 +371,32 @@ void CreasemongerFolder::updateFilterCoefficients (double sampleRate, int channe
 void CreasemongerFolder::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                   float gainStart, float gainEnd, int channels, double level)
 {
-    render<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    processBlock<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
 }
 
 void CreasemongerFolder::processSampleBySample (const float* knobs, double sampleRate, float* left, float* right,
                                                 int count, float gainStart, float gainEnd, int channels, double level)
 {
-    render<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    processBlock<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
 }
 
 template <bool samplePairs>
-void CreasemongerFolder::render (const float* knobs, double sampleRate, float* left, float* right, int count,
-                                 float gainStart, float gainEnd, int channels, double level)
+void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, float* left, float* right, int count,
+                                       float gainStart, float gainEnd, int channels, double level)
 {
     if (! (level > kSilentLevel))
         level = kQuietInputLevel;
 
-    if (dsp::differs (cachedFold, knobs[0]) || dsp::differs (cachedSymmetry, knobs[1])
-        || dsp::differs (cachedSmooth, knobs[2]) || dsp::differs (cachedLevel, level))
-        updateLevelTerms (knobs[0], knobs[1], knobs[2], level);
+    if (dsp::differs (cachedFold, knobs[creasemonger::fold]) || dsp::differs (cachedSymmetry, knobs[creasemonger::symmetry])
+        || dsp::differs (cachedSmooth, knobs[creasemonger::smooth]) || dsp::differs (cachedLevel, level))
+        updateLevelTerms (knobs[creasemonger::fold], knobs[creasemonger::symmetry], knobs[creasemonger::smooth], level);
 
     if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels)
         updateFilterCoefficients (sampleRate, channels);
 
-    const double sigma = knobValue (kCreasemonger, 1, knobs[1]) / 100.0;
-    const double smooth = knobs[2];
-    const double mix = knobs[3];
+    const double sigma = knobValue (kCreasemonger, creasemonger::symmetry, knobs[creasemonger::symmetry]) / 100.0;
+    const double smooth = knobs[creasemonger::smooth];
+    const double mix = knobs[creasemonger::mix];
 
     if (prevFoldGain < 0.0)
     {

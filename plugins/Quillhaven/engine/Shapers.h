@@ -81,8 +81,8 @@ struct CreasemongerFolder
 
 private:
     template <bool samplePairs>
-    void render (const float* knobs, double sampleRate, float* left, float* right, int count, float gainStart,
-                 float gainEnd, int channels, double level);
+    void processBlock (const float* knobs, double sampleRate, float* left, float* right, int count, float gainStart,
+                       float gainEnd, int channels, double level);
     void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
     void updateFilterCoefficients (double sampleRate, int channels);
 };

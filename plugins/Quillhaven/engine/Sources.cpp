@@ -2,7 +2,7 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +38,9 @@ namespace
         return sum;
     }
 
-    const ModuleSpec& grubwellSpec()
-    {
-        static const ModuleSpec& spec = *findModule (modules::kFamilySource, modules::kGrubwell);
-        return spec;
-    }
-
-    enum GrubwellKnob { shape, width, octave, fine, unison, detune, subLevel, level };
+    // GRUBWELL's catalogue entry, looked up when the library loads (the catalogue is a
+    // constant table), never on the audio thread.
+    const ModuleSpec& kGrubwellSpec = *findModule (ModuleFamily::source, modules::kGrubwell);
 
     double wrapUnit (double x) { return x < 0.0 ? x + 1.0 : x; }
 
@@ -151,7 +147,7 @@ const float* sampleIndexRamp()
 
 int GrubwellOsc::unisonCount (float unisonKnob)
 {
-    return std::clamp ((int) mapKnob (grubwellSpec().knobs[unison], unisonKnob), 1, kMaxUnison);
+    return std::clamp ((int) mapKnob (kGrubwellSpec.knobs[grubwell::unison], unisonKnob), 1, kMaxUnison);
 }
 
 double GrubwellOsc::startPhaseFromDraw (uint32_t draw)
@@ -185,16 +181,16 @@ void GrubwellOsc::resetForSlot()
 bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    const float positions[] = { knobs[width], knobs[unison], knobs[detune], knobs[octave], knobs[fine] };
+    const float positions[] = { knobs[grubwell::width], knobs[grubwell::unison], knobs[grubwell::detune],
+                                knobs[grubwell::octave], knobs[grubwell::fine] };
 
     if (! knobsMapped || ! std::equal (std::begin (positions), std::end (positions), mappedPositions))
     {
-        const auto& spec = grubwellSpec();
-        mappedWidth = mapKnob (spec.knobs[width], knobs[width]) / 100.0;
-        mappedCopies = unisonCount (knobs[unison]);
-        mappedDetune = mapKnob (spec.knobs[detune], knobs[detune]);
-        mappedOctave = 12.0 * mapKnob (spec.knobs[octave], knobs[octave]);
-        mappedFine = mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+        mappedWidth = mapKnob (kGrubwellSpec.knobs[grubwell::width], knobs[grubwell::width]) / 100.0;
+        mappedCopies = unisonCount (knobs[grubwell::unison]);
+        mappedDetune = mapKnob (kGrubwellSpec.knobs[grubwell::detune], knobs[grubwell::detune]);
+        mappedOctave = 12.0 * mapKnob (kGrubwellSpec.knobs[grubwell::octave], knobs[grubwell::octave]);
+        mappedFine = mapKnob (kGrubwellSpec.knobs[grubwell::fine], knobs[grubwell::fine]) / 100.0;
         std::copy (std::begin (positions), std::end (positions), mappedPositions);
         knobsMapped = true;
     }
@@ -203,8 +199,8 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
     const int copies = mappedCopies;
     const double detuneCents = mappedDetune;
     const double notePitch = pitch + mappedOctave + mappedFine;
-    const float sub = kSubAmplitude * knobs[subLevel];
-    const float outputLevel = knobs[level];
+    const float sub = kSubAmplitude * knobs[grubwell::sub];
+    const float outputLevel = knobs[grubwell::level];
 
     if (copies != cachedUnison)
     {
@@ -240,7 +236,7 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
     }
 
     // Shape morph: saw, then pulse at the middle, then triangle.
-    const double x = knobs[shape];
+    const double x = knobs[grubwell::shape];
     const double sawWeight = x < 0.5 ? 1.0 - 2.0 * x : 0.0;
     const double pulseWeight = x < 0.5 ? 2.0 * x : 2.0 - 2.0 * x;
     const double triWeight = x < 0.5 ? 0.0 : 2.0 * x - 1.0;

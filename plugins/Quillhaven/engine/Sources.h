@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineRandom.h"
+
 #include <complex>
 #include <cstdint>
 #include <vector>
@@ -220,7 +222,7 @@ struct TwangeryString
     double phasorIm[kCorrectedHarmonics] {};
     double bodyIc1[kBodyFilters] {};
     double bodyIc2[kBodyFilters] {};
-    uint32_t noiseState = 0x2545f491u;
+    uint32_t noiseState = engine_random::kDefaultSeed;
     double cachedPitch = -1e9;
     double cachedRate = 0.0;
     double period = 0.0;
@@ -318,8 +320,8 @@ struct SootbinNoise
     static constexpr int kHistory = 4;
     static constexpr int kAntiAliasSections = SootbinTables::kAntiAliasSections;
 
-    uint32_t whiteState = 0x2545f491u;
-    uint32_t crackleState = 0x2545f491u;
+    uint32_t whiteState = engine_random::kDefaultSeed;
+    uint32_t crackleState = engine_random::kDefaultSeed;
     double brownState = 0.0;
     double history[kHistory] {};
     double bandIc1 = 0.0;

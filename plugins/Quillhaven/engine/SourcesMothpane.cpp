@@ -2,6 +2,7 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
+#include "DspConstants.h"
 #include "Simd.h"
 #include "Wavetables.h"
 
@@ -10,7 +11,6 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr int kBlock = kMaxRenderSamples;
     constexpr int kLanes = 4;                    // copies per pass of the fast loops
     constexpr int kFrameSteps = WavetableBank::kFramesPerTable - 1;
@@ -25,17 +25,13 @@ namespace
     constexpr double kMaxBentPhase = 0.999999999;
     constexpr double kSawMeanSquare = 1.0 / 3.0; // every bank wave is as loud as a saw
 
-    enum MothpaneKnob { table, position, warp, amount, octave, fine, unison, level };
-
-    const ModuleSpec& mothpaneSpec()
-    {
-        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 2);
-        return spec;
-    }
+    // MOTHPANE's catalogue entry, looked up when the library loads (the catalogue is a
+    // constant table), never on the audio thread.
+    const ModuleSpec& kMothpaneSpec = *findModule (ModuleFamily::source, modules::kMothpane);
 
     int knobIndex (float normalised, int knob, int highest)
     {
-        return std::clamp ((int) mapKnob (mothpaneSpec().knobs[knob], normalised), 0, highest);
+        return std::clamp ((int) mapKnob (kMothpaneSpec.knobs[knob], normalised), 0, highest);
     }
 
     // What one block reads: the two frame waves of one level and the block's ramps.
@@ -426,7 +422,7 @@ namespace
 
 int MothpaneOsc::unisonCount (float unisonKnob)
 {
-    return std::clamp ((int) mapKnob (mothpaneSpec().knobs[unison], unisonKnob), 1, kCopies);
+    return std::clamp ((int) mapKnob (kMothpaneSpec.knobs[mothpane::unison], unisonKnob), 1, kCopies);
 }
 
 void MothpaneOsc::resetForVoiceStart (uint32_t& noteRandomState, float unisonKnob)
@@ -463,17 +459,16 @@ bool MothpaneOsc::renderOneCopyAtATime (const float* knobs, double pitch, double
 bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRate, float* left, float* right,
                                int count, float gainStart, float gainEnd, bool fourCopyLoops)
 {
-    const auto& spec = mothpaneSpec();
     const auto& bank = wavetableBank();
 
-    const int tableIndex = knobIndex (knobs[table], table, WavetableBank::kTables - 1);
-    const auto warpMode = (Warp) (1 + knobIndex (knobs[warp], warp, 2));
-    const int copies = unisonCount (knobs[unison]);
-    const double notePitch = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave])
-                           + mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
-    const float m = knobs[position];
-    const float amountNow = knobs[amount];
-    const float levelNow = knobs[level];
+    const int tableIndex = knobIndex (knobs[mothpane::table], mothpane::table, WavetableBank::kTables - 1);
+    const auto warpMode = (Warp) (1 + knobIndex (knobs[mothpane::warp], mothpane::warp, 2));
+    const int copies = unisonCount (knobs[mothpane::unison]);
+    const double notePitch = pitch + 12.0 * mapKnob (kMothpaneSpec.knobs[mothpane::octave], knobs[mothpane::octave])
+                           + mapKnob (kMothpaneSpec.knobs[mothpane::fine], knobs[mothpane::fine]) / 100.0;
+    const float m = knobs[mothpane::position];
+    const float amountNow = knobs[mothpane::amount];
+    const float levelNow = knobs[mothpane::level];
 
     if (copies != cachedUnison)
     {

@@ -3,6 +3,7 @@
 #include "EngineRandom.h"
 #include "Loudness.h"
 #include "ModuleCatalogue.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kTwoPi = 2.0 * kPi;
     constexpr double kSqrt3 = 1.7320508075688772;
     constexpr double kInvSqrt2 = 0.70710678118654752;
 
@@ -33,13 +32,9 @@ namespace
     constexpr double kClickScale = 1.5;
     constexpr uint32_t kCrackleSalt = 0x6a09e667u;
 
-    enum SootbinKnob { colour, dust, tune, resonance, level };
-
-    const ModuleSpec& sootbinSpec()
-    {
-        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 5);
-        return spec;
-    }
+    // SOOTBIN's catalogue entry, looked up when the library loads (the catalogue is a
+    // constant table), never on the audio thread.
+    const ModuleSpec& kSootbinSpec = *findModule (ModuleFamily::source, modules::kSootbin);
 
     // The brown, flat and violet weights of a Colour fraction.
     struct ColourWeights
@@ -309,11 +304,10 @@ double SootbinNoise::compensation (double cosTheta, double sinTheta, double powe
 bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
                            float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    const auto& spec = sootbinSpec();
-    const float colourKnob = knobs[colour];
-    const float tuneKnob = knobs[tune];
-    const float resonanceKnob = knobs[resonance];
-    const double tunedPitch = pitch + mapKnob (spec.knobs[tune], tuneKnob);
+    const float colourKnob = knobs[sootbin::colour];
+    const float tuneKnob = knobs[sootbin::tune];
+    const float resonanceKnob = knobs[sootbin::resonance];
+    const double tunedPitch = pitch + mapKnob (kSootbinSpec.knobs[sootbin::tune], tuneKnob);
 
     if (! (colourKnob == cachedColour) || ! (tuneKnob == cachedTune) || ! (resonanceKnob == cachedResonance)
         || ! (tunedPitch == cachedPitch) || sampleRate != cachedRate)
@@ -377,12 +371,12 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
     const double violetWeight = weights.violet * kInvSqrt2;
     const double leak = tables.colourLeak;
     const int lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
-    const double dustKnob = knobs[dust];
+    const double dustKnob = knobs[sootbin::dust];
     const double density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
     const bool resonant = blendSin > 0.0 || prevSin > 0.0;
     const bool antiAlias = tables.highRate;
 
-    const float levelNow = knobs[level];
+    const float levelNow = knobs[sootbin::level];
 
     if (prevLevel < 0.0f)
         prevLevel = levelNow;

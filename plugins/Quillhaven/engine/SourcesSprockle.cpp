@@ -1,15 +1,13 @@
 #include "Sources.h"
 
 #include "ModuleCatalogue.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kTwoPi = 2.0 * kPi;
-
     constexpr double kMaxCarrierIncrement = 0.49; // cycles per sample
     constexpr double kIndexScale = 8.0;           // radians of peak deviation at full Index
     constexpr double kHoldDecayMs = 9999.0;       // Decay at or above this holds the index
@@ -25,13 +23,9 @@ namespace
     constexpr int kBisectionSteps = 200;
     constexpr double kBisectionTop = 60.0;
 
-    enum SprockleKnob { ratio, index, feedback, decay, octave, fine, level };
-
-    const ModuleSpec& sprockleSpec()
-    {
-        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 3);
-        return spec;
-    }
+    // SPROCKLE's catalogue entry, looked up when the library loads (the catalogue is a
+    // constant table), never on the audio thread.
+    const ModuleSpec& kSprockleSpec = *findModule (ModuleFamily::source, modules::kSprockle);
 
     inline float sineAt (const float* table, double phase)
     {
@@ -94,11 +88,12 @@ void SprockleOsc::resetForSilence()
 bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    const auto& spec = sprockleSpec();
     const auto& tables = fmTables();
-    const double modRatio = kRatios[std::clamp ((int) mapKnob (spec.knobs[ratio], knobs[ratio]), 0, kRatioCount - 1)];
+    const int ratioIndex = (int) mapKnob (kSprockleSpec.knobs[sprockle::ratio], knobs[sprockle::ratio]);
+    const double modRatio = kRatios[std::clamp (ratioIndex, 0, kRatioCount - 1)];
 
-    const double p = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave]) + mapKnob (spec.knobs[fine], knobs[fine]) / 100.0;
+    const double p = pitch + 12.0 * mapKnob (kSprockleSpec.knobs[sprockle::octave], knobs[sprockle::octave])
+                   + mapKnob (kSprockleSpec.knobs[sprockle::fine], knobs[sprockle::fine]) / 100.0;
 
     if (! (p == cachedPitch))
     {
@@ -111,7 +106,7 @@ bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
     const double fm = fc * modRatio;
     const double incM = fm / sampleRate;
 
-    const double decayMs = mapKnob (spec.knobs[decay], knobs[decay]);
+    const double decayMs = mapKnob (kSprockleSpec.knobs[sprockle::decay], knobs[sprockle::decay]);
 
     if (decayMs < kHoldDecayMs)
     {
@@ -127,9 +122,9 @@ bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
         indexEnv *= decayFactor;
     }
 
-    const double x = knobs[index];
+    const double x = knobs[sprockle::index];
     const double indexNow = kIndexScale * x * x * indexEnv;
-    const double feedbackKnob = knobs[feedback];
+    const double feedbackKnob = knobs[sprockle::feedback];
     double feedbackNow = 0.0;
 
     if (feedbackKnob > 0.0)
@@ -160,7 +155,7 @@ bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
     const double indexEff = std::clamp (((ceiling - fc) / fm - kSidebandsKept) / kSidebandSpread
                                             * std::max (1.0 - feedbackNow, kMinFeedbackShare),
                                         0.0, indexNow);
-    const float levelNow = knobs[level];
+    const float levelNow = knobs[sprockle::level];
 
     if (prevIndex < 0.0) prevIndex = indexEff;
     if (prevFeedback < 0.0) prevFeedback = feedbackNow;

@@ -2,14 +2,13 @@
 
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
+#include "DspConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kTwoPi = 2.0 * kPi;
     constexpr int kBlock = kMaxRenderSamples;
 
     constexpr double kLowestString = 20.0;       // Hz; the delay line holds this period
@@ -32,14 +31,11 @@ namespace
     constexpr double kBodyMix[TwangeryString::kBodyFilters] { 1.0, 0.8, 0.6 };
     constexpr double kBodyGain = 5.0;
 
-    enum TwangeryKnob { excite, damping, brightness, body, decay, octave, level };
     enum Excite { pluck, bow, blow };
 
-    const ModuleSpec& twangerySpec()
-    {
-        static const ModuleSpec& spec = *findModule (ModuleFamily::source, 4);
-        return spec;
-    }
+    // TWANGERY's catalogue entry, looked up when the library loads (the catalogue is a
+    // constant table), never on the audio thread.
+    const ModuleSpec& kTwangerySpec = *findModule (ModuleFamily::source, modules::kTwangery);
 
     // One step of the excitation noise: white in [-1, 1) through the one-pole low-pass.
     inline void stepNoise (uint32_t& state, double& lowpass, double coefficient, double rawGain)
@@ -162,12 +158,11 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         return false;
     }
 
-    const auto& spec = twangerySpec();
-    const int mode = std::clamp ((int) mapKnob (spec.knobs[excite], knobs[excite]), 0, 2);
-    const float dampingKnob = knobs[damping];
-    const float brightnessKnob = knobs[brightness];
-    const float decayKnob = knobs[decay];
-    const double p = pitch + 12.0 * mapKnob (spec.knobs[octave], knobs[octave]);
+    const int mode = std::clamp ((int) mapKnob (kTwangerySpec.knobs[twangery::excite], knobs[twangery::excite]), 0, 2);
+    const float dampingKnob = knobs[twangery::damping];
+    const float brightnessKnob = knobs[twangery::brightness];
+    const float decayKnob = knobs[twangery::decay];
+    const double p = pitch + 12.0 * mapKnob (kTwangerySpec.knobs[twangery::octave], knobs[twangery::octave]);
 
     if (! (p == cachedPitch) || sampleRate != cachedRate || ! (dampingKnob == cachedDamping)
         || ! (brightnessKnob == cachedBrightness) || ! (decayKnob == cachedDecay))
@@ -176,7 +171,7 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         const double stringHz = f > sampleRate / 4.0 ? sampleRate / 4.0 : std::max (f, kLowestString);
         period = std::min ((double) (lineLength - kLineGuard), sampleRate / stringHz);
         const double w = kTwoPi / period;
-        const double t60 = mapKnob (spec.knobs[decay], decayKnob) / 1000.0;
+        const double t60 = mapKnob (kTwangerySpec.knobs[twangery::decay], decayKnob) / 1000.0;
         const double perPeriod = std::pow (10.0, -3.0 * period / (t60 * sampleRate));
 
         // The damping low-pass, never so strong that the fundamental dies faster
@@ -332,7 +327,7 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         out[i] = (v + direct) * kOutputGain;
     }
 
-    const float bodyNow = knobs[body];
+    const float bodyNow = knobs[twangery::body];
     const double angleFrom = (prevBody < 0.0f ? bodyNow : prevBody) * kPi / 2.0;
     const double angleTo = bodyNow * kPi / 2.0;
     prevBody = bodyNow;
@@ -392,7 +387,7 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         std::copy (std::begin (ic2), std::end (ic2), bodyIc2);
     }
 
-    const float levelNow = knobs[level];
+    const float levelNow = knobs[twangery::level];
     const float levelFrom = prevLevel < 0.0f ? levelNow : prevLevel;
     const float inverseCount = 1.0f / (float) count;
 

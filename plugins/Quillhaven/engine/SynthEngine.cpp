@@ -1,8 +1,8 @@
 #include "SynthEngine.h"
 
 #include "DspTables.h"
-#include "Wavetables.h"
 #include "ModuleCatalogue.h"
+#include "Wavetables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +27,6 @@ namespace
     constexpr double kStealFadeSeconds = 0.003;
     constexpr double kDenormalFloor = 1e-25;
     constexpr double kSettleFloor = 1e-9;
-    // The output's DC blocker: a one-pole high-pass far below any note.
-    constexpr double kDcBlockerHz = 5.0;
 
     // A string or comb line holds one period of 20 Hz, the lowest pitch either is
     // tuned to, plus room for the interpolation's taps around the read position.
@@ -48,12 +46,9 @@ namespace
         { 0x1532afebu, -0.11603573f, -0.83439064f },
     };
 
-    enum TicklebackKnob { lfoShape, lfoRate, lfoSync };
-    enum DicemoldKnob { randomRate, randomSmooth, randomSync };
-
     const ModuleSpec& modulatorSpec (int module)
     {
-        return *findModule (modules::kFamilyModulator, module);
+        return *findModule (ModuleFamily::modulator, module);
     }
 
     // Reuses the pool when its size is unchanged, so a repeated prepare at the same
@@ -231,18 +226,18 @@ void SynthEngine::advanceSharedModulators()
 
         auto& lfo = sharedLfo[m];
 
-        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[lfoRate], k[lfoRate],
-                                             lfoSpec.knobs[lfoSync], k[lfoSync], tempo) * blockSeconds;
+        lfo.phase += modulators::cachedRate (lfo, lfo.frequency, lfoSpec.knobs[tickleback::rate], k[tickleback::rate],
+                                             lfoSpec.knobs[tickleback::sync], k[tickleback::sync], tempo) * blockSeconds;
 
         if (lfo.phase >= 1.0)
             lfo.phase -= std::floor (lfo.phase);
 
         auto& random = sharedRandom[m];
 
-        modulators::cachedRate (random, random.frequency, randomSpec.knobs[randomRate], k[randomRate],
-                                randomSpec.knobs[randomSync], k[randomSync], tempo);
+        modulators::cachedRate (random, random.frequency, randomSpec.knobs[dicemold::rate], k[dicemold::rate],
+                                randomSpec.knobs[dicemold::sync], k[dicemold::sync], tempo);
 
-        const double smooth = k[randomSmooth];
+        const double smooth = k[dicemold::smooth];
         random.phase += random.frequency * blockSeconds;
 
         if (random.phase >= 1.0)
@@ -652,6 +647,24 @@ void SynthEngine::renderRun (float* left, float* right, int offset, int count)
     }
 }
 
+void SynthEngine::setSustainPedal (bool down)
+{
+    sustain = down;
+
+    if (down)
+        return;
+
+    for (auto& voice : voices)
+        if (voice.sustained)
+        {
+            voice.gate = false;
+            voice.sustained = false;
+
+            if (voice.ampStage != 0)
+                voice.ampStage = 3;
+        }
+}
+
 void SynthEngine::releaseAllVoices()
 {
     monoCount = 0;
@@ -671,7 +684,7 @@ void SynthEngine::resetSlot (int slot)
 {
     switch (modules::familyOfSlot (slot))
     {
-        case modules::kFamilySource:
+        case ModuleFamily::source:
             for (auto& voice : voices)
             {
                 voice.grubwell[slot].resetForSlot();
@@ -686,17 +699,17 @@ void SynthEngine::resetSlot (int slot)
             }
             break;
 
-        case modules::kFamilyShaper:
+        case ModuleFamily::shaper:
             for (auto& voice : voices)
                 resetShaperStates (voice);
             break;
 
-        case modules::kFamilyFilter:
+        case ModuleFamily::filter:
             for (auto& voice : voices)
                 resetFilterStates (voice, slot - kFirstFilterSlot);
             break;
 
-        case modules::kFamilyModulator:
+        case ModuleFamily::modulator:
         {
             // The slot's shared LFO and shared random value keep running: they belong
             // to the engine, not to the module.
@@ -713,7 +726,7 @@ void SynthEngine::resetSlot (int slot)
             break;
         }
 
-        case modules::kFamilyEffect:
+        case ModuleFamily::effect:
             resetEffects (slot - kFirstEffectSlot);
             break;
 

@@ -5,7 +5,8 @@
 #include "EngineSnapshot.h"
 #include "Filters.h"
 #include "Modulators.h"
-#include "ModuleTypes.h"
+#include "DspConstants.h"
+#include "ModuleCatalogue.h"
 #include "Shapers.h"
 #include "Sources.h"
 
@@ -21,30 +22,6 @@ struct RelaxedFloat
 
     RelaxedFloat& operator= (float v) { value.store (v, std::memory_order_relaxed); return *this; }
     operator float() const { return value.load (std::memory_order_relaxed); }
-};
-
-// The free-running LFO phase of one modulator slot.
-struct SharedLfo
-{
-    double phase = 0.0;
-    float cachedRate = -1.0f;
-    float cachedSync = -1.0f;
-    double cachedTempo = -1.0;
-    double frequency = 0.0;
-};
-
-// The free-running random steps of one modulator slot, common to every voice.
-struct SharedRandom
-{
-    uint32_t state = engine_random::kDefaultSeed;
-    double phase = 0.0;
-    double previous = 0.0;
-    double target = 0.0;
-    float cachedRate = -1.0f;
-    float cachedSync = -1.0f;
-    double cachedTempo = -1.0;
-    double frequency = 0.0;
-    double value = 0.0;
 };
 
 // One voice: its note, envelope, the samples of the current control block and a state
@@ -207,6 +184,8 @@ struct SynthEngine
     void renderRun (float* left, float* right, int offset, int count);
     void mixVoice (EngineVoice& voice, float* mixL, float* mixR, int offset, int count);
     void releaseAllVoices();
+    // The sustain pedal: held, released notes keep sounding; lifted, they release.
+    void setSustainPedal (bool down);
     void resetSlot (int slot);
     // The effect slot's knobs for this block: smoothed, plus the mod wheel and
     // aftertouch routes, clamped.
@@ -225,9 +204,9 @@ struct SynthEngine
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     // The string line of a voice and source slot, or nullptr while the pool is empty.
     float* stringLine (int voiceIndex, int slot);
-    bool renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                           float* left, float* right, int n, float gainStart, float gainEnd,
-                           bool parallel, int channels, double level);
+    bool processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                            float* left, float* right, int n, float gainStart, float gainEnd,
+                            bool parallel, int channels, double level);
 
 private:
     // Process-wide tables, built once before the first block so the audio thread
@@ -242,7 +221,7 @@ private:
 
     // The module dispatch of the voice render, one call per slot family: each module
     // adds its case here with its state in EngineVoice.
-    double runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
+    double advanceModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
     bool renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
     void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
                             int channels, double level);

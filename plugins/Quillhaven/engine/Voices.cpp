@@ -11,8 +11,6 @@ namespace
     constexpr double kGlideShape = 4.6;          // about 99 % of the interval in the glide time
     constexpr double kVoiceHeadroom = 0.3;
     constexpr double kMaxVolumeScale = 2.0;
-    constexpr int kUnisonKnob = 4;              // GRUBWELL's Unison knob
-    constexpr int kMothpaneUnisonKnob = 6;
 
     enum RouteSource { sourceNone, sourceMod1, sourceMod2, sourceMod3, sourceAmpEnv, sourceVelocity,
                        sourceKey, sourceModWheel, sourceAftertouch, sourceRandom };
@@ -308,7 +306,7 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
         switch (activeType[slot])
         {
             case modules::kMothpane:
-                voice.mothpane[slot].resetForVoiceStart (noteRandomState, smoothedKnobs[slot][kMothpaneUnisonKnob]);
+                voice.mothpane[slot].resetForVoiceStart (noteRandomState, smoothedKnobs[slot][mothpane::unison]);
                 break;
 
             case modules::kSprockle:
@@ -319,7 +317,7 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
             {
                 // Every other slot, an empty one included, takes GRUBWELL's start
                 // phases, so the note's random draws are the same for all of them.
-                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][kUnisonKnob]) > 1;
+                const bool spread = GrubwellOsc::unisonCount (smoothedKnobs[slot][grubwell::unison]) > 1;
                 voice.grubwell[slot].resetPhases (noteRandomState, spread);
                 break;
             }
@@ -401,7 +399,7 @@ void SynthEngine::retuneVoiceFilters (EngineVoice& voice)
     }
 }
 
-double SynthEngine::runModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n)
+double SynthEngine::advanceModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n)
 {
     const double tempo = snapshot.tempo;
 
@@ -508,9 +506,9 @@ void SynthEngine::processShaperSlot (EngineVoice& voice, const float* knobs, flo
     }
 }
 
-bool SynthEngine::renderFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                                    float* left, float* right, int n, float gainStart, float gainEnd,
-                                    bool parallel, int channels, double level)
+bool SynthEngine::processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
+                                     float* left, float* right, int n, float gainStart, float gainEnd,
+                                     bool parallel, int channels, double level)
 {
     const int f = filterIndex;
     switch (activeType[kFirstFilterSlot + f])
@@ -570,7 +568,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
         const int slot = kFirstModSlot + m;
-        const double value = runModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
+        const double value = advanceModulatorSlot (voice, m, mod.knobs[slot], n) * blockGainEnd[slot];
         voice.modOutput[m] = value;
         mod.sources[sourceMod1 + m] = value;
     }
@@ -633,8 +631,8 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         for (int f = 0; f < modules::kNumFilterSlots; ++f)
         {
             const int slot = kFirstFilterSlot + f;
-            renderFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
-                              blockGainStart[slot], blockGainEnd[slot], false, channels, level);
+            processFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
+                               blockGainStart[slot], blockGainEnd[slot], false, channels, level);
         }
     }
     else
@@ -646,8 +644,8 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
         {
             std::copy_n (left, n, copies[f][0]);
             std::copy_n (right, n, copies[f][1]);
-            ran[f] = renderFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
-                                       copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
+            ran[f] = processFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
+                                        copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
         }
 
         // Two running filters are averaged, one replaces the signal, and the dry signal

@@ -1,14 +1,14 @@
 #include "Wavetables.h"
 
 #include "Loudness.h"
+#include "DspConstants.h"
+#include "ModuleCatalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-
     constexpr int32_t kLevelSizes[WavetableBank::kLevels] { 8192, 8192, 4096, 2048, 1024, 512, 256, 256, 256, 256 };
 
     // The drawn recipes are sampled at this many points per cycle and analysed.

@@ -1,5 +1,7 @@
 #include "ModuleCatalogue.h"
 
+#include "DspConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,8 +13,6 @@ namespace
 {
     using Unit = KnobUnit;
     using Curve = KnobCurve;
-
-    constexpr double kPi = 3.14159265358979323846;
 
     // Capped Tone knobs are shown at this rate when the real one is not yet known.
     constexpr double kFallbackSampleRate = 48000.0;
@@ -367,6 +367,26 @@ namespace
           } },
     };
 
+    // The knob names of the header count each entry's knobs.
+    static_assert (kSources[modules::kGrubwell - 1].knobCount == grubwell::level + 1);
+    static_assert (kSources[modules::kMothpane - 1].knobCount == mothpane::level + 1);
+    static_assert (kSources[modules::kSprockle - 1].knobCount == sprockle::level + 1);
+    static_assert (kSources[modules::kTwangery - 1].knobCount == twangery::level + 1);
+    static_assert (kSources[modules::kSootbin - 1].knobCount == sootbin::level + 1);
+    static_assert (kShapers[modules::kMallardent - 1].knobCount == mallardent::mix + 1);
+    static_assert (kShapers[modules::kCreasemonger - 1].knobCount == creasemonger::mix + 1);
+    static_assert (kFilters[modules::kSlurridge - 1].knobCount == slurridge::drive + 1);
+    static_assert (kFilters[modules::kSogbottom - 1].knobCount == sogbottom::slope + 1);
+    static_assert (kFilters[modules::kGobmouth - 1].knobCount == gobmouth::mix + 1);
+    static_assert (kFilters[modules::kCombwallop - 1].knobCount == combwallop::mix + 1);
+    static_assert (kModulators[modules::kTickleback - 1].knobCount == tickleback::phase + 1);
+    static_assert (kModulators[modules::kEidersag - 1].knobCount == eidersag::curve + 1);
+    static_assert (kModulators[modules::kDicemold - 1].knobCount == dicemold::spread + 1);
+    static_assert (kModulators[modules::kStoophop - 1].knobCount == stoophop::glide + 1);
+    static_assert (kEffects[modules::kPaddlewake - 1].knobCount == paddlewake::mix + 1);
+    static_assert (kEffects[modules::kDripple - 1].knobCount == dripple::mix + 1);
+    static_assert (kEffects[modules::kCavepudding - 1].knobCount == cavepudding::mix + 1);
+
     struct FamilyTable
     {
         const ModuleSpec* modules;
@@ -549,7 +569,8 @@ void formatKnobValue (const KnobSpec& knob, double normalised, char* buffer, int
 
 bool isCappedToneKnob (const ModuleSpec& module, int knob) noexcept
 {
-    return (knob == 2 && isNamed (module, "MALLARDENT")) || (knob == 3 && isNamed (module, "PADDLEWAKE"));
+    return (knob == mallardent::tone && isNamed (module, "MALLARDENT"))
+        || (knob == paddlewake::tone && isNamed (module, "PADDLEWAKE"));
 }
 
 double knobDisplayValue (const ModuleSpec& module, int knob, double normalised, double sampleRate) noexcept

@@ -1,4 +1,4 @@
-#include "ModuleCatalogue.h"
+#include "engine/ModuleCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,37 @@
+# The editor toolkit knows nothing of the instrument: every quoted include in qk/ names a
+# file inside qk/, and every angle-bracket include is one of JUCE's modules or a standard
+# header. (Its include path already holds JUCE's folders alone; this catches a relative
+# path that walks out of qk/ and a stray third-party header.)
+#   cmake -DTOOLKIT=<source tree>/qk -P CheckToolkitIncludes.cmake
+file(GLOB_RECURSE sources "${TOOLKIT}/*.h" "${TOOLKIT}/*.cpp")
+if(NOT sources)
+    message(FATAL_ERROR "no toolkit sources in ${TOOLKIT}")
+endif()
+
+set(failures "")
+foreach(source IN LISTS sources)
+    get_filename_component(folder "${source}" DIRECTORY)
+    file(RELATIVE_PATH shown "${TOOLKIT}/.." "${source}")
+    file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "\"([^\"]+)\"")
+            get_filename_component(included "${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "${folder}")
+            file(RELATIVE_PATH inside "${TOOLKIT}" "${included}")
+            if(NOT EXISTS "${included}" OR inside MATCHES "^\\.\\.")
+                list(APPEND failures "${shown}: ${line} is not a file of the toolkit")
+            endif()
+        elseif(line MATCHES "<([^>]+)>")
+            set(header "${CMAKE_MATCH_1}")
+            if(NOT header MATCHES "^juce_[a-z_]+/juce_[a-z_]+\\.h$" AND NOT header MATCHES "^[a-z_]+$")
+                list(APPEND failures "${shown}: ${line} is neither a JUCE module nor a standard header")
+            endif()
+        else()
+            list(APPEND failures "${shown}: ${line} cannot be read")
+        endif()
+    endforeach()
+endforeach()
+
+if(failures)
+    list(JOIN failures "\n" text)
+    message(FATAL_ERROR "${text}")
+endif()
