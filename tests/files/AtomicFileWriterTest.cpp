@@ -80,6 +80,16 @@ TEST (AtomicFileWriter, WritesAndReplacesWholeFilesAndLeavesNothingElse)
     EXPECT_TRUE (writeFileSafely (longest, juce::String ("long")));
     EXPECT_EQ (longest.loadFileAsString(), "long");
 
+    // A batch handed to the system file by file, then taken to the device at once.
+    for (const auto* name : { "one", "two" })
+        ASSERT_TRUE (writeFileSafely (folder / name, juce::String (name), nullptr, AtomicFileWriter::Flush::toSystem));
+
+    EXPECT_TRUE (syncToDevice (folder.folder.getFile()));
+    EXPECT_EQ ((folder / "two").loadFileAsString(), "two");
+    EXPECT_FALSE (syncToDevice (folder / "missing"));
+    (folder / "one").deleteFile();
+    (folder / "two").deleteFile();
+
     // No folder to write in.
     const auto nowhere = writeFileSafely ((folder / "missing").getChildFile ("x"), juce::String ("x"));
     EXPECT_FALSE (nowhere);

@@ -205,14 +205,14 @@ public:
         return true;
     }
 
-    // Everything on the device and the size what was written, then the descriptor
-    // closed: the reason when any of it fails.
-    juce::String finish()
+    // Everything with the system (and on the device when toDevice) and the size what
+    // was written, then the descriptor closed: the reason when any of it fails.
+    juce::String finish (bool toDevice)
     {
         if (! flushBuffer())
             return errorText (error);
 
-        if (::fsync (fd) != 0)
+        if (toDevice && ::fsync (fd) != 0)
             return errorText (errno);
 
         struct stat info;
@@ -255,7 +255,7 @@ private:
 };
 
 //==============================================================================
-AtomicFileWriter::AtomicFileWriter (const juce::File& file) : target (file)
+AtomicFileWriter::AtomicFileWriter (const juce::File& file, Flush flushTo) : target (file), flush (flushTo)
 {
     mode_t existingMode = 0;
     bool exists = false;
@@ -348,7 +348,7 @@ WriteOutcome AtomicFileWriter::commit()
     if (failed())
         return outcome();
 
-    if (const auto why = output->finish(); why.isNotEmpty())
+    if (const auto why = output->finish (flush == Flush::toDevice); why.isNotEmpty())
     {
         firstFailure = WriteOutcome::failure (why);
         return firstFailure;
@@ -378,21 +378,24 @@ WriteOutcome AtomicFileWriter::commit()
     // The rename is seen by every reader at once; syncing the folder makes it last
     // through a power cut. Some file systems cannot sync a folder, which changes
     // nothing about the file itself, so the result is not a failure.
-    const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-
-    if (folder >= 0)
+    if (flush == Flush::toDevice)
     {
-        ::fsync (folder);
-        ::close (folder);
+        const auto folder = ::open (target.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (folder >= 0)
+        {
+            ::fsync (folder);
+            ::close (folder);
+        }
     }
 
     return WriteOutcome::success();
 }
 
 //==============================================================================
-WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes)
+WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes, AtomicFileWriter::Flush flush)
 {
-    AtomicFileWriter writer (target);
+    AtomicFileWriter writer (target, flush);
 
     if (numBytes > 0)
         writer.stream().write (data, numBytes);
@@ -400,16 +403,38 @@ WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t
     return writer.commit();
 }
 
-WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data)
+WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data, AtomicFileWriter::Flush flush)
 {
-    return writeFileSafely (target, data.getData(), data.getSize());
+    return writeFileSafely (target, data.getData(), data.getSize(), flush);
 }
 
-WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding)
+WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding,
+                              AtomicFileWriter::Flush flush)
 {
-    AtomicFileWriter writer (target);
+    AtomicFileWriter writer (target, flush);
     writer.stream().writeText (text, false, false, lineEnding);
     return writer.commit();
+}
+
+WriteOutcome syncToDevice (const juce::File& folder)
+{
+    const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return WriteOutcome::failure (errorText (errno));
+
+   #if JUCE_LINUX
+    // One flush of the file system that holds the folder; it reports what the
+    // device could not take since the folder was opened.
+    const auto synced = ::syncfs (fd) == 0;
+   #else
+    ::sync();
+    const auto synced = true;
+   #endif
+
+    const auto error = errno;
+    ::close (fd);
+    return synced ? WriteOutcome::success() : WriteOutcome::failure (errorText (error));
 }
 
 WriteOutcome copyFileSafely (const juce::File& source, const juce::File& target)

@@ -34,8 +34,19 @@ struct WriteOutcome
 class AtomicFileWriter
 {
 public:
+    // How far a commit takes the bytes before the rename. A file on its own goes to
+    // the device (fsync). A batch of files written into a fresh folder that only a
+    // later rename makes visible (a pack) is handed to the system file by file, and
+    // the caller then takes the whole batch to the device at once with
+    // syncToDevice: one flush for the batch rather than one per file.
+    enum class Flush
+    {
+        toDevice,
+        toSystem
+    };
+
     // Checks the target and creates the temporary; failed() tells whether that worked.
-    explicit AtomicFileWriter (const juce::File& target);
+    explicit AtomicFileWriter (const juce::File& target, Flush flush = Flush::toDevice);
 
     // An uncommitted temporary is removed; the target is untouched.
     ~AtomicFileWriter();
@@ -69,6 +80,7 @@ private:
     class LentStream;
 
     juce::File target;
+    Flush flush;
     std::unique_ptr<Stream> output;
     juce::File temporary;
     WriteOutcome firstFailure = WriteOutcome::success();
@@ -78,12 +90,19 @@ private:
 };
 
 // The whole file at once, through an AtomicFileWriter.
-WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes);
-WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data);
+WriteOutcome writeFileSafely (const juce::File& target, const void* data, size_t numBytes,
+                              AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::toDevice);
+WriteOutcome writeFileSafely (const juce::File& target, const juce::MemoryBlock& data,
+                              AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::toDevice);
 // Text as UTF-8 without a byte order mark, exactly as the string holds it; with a
 // lineEnding of "\n" or "\r\n" every line break is written so, byte for byte as
 // File::replaceWithText (text, false, false, lineEnding) writes it.
-WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding = nullptr);
+WriteOutcome writeFileSafely (const juce::File& target, const juce::String& text, const char* lineEnding = nullptr,
+                              AtomicFileWriter::Flush flush = AtomicFileWriter::Flush::toDevice);
+
+// Takes everything written under folder, by Flush::toSystem writers among others, to
+// the device, and reports whether the system could: the batch's one checked flush.
+WriteOutcome syncToDevice (const juce::File& folder);
 
 // A copy of a regular file (a link is not followed and counts as none), read piece by
 // piece into an AtomicFileWriter; it counts as made only when every byte the source

@@ -172,11 +172,18 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
     if (! incoming.createDirectory())
         return giveUp();
 
+    // The files are checked one by one and taken to the device together, before the
+    // folder comes into sight.
+    constexpr auto batch = AtomicFileWriter::Flush::toSystem;
+
     for (const auto& preset : presets)
-        if (! writeFileSafely (incoming.getChildFile (preset.name + kPresetExtension), preset.data))
+        if (! writeFileSafely (incoming.getChildFile (preset.name + kPresetExtension), preset.data, batch))
             return giveUp();
 
-    if (! writeFileSafely (incoming.getChildFile (packManifestFileName), juce::JSON::toString (manifest, false, 15), "\n"))
+    if (! writeFileSafely (incoming.getChildFile (packManifestFileName), juce::JSON::toString (manifest, false, 15), "\n", batch))
+        return giveUp();
+
+    if (! syncToDevice (incoming))
         return giveUp();
 
     const auto target = packs.getChildFile (packName);
