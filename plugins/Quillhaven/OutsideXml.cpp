@@ -267,62 +267,68 @@ namespace outsidexml
         }
     }
 
-    bool isAcceptable (const char* utf8, size_t numBytes)
+    Refusal screen (const char* utf8, size_t numBytes)
     {
-        if (utf8 == nullptr || numBytes > kMaxBytes)
-            return false;
+        if (utf8 == nullptr)
+            return Refusal::notXml;
+
+        if (numBytes > kMaxBytes)
+            return Refusal::tooBig;
 
         // The parser stops at a zero byte; so does the scan.
         Cursor in { utf8, utf8 + ::strnlen (utf8, numBytes) };
 
         if (! isWholeUtf8 (in.p, in.end))
-            return false;
+            return Refusal::notUtf8;
 
         if (! skipMisc (in) || in.peek() != '<')
-            return false;
+            return Refusal::notXml;
 
         int depth = 0;
 
         for (;;)
         {
             if (in.atEnd())
-                return false;
+                return Refusal::notXml;
+
+            if (in.startsWith ("<!DOCTYPE"))
+                return Refusal::doctype;
 
             if (in.startsWith ("<!--"))
             {
                 in.p += 4;
 
                 if (! in.skipPast ("-->"))
-                    return false;
+                    return Refusal::notXml;
             }
             else if (in.startsWith ("<![CDATA["))
             {
                 in.p += 9;
 
                 if (depth == 0 || ! in.skipPast ("]]>"))
-                    return false;
+                    return Refusal::notXml;
             }
             else if (in.startsWith ("<?"))
             {
                 // Processing instructions belong before the root: JUCE's parser never
                 // gets out of one inside an element, and JUCE writes none there.
                 if (depth > 0)
-                    return false;
+                    return Refusal::notXml;
 
                 in.p += 2;
 
                 if (! in.skipPast ("?>"))
-                    return false;
+                    return Refusal::notXml;
             }
             else if (in.startsWith ("</"))
             {
                 in.p += 2;
 
                 if (depth == 0 || ! in.skipPast (">"))
-                    return false;
+                    return Refusal::notXml;
 
                 if (--depth == 0)
-                    return true;
+                    return Refusal::none;
             }
             else if (in.peek() == '<')
             {
@@ -330,27 +336,27 @@ namespace outsidexml
                 bool selfClosing = false;
 
                 if (! scanStartTag (in, selfClosing))
-                    return false;
+                    return Refusal::notXml;
 
                 if (! selfClosing && ++depth > kMaxDepth)
-                    return false;
+                    return Refusal::nestedTooDeep;
 
                 if (depth == 0)
-                    return true;
+                    return Refusal::none;
             }
             else
             {
-                // Character data between tags; a DOCTYPE or any other "<!" is refused
-                // by the branches above falling through to the start tag's name check.
+                // Character data between tags. (Any "<!" but a DOCTYPE, a comment or
+                // CDATA is refused by the start tag's name check above.)
                 if (depth == 0)
-                    return false;
+                    return Refusal::notXml;
 
                 while (! in.atEnd() && *in.p != '<')
                 {
                     if (*in.p == '&')
                     {
                         if (! skipReference (in))
-                            return false;
+                            return Refusal::notXml;
                     }
                     else
                     {
@@ -361,50 +367,105 @@ namespace outsidexml
         }
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+    bool isAcceptable (const char* utf8, size_t numBytes)
+    {
+        return screen (utf8, numBytes) == Refusal::none;
+    }
+
+    juce::String describe (Refusal refusal)
+    {
+        switch (refusal)
+        {
+            case Refusal::none:           return {};
+            case Refusal::notFound:       return "not found";
+            case Refusal::notRegularFile: return "not a regular file";
+            case Refusal::tooBig:         return "too big (over " + juce::String ((int) (kMaxBytes >> 20)) + " MiB)";
+            case Refusal::cannotRead:     return "cannot be read";
+            case Refusal::notUtf8:        return "not UTF-8 text";
+            case Refusal::nestedTooDeep:  return "nested deeper than " + juce::String (kMaxDepth) + " levels";
+            case Refusal::doctype:        return "holds a DOCTYPE";
+            case Refusal::notXml:         return "not XML";
+            case Refusal::cutShort:       return "cut short";
+            case Refusal::notAState:      return "not a saved state";
+            case Refusal::wrongRoot:      return "XML, but not a saved state (its root is not STATE)";
+        }
+
+        return {};
+    }
+
+    Refusal refusalOf (FileRefusal refusal)
+    {
+        switch (refusal)
+        {
+            case FileRefusal::none:           return Refusal::none;
+            case FileRefusal::notFound:       return Refusal::notFound;
+            case FileRefusal::notRegularFile: return Refusal::notRegularFile;
+            case FileRefusal::tooBig:         return Refusal::tooBig;
+            case FileRefusal::cannotRead:     return Refusal::cannotRead;
+        }
+
+        return Refusal::cannotRead;
+    }
+
+    Document read (const juce::String& text)
     {
         // The bytes up to the first zero, where the parser stops: the string's own count
         // of its bytes decodes them, and so miscounts bytes that are no UTF-8.
         const auto* utf8 = text.toRawUTF8();
+        Document document;
+        document.refusal = screen (utf8, std::strlen (utf8));
 
-        if (! isAcceptable (utf8, std::strlen (utf8)))
-            return {};
+        if (document.refusal != Refusal::none)
+            return document;
 
-        return juce::parseXML (text);
+        document.root = juce::parseXML (text);
+
+        if (document.root == nullptr)
+            document.refusal = Refusal::notXml;
+
+        return document;
     }
 
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+    Document readFile (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() > (juce::int64) kMaxBytes)
-            return {};
-
         juce::MemoryBlock contents;
 
-        if (! file.loadFileAsData (contents))
-            return {};
+        if (const auto refusal = readRegularFile (file, kMaxBytes, contents); refusal != FileRefusal::none)
+            return { nullptr, refusalOf (refusal) };
 
-        return parse (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
+        return read (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
     }
 
-    std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes)
+    Document readBinaryBlock (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8)
-            return {};
+            return { nullptr, Refusal::notAState };
 
         const auto* bytes = static_cast<const char*> (data);
 
         if (juce::ByteOrder::littleEndianInt (bytes) != kBinaryXmlMagic)
-            return {};
+            return { nullptr, Refusal::notAState };
 
         const auto stringLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
         if (stringLength <= 0)
-            return {};
+            return { nullptr, Refusal::notAState };
 
         // Decoded as JUCE's own reader decodes it, bytes that are not UTF-8 included; a
         // host's chunk is outside input, so they are no programming error to assert on.
         const auto* text = bytes + 8;
-        return parse (juce::String (juce::CharPointer_UTF8 (text),
-                                    juce::CharPointer_UTF8 (text + juce::jmin (sizeInBytes - 8, stringLength))));
+        auto document = read (juce::String (juce::CharPointer_UTF8 (text),
+                                            juce::CharPointer_UTF8 (text + juce::jmin (sizeInBytes - 8, stringLength))));
+
+        // The text is parsed as far as the block holds it, as the framework does; when
+        // that is not a document and the length promised more, the block was cut short.
+        if (document.root == nullptr && stringLength > sizeInBytes - 8)
+            document.refusal = Refusal::cutShort;
+
+        return document;
     }
+
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text) { return read (text).root; }
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file) { return readFile (file).root; }
+    std::unique_ptr<juce::XmlElement> parseBinaryBlock (const void* data, int sizeInBytes) { return readBinaryBlock (data, sizeInBytes).root; }
 }

@@ -10,8 +10,9 @@
 
 namespace
 {
-    // Tempos outside this range are a host fault, not music: they fall back to the
-    // default so the sequencer's step arithmetic stays bounded.
+    // A tempo of 1 or less (or none at all) is a host fault, not music, and falls back
+    // to the default; a faster one is held at the maximum, so the sequencer's step
+    // arithmetic stays bounded.
     constexpr double kMinimumTempo = 1.0;
     constexpr double kMaximumTempo = 999.0;
     constexpr double kTailSeconds = 2.0;
@@ -176,8 +177,8 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (const auto position = head->getPosition())
         {
             if (const auto bpm = position->getBpm())
-                if (*bpm > kMinimumTempo && *bpm <= kMaximumTempo)
-                    snapshot.tempo = *bpm;
+                if (*bpm > kMinimumTempo)
+                    snapshot.tempo = std::min (*bpm, kMaximumTempo);
 
             // A position that is not a number is no position: the host counts as
             // stopped rather than sending the sequencer somewhere it cannot reach.

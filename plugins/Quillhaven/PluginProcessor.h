@@ -82,7 +82,10 @@ public:
     static juce::File getUserPresetFile (const juce::String& presetName);
     static juce::Array<juce::File> findUserPresets();
     bool saveUserPreset (const juce::String& presetName) { return presetKeeper.saveUserPreset (presetName); }
-    bool loadPresetFile (const juce::File& file) { return presetKeeper.loadPresetFile (file); }
+    bool loadPresetFile (const juce::File& file) { return tryLoadPresetFile (file) == outsidexml::Refusal::none; }
+    // loadPresetFile and setStateInformation, telling why a file or a chunk was refused.
+    outsidexml::Refusal tryLoadPresetFile (const juce::File& file) { return presetKeeper.loadPresetFile (file); }
+    outsidexml::Refusal tryRestoreState (const void* data, int sizeInBytes) { return presetKeeper.restoreState (data, sizeInBytes); }
     void restoreSnapshot (const PresetUndoSnapshot& snapshot) { presetKeeper.restoreSnapshot (snapshot); }
 
     static juce::String getFactoryPresetName (int index);

@@ -2,25 +2,139 @@
 
 #include "LenientNumbers.h"
 #include "ParameterIds.h"
+#include "Rack.h"
 #include "engine/EngineSnapshot.h"
 
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace statetree;
 
 namespace
 {
-    // Removes the text between the tags, at every depth.
-    void dropTextElements (juce::XmlElement& xml)
+    // Builds the bounded state tree from the document in one walk: every attribute and
+    // child is looked at once, and what is kept is small, so reading and every later
+    // save stay linear in the document. Text between the tags has no place in a value
+    // tree (JUCE's own conversion would drop it after asserting); a file edited by hand
+    // may hold some, and it is passed over.
+    class BoundedTreeBuilder
     {
-        xml.deleteAllTextElements();
+    public:
+        explicit BoundedTreeBuilder (const juce::AudioProcessorValueTreeState& tree) : parameters (tree)
+        {
+            for (int slot = 0; slot < kNumSlots; ++slot)
+                for (int module = 0; module <= kMaxModuleIndex; ++module)
+                    memoryKeys.insert (getKnobMemoryKey (slot, module));
+        }
 
-        for (auto* child : xml.getChildIterator())
-            dropTextElements (*child);
-    }
+        juce::ValueTree build (const juce::XmlElement& root)
+        {
+            juce::ValueTree state (stateType);
+            copyProperties (root, state, [] (const juce::Identifier& name)
+                            { return name == programProperty || name == userPresetProperty; });
+
+            for (auto* child : root.getChildIterator())
+            {
+                if (child->isTextElement())
+                    continue;
+
+                if (child->getTagName() == paramType.toString())
+                {
+                    const auto id = child->getStringAttribute (idProperty);
+
+                    // The first child of a known id is the parameter's, as the value-tree
+                    // state reads it; later ones are duplicates and go.
+                    if (parameters.getParameter (id) != nullptr)
+                    {
+                        if (seenIds.insert (id).second)
+                            state.appendChild (knownNode (*child, [] (const juce::Identifier& name)
+                                                          { return name == idProperty || name == valueProperty; }),
+                                               nullptr);
+                        continue;
+                    }
+                }
+                else if (child->getTagName() == memoryType.toString())
+                {
+                    if (! haveMemory)
+                        state.appendChild (knownNode (*child, [this] (const juce::Identifier& name)
+                                                      { return memoryKeys.count (name.toString()) > 0; }),
+                                           nullptr);
+
+                    haveMemory = true;
+                    continue;
+                }
+
+                addExtra (*child, state);
+            }
+
+            return state;
+        }
+
+    private:
+        template <typename IsKnown>
+        static void copyProperties (const juce::XmlElement& from, juce::ValueTree& to, IsKnown isKnown)
+        {
+            // One walk over the attributes, read as JUCE's own conversion reads them.
+            juce::NamedValueSet all;
+            all.setFromXmlAttributes (from);
+            int extras = 0;
+
+            for (const auto& property : all)
+            {
+                // Of a repeated name the first counts, as a lookup in the set finds it.
+                if (to.hasProperty (property.name))
+                    continue;
+
+                if (! isKnown (property.name))
+                {
+                    if (extras == kMaxExtraProperties)
+                        continue;
+
+                    ++extras;
+                }
+
+                to.setProperty (property.name, property.value, nullptr);
+            }
+        }
+
+        template <typename IsKnown>
+        juce::ValueTree knownNode (const juce::XmlElement& from, IsKnown isKnown)
+        {
+            juce::ValueTree node (from.getTagName());
+            copyProperties (from, node, isKnown);
+
+            for (auto* child : from.getChildIterator())
+                if (! child->isTextElement())
+                    addExtra (*child, node);
+
+            return node;
+        }
+
+        void addExtra (const juce::XmlElement& from, juce::ValueTree& parent)
+        {
+            if (extraNodesLeft == 0)
+                return;
+
+            --extraNodesLeft;
+            juce::ValueTree node (from.getTagName());
+            copyProperties (from, node, [] (const juce::Identifier&) { return false; });
+
+            for (auto* child : from.getChildIterator())
+                if (! child->isTextElement())
+                    addExtra (*child, node);
+
+            parent.appendChild (node, nullptr);
+        }
+
+        const juce::AudioProcessorValueTreeState& parameters;
+        std::set<juce::String> memoryKeys;
+        std::set<juce::String> seenIds;
+        bool haveMemory = false;
+        int extraNodesLeft = kMaxExtraNodes;
+    };
 
     // Single-precision normalisation is not exactly invertible on every range, so a
     // value set through it can land an ulp or a few away from the value that was
@@ -120,23 +234,13 @@ namespace
     }
 }
 
-juce::ValueTree stateTreeFrom (const juce::XmlElement& xml)
+juce::ValueTree stateTreeFrom (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
 {
     if (! xml.getTagName().equalsIgnoreCase (stateType.toString()))
         return {};
 
-    // Text between the tags has no place in a value tree (the conversion would drop
-    // it after asserting); a file edited by hand may hold some, so it goes first.
-    juce::XmlElement withoutText (xml);
-    dropTextElements (withoutText);
-    auto incoming = juce::ValueTree::fromXml (withoutText);
-
-    if (! incoming.isValid())
-        return {};
-
-    juce::ValueTree state (stateType);
-    state.copyPropertiesAndChildrenFrom (incoming, nullptr);
-    return state;
+    BoundedTreeBuilder builder (parameters);
+    return builder.build (xml);
 }
 
 void putParametersInLayoutOrder (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& layout)

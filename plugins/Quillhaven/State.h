@@ -36,7 +36,23 @@ void upgradeState (juce::ValueTree& state);
 // The state tree an outside XML document holds, or an invalid tree when its root is
 // not "STATE" (compared without regard to case). Text between the tags is dropped;
 // the tree that comes back always has the proper type, so it saves the same way again.
-juce::ValueTree stateTreeFrom (const juce::XmlElement& xml);
+//
+// The tree is bounded, whatever the document holds: it keeps the root's bookkeeping
+// properties, the first "PARAM" child of each parameter the layout knows (with "id"
+// and "value"), the first "MEMORY" child with every knob memory key, and of anything
+// else (unknown properties, children and their children) only a small allowance, in
+// document order; the rest is dropped. So a state saved by a later version keeps its
+// few additions through a save here, while a crafted one with a hundred thousand
+// attributes or duplicate children cannot make every later save carry them all.
+juce::ValueTree stateTreeFrom (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters);
+
+namespace statetree
+{
+    // The allowance for what the instrument does not know: properties per node beyond
+    // its known ones, and nodes (children with all their children) in the whole tree.
+    constexpr int kMaxExtraProperties = 16;
+    constexpr int kMaxExtraNodes = 64;
+}
 
 // The value-tree state keeps its "PARAM" children in id order; saved trees list them
 // in the host's parameter order, followed by everything else as it stood.

@@ -1,9 +1,15 @@
 #include "PackTestSupport.h"
 
+#include "OddFiles.h"
+#include "SmallDisk.h"
+#include "files/AtomicFileWriter.h"
+#include "packs/PackLister.h"
+
 #include "packs/PackDocuments.h"
 #include "packs/PackInstaller.h"
 
 #include <functional>
+#include <map>
 
 using namespace packtest;
 
@@ -201,6 +207,15 @@ TEST_F (PackInstallerTest, RefusesWhatIsNotAPackFile)
     const auto folder = home.scratch ("folder.quillpack");
     folder.createDirectory();
     EXPECT_EQ (installPack (folder, "STATE").error, "NOT A PACK FILE");
+
+    // A pipe is never opened to wait for a writer, a device never read.
+    const auto fifo = oddfiles::makeFifo (home.scratch ("pipe.quillpack"));
+    const auto zero = oddfiles::makeLinkTo (home.scratch ("zero.quillpack"), "/dev/zero");
+
+    for (const auto& odd : { fifo, zero })
+        EXPECT_EQ (oddfiles::withoutHanging<PackInstallResult> (fifo, [&] { return installPack (odd, "STATE"); }).error,
+                   "NOT A PACK FILE") << odd.getFileName();
+
     EXPECT_EQ (installPack (home.scratch ("missing.quillpack"), "STATE").error, "NOT A PACK FILE");
     EXPECT_EQ (install (bytesOf ("PK but not really a zip archive")).error, "NOT A PACK FILE");
     EXPECT_EQ (install (PackArchive()).error, "NOT A PACK FILE");
@@ -208,7 +223,7 @@ TEST_F (PackInstallerTest, RefusesWhatIsNotAPackFile)
 
 TEST_F (PackInstallerTest, PackFileSizeLimitIsTestedBeforeOpening)
 {
-    // A file of exactly the limit is opened (and found not to be an archive); one byte
+    // A file of exactly the limit is read (and found not to be an archive); one byte
     // more is refused for its size alone.
     juce::MemoryBlock zeros ((size_t) maxPackFileBytes, true);
     EXPECT_EQ (install (zeros).error, "NOT A PACK FILE");
@@ -394,6 +409,83 @@ TEST_F (PackInstallerTest, AFailedReinstallLeavesTheOldPackInPlace)
     // With the way clear the same pack installs, and its working folders are gone.
     EXPECT_TRUE (installPackWithWorkingName (newVersion, "STATE", "1f").ok);
     EXPECT_EQ (treeOf (packs()), juce::StringArray ({ "Night Shift", "Night Shift/Other.quillhaven", "Night Shift/pack.json" }));
+}
+
+namespace
+{
+    // Every file of the packs folder with its text: a picture of what is installed.
+    std::map<juce::String, juce::String> contentsOf (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> contents;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
+            contents[file.getRelativePathFrom (folder)] = file.loadFileAsString();
+
+        return contents;
+    }
+
+    // A new version of the basic pack, with more and larger presets.
+    PackArchive largerVersion()
+    {
+        return PackArchive()
+            .add ("pack.json", manifest ("{ \"Warm Pad\": { \"category\": \"Pads\" } }", "\"Night Shift\"", "\"Ben\""))
+            .add ("Warm Pad.quillhaven", presetOfSize (20000))
+            .add ("Bass 1.quillhaven", presetOfSize (20000))
+            .add ("Lead.quillhaven", presetOfSize (20000));
+    }
+}
+
+TEST_F (PackInstallerTest, AFullDiskLeavesTheInstalledPackAsItWas)
+{
+    ASSERT_TRUE (install (basicPack()).ok);
+    const auto before = contentsOf (packs());
+    const auto listed = listInstalledPacks();
+    ASSERT_EQ (listed.size(), 1);
+
+    // Nothing fits, part of the first preset fits, all presets but not the manifest fit.
+    for (const juce::int64 bytesFree : { 0, 1, 10000, 60000 })
+    {
+        SCOPED_TRACE (bytesFree);
+        const SimulatedFullDisk full (bytesFree);
+        const auto result = install (largerVersion());
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.error, "CANNOT WRITE");
+        EXPECT_EQ (packInstallStatusText (result), "PACK REFUSED: CANNOT WRITE");
+        EXPECT_EQ (contentsOf (packs()), before);
+        EXPECT_EQ (treeOf (packs()), juce::StringArray ({ "Night Shift", "Night Shift/Bass 1.quillhaven",
+                                                          "Night Shift/Warm Pad.quillhaven", "Night Shift/pack.json" }));
+        ASSERT_EQ (listInstalledPacks().size(), 1);
+        EXPECT_EQ (listInstalledPacks()[0].presetFiles, listed[0].presetFiles);
+    }
+
+    EXPECT_TRUE (install (largerVersion()).ok);
+    EXPECT_EQ (listInstalledPacks()[0].presetFiles.size(), 3);
+}
+
+TEST_F (PackInstallerTest, ARealFullDiskLeavesTheInstalledPackAsItWas)
+{
+    SmallDisk disk (256 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not root?)";
+
+    // The Packs folder on the small disk.
+    home.presets().createDirectory();
+    const auto onDisk = disk.folder().getChildFile ("Packs");
+    ASSERT_TRUE (onDisk.createDirectory());
+    ASSERT_TRUE (onDisk.createSymbolicLink (packs(), true));
+
+    ASSERT_TRUE (install (basicPack()).ok);
+    const auto before = contentsOf (packs());
+
+    disk.fill (16 * 1024);
+    EXPECT_EQ (install (largerVersion()).error, "CANNOT WRITE");
+    EXPECT_EQ (contentsOf (packs()), before);
+    EXPECT_EQ (treeOf (onDisk).size(), 4) << "no working folder left: " << treeOf (onDisk).joinIntoString (", ");
+
+    disk.makeRoom();
+    EXPECT_TRUE (install (largerVersion()).ok);
+    EXPECT_EQ (listInstalledPacks()[0].presetFiles.size(), 3);
 }
 
 TEST (PackNames, SafePackNameCleansOrRefuses)

@@ -1,5 +1,7 @@
 #include "PackTestSupport.h"
 
+#include "OddFiles.h"
+
 #include "StatusText.h"
 #include "packs/PackDocuments.h"
 #include "packs/PackLister.h"
@@ -76,6 +78,18 @@ TEST_F (PackListerTest, ListsOnlyFoldersWithAManifestObject)
     EXPECT_EQ (presetNamesOf (list[0]), juce::StringArray ({ "a", "b" }));
     ASSERT_EQ (list[0].presetMeta.size(), 2);
     EXPECT_TRUE (list[0].presetMeta[0].category.isEmpty() && list[0].presetMeta[0].tags.isEmpty());
+}
+
+TEST_F (PackListerTest, OddManifestsAreSkippedAtOnceAndPresetsMatchWithoutCase)
+{
+    const auto piped = makeFolder ("Piped", {});
+    const auto fifo = oddfiles::makeFifo (piped.getChildFile ("pack.json"));
+    oddfiles::makeLinkTo (makeFolder ("Zero", {}).getChildFile ("pack.json"), "/dev/zero");
+    makeFolder ("Shouting", "{}", { "LEAD.QUILLHAVEN", "pad.Quillhaven", "notes.txt" });
+
+    const auto list = oddfiles::withoutHanging<juce::Array<InstalledPack>> (fifo, [] { return listInstalledPacks(); });
+    ASSERT_EQ (namesOf (list), juce::StringArray ({ "Shouting" }));
+    EXPECT_EQ (presetNamesOf (list[0]), juce::StringArray ({ "LEAD", "pad" }));
 }
 
 TEST_F (PackListerTest, OrdersPacksAndPresetsNaturally)

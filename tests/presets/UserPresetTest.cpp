@@ -1,13 +1,17 @@
 #include "ProcessorProbe.h"
 #include "State.h"
 #include "presets/UserFolder.h"
+#include "OddFiles.h"
+#include "SmallDisk.h"
 #include "TemporaryUserFolder.h"
+#include "files/AtomicFileWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sys/stat.h>
 #include <climits>
+#include <map>
 #include <unistd.h>
 
 using namespace probe;
@@ -123,6 +127,42 @@ TEST (UserPresets, SavingWritesTheTreeAndSetsTheName)
     EXPECT_EQ (processor.getPresetBookkeeping().presetName, "MyBass1");
 }
 
+TEST (UserPresets, ASaveOnAFullDiskReportsFalseAndKeepsTheOldFile)
+{
+    TemporaryUserFolder home;
+    MoonforgeProcessor processor;
+    ASSERT_TRUE (processor.saveUserPreset ("Lead"));
+    const auto file = home.presets().getChildFile ("Lead.quillhaven");
+    const auto saved = file.loadFileAsString();
+
+    processor.setParameterValue ("output", -9.0f);
+    probe::setPresetName (processor, "Other");
+
+    for (const juce::int64 bytesFree : { 0, 100, (int) saved.getNumBytesAsUTF8() - 1 })
+    {
+        const SimulatedFullDisk full (bytesFree);
+        EXPECT_FALSE (processor.saveUserPreset ("Lead")) << bytesFree;
+    }
+
+    EXPECT_EQ (file.loadFileAsString(), saved);
+    EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Other");
+    EXPECT_EQ (filesIn (home.presets()), juce::StringArray ({ "Lead.quillhaven" })) << "no temporary left behind";
+}
+
+TEST (UserPresets, ANameAsLongAsTheFileSystemTakesSaves)
+{
+    // Sixty four-byte characters and the extension make 251 bytes: near the 255 a name
+    // may have, so the temporary beside it must have a short name of its own.
+    TemporaryUserFolder home;
+    MoonforgeProcessor processor;
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9"), 60);
+    ASSERT_TRUE (processor.saveUserPreset (name));
+    const auto file = MoonforgeProcessor::getUserPresetFile (name);
+    EXPECT_EQ (file.getFileName().getNumBytesAsUTF8(), (size_t) 251);
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (processor.loadPresetFile (file));
+}
+
 TEST (UserPresets, ASaveThatCannotBeWrittenReportsFalseAndKeepsTheName)
 {
     TemporaryUserFolder home;
@@ -216,14 +256,33 @@ TEST (UserPresets, FilesThatAreNotPresetsChangeNothing)
     big << "<STATE>" << juce::String::repeatedString (" ", 5 * 1024 * 1024) << "</STATE>";
     big.flush();
 
+    // Where no regular file is, nothing is opened: a pipe would wait for ever, and a
+    // device that never ends reports the size 0.
+    const auto fifo = oddfiles::makeFifo (folder.getChildFile ("pipe.quillhaven"));
+    oddfiles::makeLinkTo (folder.getChildFile ("zero.quillhaven"), "/dev/zero");
+    oddfiles::makeLinkTo (folder.getChildFile ("random.quillhaven"), "/dev/urandom");
+
     MoonforgeProcessor processor;
     probe::setPresetName (processor, "Kept");
     const auto before = processor.parameters.copyState().toXmlString();
 
-    for (const auto& file : { folder.getChildFile ("missing.quillhaven"), folder.getChildFile ("text.quillhaven"),
-                              folder.getChildFile ("other.quillhaven"), folder.getChildFile ("empty.quillhaven"),
-                              folder.getChildFile ("deep.quillhaven"), folder.getChildFile ("big.quillhaven"), folder })
-        EXPECT_FALSE (processor.loadPresetFile (file)) << file.getFileName();
+    using outsidexml::Refusal;
+    const std::pair<const char*, Refusal> refused[] = {
+        { "missing.quillhaven", Refusal::notFound },   { "text.quillhaven", Refusal::notXml },
+        { "other.quillhaven", Refusal::wrongRoot },    { "empty.quillhaven", Refusal::notXml },
+        { "deep.quillhaven", Refusal::nestedTooDeep }, { "big.quillhaven", Refusal::tooBig },
+        { "pipe.quillhaven", Refusal::notRegularFile }, { "zero.quillhaven", Refusal::notRegularFile },
+        { "random.quillhaven", Refusal::notRegularFile },
+    };
+
+    for (const auto& [name, refusal] : refused)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_EQ (oddfiles::withoutHanging<Refusal> (fifo, [&] { return processor.tryLoadPresetFile (file); }), refusal) << name;
+        EXPECT_FALSE (processor.loadPresetFile (file)) << name;
+    }
+
+    EXPECT_EQ (processor.tryLoadPresetFile (folder), Refusal::notRegularFile);
 
     EXPECT_EQ (processor.stateCounter.load(), 0);
     EXPECT_EQ (processor.getPresetBookkeeping().presetName, "Kept");
@@ -368,8 +427,104 @@ TEST (LegacyFolder, SkipsWhatIsNoPlainFileAndReportsAFailedCopy)
     }
 
     EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_TRUE (isLegacyCopyUnfinished (home.configHome()));
 
-    // The product folder now exists, so no second attempt is made.
-    EXPECT_TRUE (home.product().isDirectory());
+    // The copy stays due: it is tried again, and done once it can be made.
+    EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    home.legacy().getChildFile ("Presets").getChildFile (std::string (200, 'd')).deleteRecursively();
     EXPECT_TRUE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+    EXPECT_TRUE (home.presets().getChildFile ("A.quillhaven").existsAsFile());
+}
+
+namespace
+{
+    // A legacy folder of a few presets and a favourites file; each file's text by path.
+    std::map<juce::String, juce::String> makeLegacyFolder (const TemporaryUserFolder& home)
+    {
+        std::map<juce::String, juce::String> texts;
+
+        for (int i = 1; i <= 6; ++i)
+            texts["Presets/Preset " + juce::String (i) + ".moonforge"] = juce::String::repeatedString ("<STATE/> ", 1000 * i);
+
+        texts["Presets/Packs/P/Inner.moonforge"] = "inner";
+        texts["favourites.txt"] = "F Init";
+
+        for (const auto& [path, text] : texts)
+            TemporaryUserFolder::write (home.legacy().getChildFile (path), text);
+
+        return texts;
+    }
+
+    // Every file of the product folder is whole: a copy of its legacy file, or absent.
+    void expectNoCopyCutShort (const TemporaryUserFolder& home, const std::map<juce::String, juce::String>& texts)
+    {
+        for (const auto& [path, text] : texts)
+        {
+            EXPECT_EQ (home.legacy().getChildFile (path).loadFileAsString(), text) << "the legacy file stays as it was";
+            const auto copy = home.product().getChildFile (path);
+            const auto renamed = copy.withFileExtension (".quillhaven");
+
+            if (copy.exists())
+            {
+                EXPECT_EQ (copy.loadFileAsString(), text) << path;
+            }
+
+            if (renamed.exists() && copy.getParentDirectory() == home.presets())
+            {
+                EXPECT_EQ (renamed.loadFileAsString(), text) << path;
+            }
+        }
+    }
+}
+
+TEST (LegacyFolder, ACopyCutOffByAFullDiskIsFinishedLater)
+{
+    for (const juce::int64 bytesFree : { 0, 100, 10000, 30000 })
+    {
+        SCOPED_TRACE (bytesFree);
+        TemporaryUserFolder home;
+        const auto texts = makeLegacyFolder (home);
+
+        {
+            const SimulatedFullDisk full (bytesFree);
+            EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+        }
+
+        expectNoCopyCutShort (home, texts);
+        EXPECT_EQ (isLegacyCopyUnfinished (home.configHome()), home.product().exists());
+
+        // The next lookup finishes the copy and renames the presets.
+        EXPECT_EQ (MoonforgeProcessor::findUserPresets().size(), 6);
+        EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+        expectNoCopyCutShort (home, texts);
+        EXPECT_EQ (home.presets().getChildFile ("Preset 6.quillhaven").loadFileAsString(), texts.at ("Presets/Preset 6.moonforge"));
+    }
+}
+
+TEST (LegacyFolder, ARealFullDiskLeavesNoCopyCutShort)
+{
+    SmallDisk disk (1024 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not root?)";
+
+    TemporaryUserFolder home;
+    const auto texts = makeLegacyFolder (home);
+
+    // The application data folder on the small disk, with the legacy folder in it.
+    const auto config = disk.folder().getChildFile ("config");
+    ASSERT_TRUE (home.maker().copyDirectoryTo (config.getChildFile ("Pebblewick Audio")));
+    home.maker().deleteRecursively();
+    ASSERT_TRUE (config.getChildFile ("Pebblewick Audio").createSymbolicLink (home.maker(), true));
+
+    disk.fill (8192);
+    EXPECT_FALSE (migrateLegacyPresetFolder (home.configHome()));
+    expectNoCopyCutShort (home, texts);
+
+    disk.makeRoom();
+    EXPECT_TRUE (migrateLegacyPresetFolder (home.configHome()));
+    EXPECT_FALSE (isLegacyCopyUnfinished (home.configHome()));
+    expectNoCopyCutShort (home, texts);
+    EXPECT_TRUE (home.presets().getChildFile ("Preset 6.quillhaven").existsAsFile());
 }

@@ -125,3 +125,39 @@ TEST (OutsideXml, TextThatIsNotWholeUtf8IsRefused)
     const juce::uint8 chunk[] { 0x56, 0x43, 0x32, 0x21, 8, 0, 0, 0, '<', 'S', '>', '<', '/', 0xd4, '>', 0 };
     EXPECT_EQ (outsidexml::parseBinaryBlock (chunk, (int) sizeof (chunk)), nullptr);
 }
+
+TEST (OutsideXml, NamesTheReasonForEachRefusal)
+{
+    using outsidexml::Refusal;
+    const std::pair<juce::String, Refusal> cases[] = {
+        { "<STATE><PARAM id=\"a\"/></STATE>", Refusal::none },
+        { "<STATE>" + juce::String::repeatedString (" ", (int) outsidexml::kMaxBytes) + "</STATE>", Refusal::tooBig },
+        { nested (outsidexml::kMaxDepth + 1), Refusal::nestedTooDeep },
+        { "<!DOCTYPE STATE [<!ENTITY e \"x\">]><STATE>&e;</STATE>", Refusal::doctype },
+        { "<?xml version=\"1.0\"?><!DOCTYPE STATE><STATE/>", Refusal::doctype },
+        { "just words", Refusal::notXml },
+        { "<STATE><PARAM id=\"a\"></STATE", Refusal::notXml },
+        { "", Refusal::notXml },
+    };
+
+    for (const auto& [text, refusal] : cases)
+    {
+        EXPECT_EQ (outsidexml::screen (text.toRawUTF8(), text.getNumBytesAsUTF8()), refusal) << text.substring (0, 60);
+        EXPECT_EQ (outsidexml::read (text).refusal, refusal) << text.substring (0, 60);
+    }
+
+    const char notUtf8[] = "<STATE a=\"\xc0\xbc\"/>";
+    EXPECT_EQ (outsidexml::screen (notUtf8, std::strlen (notUtf8)), Refusal::notUtf8);
+
+    // A state block: no magic number, a block cut short, a block whose text is no state.
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("STATE"), block);
+    EXPECT_EQ (outsidexml::readBinaryBlock (block.getData(), (int) block.getSize()).refusal, Refusal::none);
+    EXPECT_EQ (outsidexml::readBinaryBlock (block.getData(), (int) block.getSize() - 4).refusal, Refusal::cutShort);
+    EXPECT_EQ (outsidexml::readBinaryBlock ("<STATE/>  ", 10).refusal, Refusal::notAState);
+    EXPECT_EQ (outsidexml::readBinaryBlock (nullptr, 0).refusal, Refusal::notAState);
+
+    for (const auto refusal : { Refusal::notRegularFile, Refusal::tooBig, Refusal::nestedTooDeep, Refusal::doctype,
+                                Refusal::cutShort, Refusal::wrongRoot })
+        EXPECT_TRUE (outsidexml::describe (refusal).isNotEmpty());
+}

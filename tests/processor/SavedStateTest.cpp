@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 
 using namespace probe;
@@ -338,6 +339,102 @@ TEST (SavedState, RestoresTheKnobMemory)
 
     restored.setSlotModule (0, 1);
     EXPECT_EQ (value (restored, "s1_k6"), 0.55f);
+}
+
+namespace
+{
+    // Nodes of the tree that are neither a parameter's nor the knob memory, at every depth.
+    int extraNodesIn (const juce::ValueTree& tree, bool top = true)
+    {
+        int count = 0;
+
+        for (const auto& child : tree)
+            count += (top && (child.hasType (statetree::paramType) || child.hasType (statetree::memoryType)) ? 0 : 1)
+                     + extraNodesIn (child, false);
+
+        return count;
+    }
+
+    int mostPropertiesOfANode (const juce::ValueTree& tree)
+    {
+        int most = tree.getNumProperties();
+
+        for (const auto& child : tree)
+            most = std::max (most, mostPropertiesOfANode (child));
+
+        return most;
+    }
+}
+
+TEST (SavedState, ARestoredStateIsBoundedWhateverTheChunkHolds)
+{
+    MoonforgeProcessor reference;
+    const auto ordinarySize = blockOf (reference).getSize();
+    const auto numParameters = reference.getParameters().size();
+    const std::string memory ("s1_t2=\"0.100000 0.200000 0.300000 0.400000 0.500000 0.600000 0.700000 0.800000\"");
+
+    // A hundred thousand attributes on the root and on the knob memory; a hundred
+    // thousand copies of one parameter behind its first; ten thousand unknown nested
+    // children and a second memory. Each document stays within the size limit.
+    std::string attributes, duplicates, extras;
+
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + std::to_string (i) + "=\"1\"";
+
+    for (int i = 0; i < 90000; ++i)
+        duplicates += "<PARAM id=\"output\" value=\"-12\"/>";
+
+    for (int i = 0; i < 10000; ++i)
+        extras += "<EXTRA n=\"" + std::to_string (i) + "\"><INNER/></EXTRA>";
+
+    const std::string documents[] = {
+        "<STATE program=\"0\"" + attributes + "><PARAM id=\"output\" value=\"-6\"/><MEMORY " + memory + attributes + "/></STATE>",
+        "<STATE><PARAM id=\"output\" value=\"-6\"/>" + duplicates + "<MEMORY " + memory + "/><MEMORY s1_t3=\"x\"/>" + extras + "</STATE>",
+    };
+
+    for (const auto& document : documents)
+    {
+        const auto text = juce::String::fromUTF8 (document.data(), (int) document.size());
+        ASSERT_LE (text.getNumBytesAsUTF8(), outsidexml::kMaxBytes);
+        MoonforgeProcessor processor;
+        const auto block = blockFromText (text);
+        ASSERT_EQ (processor.tryRestoreState (block.getData(), (int) block.getSize()), outsidexml::Refusal::none);
+
+        // The first of each id counts; the knob memory stays.
+        EXPECT_FLOAT_EQ (value (processor, "output"), -6.0f);
+        EXPECT_EQ (memoryText (processor, "s1_t2"), "0.100000 0.200000 0.300000 0.400000 0.500000 0.600000 0.700000 0.800000");
+
+        const auto state = processor.parameters.copyState();
+        int params = 0, memories = 0;
+
+        for (const auto& child : state)
+        {
+            params += child.hasType (statetree::paramType) ? 1 : 0;
+            memories += child.hasType (statetree::memoryType) ? 1 : 0;
+        }
+
+        EXPECT_EQ (params, numParameters);
+        EXPECT_EQ (memories, 1);
+        EXPECT_LE (extraNodesIn (state), statetree::kMaxExtraNodes);
+        EXPECT_LE (mostPropertiesOfANode (state), 2 + statetree::kMaxExtraProperties);
+
+        // What a host saves is the instrument's own size again, not the document's.
+        EXPECT_LT (blockOf (processor).getSize(), ordinarySize + 16 * 1024);
+    }
+}
+
+TEST (SavedState, WhatALaterVersionAddsSurvivesASaveHere)
+{
+    MoonforgeProcessor processor;
+    restore (processor, blockFromText ("<STATE program=\"0\" theme=\"dark\"><PARAM id=\"output\" value=\"-3\" curve=\"2\"/>"
+                                       "<PARAM id=\"future_knob\" value=\"0.5\"/><LAYERS count=\"2\"><LAYER n=\"1\"/></LAYERS></STATE>"));
+    const auto saved = xmlOf (blockOf (processor));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("theme"), "dark");
+    EXPECT_NE (saved->getChildByAttribute ("id", "future_knob"), nullptr);
+    EXPECT_EQ (saved->getChildByAttribute ("id", "output")->getStringAttribute ("curve"), "2");
+    ASSERT_NE (saved->getChildByName ("LAYERS"), nullptr);
+    EXPECT_NE (saved->getChildByName ("LAYERS")->getChildByName ("LAYER"), nullptr);
 }
 
 TEST (SavedState, SnapshotsRestoreTheWholeStateAndInvalidOnesNothing)

@@ -2,11 +2,17 @@
 // prints and the files it writes.
 
 #include "HostProgram.h"
+#include "OddFiles.h"
 #include "PluginProcessor.h"
+#include "SmallDisk.h"
+#include "TemporaryUserFolder.h"
 #include "engine/GridChordPhrase.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace hostprogram;
 
@@ -30,6 +36,31 @@ namespace
         bool floatingPoint = false;
         juce::int64 lengthInSamples = -1;
     };
+
+    struct Chunk
+    {
+        juce::String tag;
+        juce::uint32 size;
+        juce::uint32 firstWord;    // the first four bytes of its contents
+    };
+
+    // The chunks of a RIFF file in order.
+    std::vector<Chunk> chunksOf (const juce::String& path)
+    {
+        juce::MemoryBlock bytes;
+        juce::File (path).loadFileAsData (bytes);
+        const auto* data = static_cast<const char*> (bytes.getData());
+        std::vector<Chunk> chunks;
+
+        for (size_t at = 12; at + 12 <= bytes.getSize();)
+        {
+            const auto size = juce::ByteOrder::littleEndianInt (data + at + 4);
+            chunks.push_back ({ juce::String (data + at, 4), size, juce::ByteOrder::littleEndianInt (data + at + 8) });
+            at += 8 + size + (size & 1);
+        }
+
+        return chunks;
+    }
 
     bool writeMidiFile (const juce::MidiMessageSequence& track, int ticksPerQuarterNote, const juce::String& path)
     {
@@ -139,6 +170,24 @@ TEST (HeadlessHost, RenderWritesTheRequestedFormatAndLength)
         EXPECT_EQ (facts->bitsPerSample, testCase.expected.bitsPerSample);
         EXPECT_EQ (facts->floatingPoint, testCase.expected.floatingPoint);
         EXPECT_EQ (facts->lengthInSamples, testCase.expected.lengthInSamples);
+
+        // A format other than PCM has the format chunk's extended form and a fact chunk
+        // with the frame count, as readers expect it (sox warns of a 16-byte one).
+        const auto chunks = chunksOf (out);
+        const auto named = [&chunks] (const char* tag)
+        {
+            return std::find_if (chunks.begin(), chunks.end(), [tag] (const Chunk& c) { return c.tag == tag; });
+        };
+
+        ASSERT_NE (named ("fmt "), chunks.end());
+        EXPECT_EQ (named ("fmt ")->size, testCase.expected.floatingPoint ? 18u : 16u);
+
+        if (testCase.expected.floatingPoint)
+        {
+            ASSERT_NE (named ("fact"), chunks.end());
+            EXPECT_EQ (named ("fact")->size, 4u);
+            EXPECT_EQ ((juce::int64) named ("fact")->firstWord, testCase.expected.lengthInSamples);
+        }
     }
 }
 
@@ -266,6 +315,73 @@ TEST (HeadlessHost, RenderAppliesValuesAndStatesAndRefusesWhatItCannotUse)
     EXPECT_EQ (runHost ({ "render" }).exitCode, 2) << "--out is required";
 }
 
+TEST (HeadlessHost, RenderNeverReplacesWhatIsNoRegularFile)
+{
+    const TempFolder folder;
+    const juce::File fifo (folder.path ("pipe"));
+    oddfiles::makeFifo (fifo);
+    const auto nullLink = oddfiles::makeLinkTo (juce::File (folder.path ("null link")), "/dev/null");
+    juce::Array<juce::File> targets { fifo, nullLink };
+
+    if (const juce::File device (folder.path ("device")); oddfiles::makeNullDeviceNode (device))
+        targets.add (device);
+
+    const auto out = folder.path ("out.wav");
+
+    for (const auto& target : targets)
+    {
+        for (const auto* option : { "--out", "--save-state" })
+        {
+            SCOPED_TRACE (juce::String (option) + " " + target.getFileName());
+            juce::StringArray arguments { "render", "--seconds", "0.05", "--out", out };
+            arguments.addArray ({ option, target.getFullPathName() });
+
+            const auto run = runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+            EXPECT_EQ (run.exitCode, 1);
+            EXPECT_TRUE (run.output.contains ("cannot write " + target.getFullPathName() + ": not a regular file")) << run.output;
+            EXPECT_FALSE (juce::File (out).exists()) << "refused before anything is written";
+        }
+    }
+
+    EXPECT_TRUE (oddfiles::isFifo (fifo));
+    EXPECT_TRUE (nullLink.isSymbolicLink());
+
+    // Names as long as the file system takes: the temporaries beside them stay short.
+    const auto longName = folder.path (juce::String::repeatedString ("w", 251) + ".wav");
+    const auto longState = folder.path (juce::String::repeatedString ("s", 249) + ".state");
+    EXPECT_EQ (runHost ({ "render", "--seconds", "0.05", "--out", longName, "--save-state", longState }).exitCode, 0);
+    EXPECT_TRUE (juce::File (longName).existsAsFile());
+    EXPECT_TRUE (juce::File (longState).existsAsFile());
+}
+
+TEST (HeadlessHost, RenderOnAFullDiskFailsAndKeepsTheOldFiles)
+{
+    SmallDisk disk (512 * 1024);
+
+    if (! disk.isMounted())
+        GTEST_SKIP() << "no small file system can be mounted here (not root?)";
+
+    const auto out = disk.folder().getChildFile ("out.wav");
+    const auto state = disk.folder().getChildFile ("voices.state");
+    ASSERT_TRUE (out.replaceWithText ("the old render"));
+    ASSERT_TRUE (state.replaceWithText ("the old state"));
+    disk.fill (8192);
+
+    // The state does not fit, then (with no state asked for) the sound does not.
+    for (const auto& options : { juce::StringArray { "--save-state", state.getFullPathName() }, juce::StringArray {} })
+    {
+        juce::StringArray arguments { "render", "--seconds", "1", "--set", "voices=3", "--out", out.getFullPathName() };
+        arguments.addArray (options);
+        const auto run = runHost (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        EXPECT_TRUE (run.output.contains ("no space left on the device")) << run.output;
+        EXPECT_EQ (out.loadFileAsString(), "the old render");
+        EXPECT_EQ (state.loadFileAsString(), "the old state");
+    }
+
+    EXPECT_EQ (disk.folder().findChildFiles (juce::File::findFiles, false, "*").size(), 3) << "no temporary left behind";
+}
+
 TEST (HeadlessHost, BenchMeasuresNamedScenarios)
 {
     const auto list = runHost ({ "bench", "--list" });
@@ -363,12 +479,40 @@ TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 
 #ifdef QUILLHAVEN_LV2_BUNDLE
 // An LV2 bundle outside the plug-in folders is found through its path; its measuring
-// process must find it the same way, not by its URI alone.
+// process must find it the same way, not by its URI alone. What the user has
+// installed plays no part: here ~/.lv2 holds a copy with the same URI whose library
+// cannot be loaded, as a set-up's earlier install would stand in for the build.
 TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
 {
+    TemporaryUserFolder home;
+    const auto installed = home.configHome().getSiblingFile (".lv2").getChildFile ("Quillhaven.lv2");
+    ASSERT_TRUE (juce::File (QUILLHAVEN_LV2_BUNDLE).copyDirectoryTo (installed));
+
+    for (const auto& library : installed.findChildFiles (juce::File::findFiles, false, "*.so"))
+        ASSERT_TRUE (library.replaceWithText ("not a library"));
+
     expectBundleBenched (QUILLHAVEN_LV2_BUNDLE, "held-1", "Quillhaven (LV2)");
 }
 #endif
+
+// The bench times the state save of the largest state a restore keeps whole: near the
+// outside-XML limit, every property and node within the allowance, all of it saved
+// again (the figures are the bench's to report, not this test's to judge).
+TEST (HeadlessHost, BenchTimesTheSaveOfTheLargestStateARestoreKeepsWhole)
+{
+    const auto run = runHost ({ "bench", "--state-save", "largest" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto numbers = juce::StringArray::fromTokens (run.output.fromFirstOccurrenceOf (": ", false, false), " ", {});
+    ASSERT_GE (numbers.size(), 5) << run.output;
+    const auto restored = numbers[0].getLargeIntValue();
+    const auto saved = numbers[3].getLargeIntValue();
+    EXPECT_GT (restored, (juce::int64) (3 * 1024 * 1024)) << run.output;
+    EXPECT_GE (saved, restored) << "nothing of it was dropped: " << run.output;
+    EXPECT_TRUE (run.output.contains (" ms over 1 run")) << run.output;
+
+    EXPECT_EQ (runHost ({ "bench", "--state-save", "/no/such.state" }).exitCode, 1);
+}
 
 TEST (HeadlessHost, MisuseIsReportedWithExitCodeTwo)
 {

@@ -1,6 +1,7 @@
 // The headless host's preset options, run as a user runs the built program.
 
 #include "HostProgram.h"
+#include "OddFiles.h"
 #include "PluginProcessor.h"
 #include "ProcessorProbe.h"
 #include "TemporaryUserFolder.h"
@@ -82,4 +83,95 @@ TEST (HostPresets, RenderStartsFromAFactoryPresetOrAPresetFile)
         EXPECT_EQ (failed.exitCode, exitCode) << options.joinIntoString (" ");
         EXPECT_TRUE (failed.output.contains ("quillhaven-host: ")) << failed.output;
     }
+}
+
+TEST (HostPresets, RenderNamesWhyAStateOrAPresetFileCannotBeUsed)
+{
+    TemporaryUserFolder home;
+    const auto folder = home.configHome();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
+    const auto file = [&folder] (const juce::String& name) { return folder.getChildFile (name); };
+
+    const auto block = [] (const std::string& text)
+    {
+        juce::MemoryOutputStream stream;
+        stream.writeInt (0x21324356);
+        stream.writeInt ((int) text.size());
+        stream.write (text.data(), text.size());
+        stream.writeByte (0);
+        return stream.getMemoryBlock();
+    };
+
+    const auto write = [&file] (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        file (name).replaceWithData (bytes.getData(), bytes.getSize());
+        return file (name);
+    };
+
+    MoonforgeProcessor processor;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    juce::MemoryBlock cut (state.getData(), state.getSize() / 2);
+    ASSERT_TRUE (processor.saveUserPreset ("Preset"));
+    const auto preset = home.presets().getChildFile ("Preset.quillhaven");
+
+    const auto fifo = oddfiles::makeFifo (file ("pipe"));
+    const auto zero = oddfiles::makeLinkTo (file ("zero"), "/dev/zero");
+    const auto deep = (juce::String::repeatedString ("<a>", 20) + juce::String::repeatedString ("</a>", 20)).toStdString();
+    juce::MemoryBlock huge ((size_t) 5 * 1024 * 1024, true);
+
+    struct Case
+    {
+        const char* option;
+        juce::File file;
+        juce::String reason;
+    };
+
+    const Case cases[] = {
+        { "--state", file ("missing"), "not found" },
+        { "--state", fifo, "not a regular file" },
+        { "--state", zero, "not a regular file" },
+        { "--state", write ("huge", huge), "too big" },
+        { "--state", preset, "not a saved state (it looks like a preset file, which --preset-file loads)" },
+        { "--state", write ("words", { "hello there", 11 }), "not a saved state" },
+        { "--state", write ("cut", cut), "cut short" },
+        { "--state", write ("other root", block ("<PRESET/>")), "its root is not STATE" },
+        { "--state", write ("doctype", block ("<!DOCTYPE STATE><STATE/>")), "holds a DOCTYPE" },
+        { "--state", write ("deep", block ("<STATE>" + deep + "</STATE>")), "nested deeper than 16 levels" },
+        { "--state", write ("latin", block ("<STATE a=\"\xe9\"/>")), "not UTF-8" },
+        { "--preset-file", file ("missing.quillhaven"), "not found" },
+        { "--preset-file", fifo, "not a regular file" },
+        { "--preset-file", zero, "not a regular file" },
+        { "--preset-file", write ("words.quillhaven", { "hello there", 11 }), "not XML" },
+        { "--preset-file", write ("other.quillhaven", { "<PRESET/>", 9 }), "its root is not STATE" },
+        { "--preset-file", write ("state.quillhaven", state), "(it looks like a saved state, which --state loads)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.option) + " " + c.file.getFileName());
+        const auto run = runHost ({ "render", "--out", out, "--seconds", "0.05", c.option, c.file.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << run.output;
+        const auto said = juce::String (juce::String (c.option) == "--state" ? "cannot use the state file " : "cannot load the preset ")
+                        + c.file.getFullPathName() + ": ";
+        EXPECT_TRUE (run.output.contains ("quillhaven-host: " + said)) << run.output;
+        EXPECT_TRUE (run.output.fromFirstOccurrenceOf (said, false, false).contains (c.reason)) << run.output;
+        EXPECT_FALSE (juce::File (out).exists());
+    }
+}
+
+TEST (HostPresets, NamesWithTabsOrLineBreaksKeepTheListingOneLineARecord)
+{
+    TemporaryUserFolder home;
+    TemporaryUserFolder::write (home.presets().getChildFile ("Tab\tand\nbreak\\.quillhaven"), "<STATE/>");
+
+    const auto run = runHost ({ "presets" });
+    ASSERT_EQ (run.exitCode, 0);
+    const auto escapedPath = home.presets().getFullPathName() + "/Tab\\tand\\nbreak\\\\.quillhaven";
+    EXPECT_TRUE (run.output.contains ("\nuser\t-\tTab\\tand\\nbreak\\\\\t\t\t" + escapedPath + "\n")) << run.output.getLastCharacters (300);
+
+    // A preset saved under such a name has the control characters as spaces.
+    MoonforgeProcessor processor;
+    ASSERT_TRUE (processor.saveUserPreset ("Two\tWords\nHere"));
+    EXPECT_TRUE (home.presets().getChildFile ("Two Words Here.quillhaven").existsAsFile());
 }

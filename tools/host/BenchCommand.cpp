@@ -366,7 +366,7 @@ namespace
 
 int runBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child", "digest" }))
+    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child", "digest", "state-save" }))
         return misuse;
 
     const auto& scenarios = benchScenarios();
@@ -395,6 +395,9 @@ int runBench (const CommandLine& line)
         || ! line.readNumber ("seconds", 0.01, 3600.0, seconds, error)
         || ! line.readInteger ("repeat", 1, 100, repeats, error))
         return reportFailure (error, 2);
+
+    if (line.has ("state-save"))
+        return runStateSaveBench (line.value ("state-save"), repeats);
 
     std::vector<const BenchScenario*> chosen;
     bool presetGroup = false;
@@ -445,7 +448,7 @@ int runBench (const CommandLine& line)
     }
 
     const TableOutput table;
-    BenchSubjects subjects;
+    BenchSubjects subjects (line.values ("plugin"), line.has ("peers"), line.has ("child"));
 
     // Digests instead of figures: the instrument alone, one row per scenario.
     if (line.has ("digest"))

@@ -55,6 +55,47 @@ namespace
         uris.sort (false);
         return uris;
     }
+
+    bool isLv2BundlePath (const juce::String& where) { return where.endsWithIgnoreCase (".lv2"); }
+
+    juce::String fullPathOf (const juce::String& where)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (where).getFullPathName();
+    }
+
+    // While it lives, HOME names an empty folder, so that the "~/.lv2" among the LV2
+    // host's default folders is read as nothing. HOME is never left unset: lilv
+    // expands "~" from it.
+    class HomeWithoutPlugins
+    {
+    public:
+        HomeWithoutPlugins() : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+        {
+            empty.getFile().createDirectory();
+            setenv ("HOME", empty.getFile().getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~HomeWithoutPlugins()
+        {
+            setenv ("HOME", previous.toRawUTF8(), 1);
+            empty.getFile().deleteRecursively();
+        }
+
+    private:
+        juce::String previous;
+        juce::TemporaryFile empty;
+    };
+}
+
+BenchSubjects::BenchSubjects (const juce::StringArray& lv2Bundles, bool withPeers, bool measuring)
+    : readUserFolderAfterBundles (! measuring)
+{
+    for (const auto& where : lv2Bundles)
+        if (isLv2BundlePath (where))
+            preferredBundles.addIfNotAlreadyThere (fullPathOf (where));
+
+    if (withPeers && juce::String (kBuiltLv2).isNotEmpty())
+        preferredBundles.addIfNotAlreadyThere (kBuiltLv2);
 }
 
 // The formats scan the installed plug-ins when they are made, so they are made only
@@ -66,7 +107,37 @@ juce::AudioPluginFormatManager& BenchSubjects::pluginFormats()
         // Some peers start Qt inside their DSP part even without a window; the host
         // shows none, so Qt draws off screen rather than failing without a display.
         setenv ("QT_QPA_PLATFORM", "offscreen", 0);
-        formats.addDefaultFormats();
+
+        if (preferredBundles.isEmpty())
+        {
+            formats.addDefaultFormats();
+            return formats;
+        }
+
+        // The system folders first (the LV2 host always reads its defaults as it is
+        // made), then the bundles asked for, then (but not in a measuring process) the
+        // user's own folder, whose copies of the same URIs are then passed over.
+        {
+            const HomeWithoutPlugins home;
+            formats.addDefaultFormats();
+        }
+
+        if (auto* lv2 = formatNamed (formats, "LV2"))
+        {
+            for (const auto& bundle : preferredBundles)
+            {
+                const auto before = lv2Uris (*lv2, {});
+                const auto after = lv2Uris (*lv2, juce::FileSearchPath (juce::File (bundle).getParentDirectory().getFullPathName()));
+                auto& added = bundleUris[bundle];
+
+                for (const auto& uri : after)
+                    if (! before.contains (uri))
+                        added.add (uri);
+            }
+
+            if (readUserFolderAfterBundles)
+                lv2->searchPathsForPlugins (juce::FileSearchPath ("~/.lv2"), false, false);
+        }
     }
 
     return formats;
@@ -98,7 +169,7 @@ bool BenchSubjects::find (const juce::String& where, std::vector<BenchSubject>& 
 
         vst3->findAllTypesForFile (descriptions, file.getFullPathName());
     }
-    else if (where.endsWithIgnoreCase (".lv2") && lv2 != nullptr)
+    else if (isLv2BundlePath (where) && lv2 != nullptr)
     {
         if (! file.isDirectory())
         {
@@ -106,20 +177,33 @@ bool BenchSubjects::find (const juce::String& where, std::vector<BenchSubject>& 
             return false;
         }
 
-        // LV2 plug-ins are known by URI: the bundle's are those its folder adds. A
-        // bundle whose URIs are already installed elsewhere adds none, and lilv keeps
-        // the copy it found first, so the installed one would be measured instead.
-        const auto before = lv2Uris (*lv2, {});
-        const auto after = lv2Uris (*lv2, juce::FileSearchPath (file.getParentDirectory().getFullPathName()));
+        // LV2 plug-ins are known by URI: the bundle's are those its folder added when
+        // it was read, before the user's folder (see the constructor). A bundle whose
+        // URIs a system folder holds already adds none, and lilv keeps the copy it
+        // found first, so that one would be measured instead.
+        const auto known = bundleUris.find (file.getFullPathName());
+        juce::StringArray added;
 
-        for (const auto& uri : after)
-            if (! before.contains (uri))
-                lv2->findAllTypesForFile (descriptions, uri);
+        if (known != bundleUris.end())
+        {
+            added = known->second;
+        }
+        else
+        {
+            const auto before = lv2Uris (*lv2, {});
 
-        if (descriptions.isEmpty() && ! after.isEmpty())
+            for (const auto& uri : lv2Uris (*lv2, juce::FileSearchPath (file.getParentDirectory().getFullPathName())))
+                if (! before.contains (uri))
+                    added.add (uri);
+        }
+
+        for (const auto& uri : added)
+            lv2->findAllTypesForFile (descriptions, uri);
+
+        if (descriptions.isEmpty())
         {
             error = "the LV2 bundle " + file.getFullPathName()
-                  + " adds no new plug-in (a copy with the same URI is installed in ~/.lv2 or /usr/lib/lv2?)";
+                  + " adds no plug-in (is it one? a copy with the same URI in a system folder, /usr/lib/lv2, stands in for it)";
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,16 @@ struct BenchSubject
 class BenchSubjects
 {
 public:
+    // lv2Bundles are the .lv2 bundle paths the bench will be asked for (with --peers,
+    // our built one is added). The bundle at such a path is what is measured, even
+    // when a copy with the same URIs is installed in ~/.lv2: JUCE's LV2 host reads
+    // that folder first and lilv lists the first bundle it meets for a URI, so the
+    // bundles asked for are read before the user's folder is. lilv still keeps the
+    // data of a copy it passes over and may take that copy's library when it makes
+    // the plug-in, so a measuring process (measuring true), which makes them, reads
+    // no user folder at all once a bundle path is asked for.
+    explicit BenchSubjects (const juce::StringArray& lv2Bundles = {}, bool withPeers = false, bool measuring = false);
+
     // The instrument itself, always the first row and the reference for the ratios.
     static BenchSubject instrument();
 
@@ -41,6 +52,9 @@ public:
 private:
     juce::AudioPluginFormatManager& pluginFormats();
 
+    juce::StringArray preferredBundles;                 // full paths
+    bool readUserFolderAfterBundles = true;
+    std::map<juce::String, juce::StringArray> bundleUris; // full path -> the URIs its folder added
     juce::AudioPluginFormatManager formats;
 };
 

@@ -32,6 +32,8 @@ namespace
         "                --set id=value      a parameter value in its own units or as its text;\n"
         "                                    repeatable, applied after --state\n"
         "                --save-state FILE   also save the state with these values, for --state\n"
+        "                The WAV and the state are written whole or not at all; a target that is\n"
+        "                not a regular file (a pipe, a device, /dev/stdout) is refused.\n"
         "  bench       render scenarios offline; report the mean CPU share of one core, the\n"
         "              worst block time against the block's real-time budget and the ratio to\n"
         "              the instrument's own load\n"
@@ -47,14 +49,41 @@ namespace
         "                                    rendered samples per scenario: equal digests are\n"
         "                                    equal sound, bit for bit\n"
         "                --rate HZ --block N --seconds S (default 48000, 64, 10)\n"
+        "                --state-save FILE|largest\n"
+        "                                    instead, the time of the host's state save after\n"
+        "                                    the saved state or preset file FILE is restored, or\n"
+        "                                    the largest state a restore keeps whole (--repeat N)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
-        "              files (tab-separated)\n"
+        "              files (tab-separated; a tab, line break or backslash in a name or path\n"
+        "              is written as \\t, \\n or \\\\)\n"
         "  install-pack FILE\n"
         "              add a producer pack (.quillpack) to the user's packs and print what the\n"
         "              editor's display shows: \"ADDED NAME COUNT\" or \"PACK REFUSED: REASON\"\n"
         "  packs       the installed producer packs: a line per pack (name, author, preset count,\n"
         "              about), then a line per preset (name, category, tags) (tab-separated)\n"
         "  help        this text\n";
+}
+
+juce::String listingField (const juce::String& text)
+{
+    juce::String field;
+    field.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '\\')       field << "\\\\";
+        else if (c == '\t')  field << "\\t";
+        else if (c == '\n')  field << "\\n";
+        else if (c == '\r')  field << "\\r";
+        else if (c < 0x20 || c == 0x7f)
+            field << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+        else
+            field += c;
+    }
+
+    return field;
 }
 
 int reportFailure (const juce::String& message, int exitCode)

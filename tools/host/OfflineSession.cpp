@@ -2,9 +2,12 @@
 
 #include "CommandLine.h"
 
+#include "OutsideXml.h"
+#include "PluginProcessor.h"
+#include "files/RegularFileReader.h"
+
 #include <chrono>
 #include <cmath>
-#include <limits>
 
 class OfflineSession::PlayHead : public juce::AudioPlayHead
 {
@@ -64,21 +67,26 @@ OfflineSession::~OfflineSession()
 bool OfflineSession::loadState (const juce::File& file, juce::String& error)
 {
     juce::MemoryBlock state;
+    auto refusal = outsidexml::refusalOf (readRegularFile (file, outsidexml::kMaxBinaryBlockBytes, state));
 
-    if (! file.existsAsFile() || ! file.loadFileAsData (state))
+    // The instrument says why a state is refused; another processor takes it on trust.
+    if (refusal == outsidexml::Refusal::none)
     {
-        error = "cannot read the state file " + file.getFullPathName();
-        return false;
+        if (auto* instrument = dynamic_cast<MoonforgeProcessor*> (instance.get()))
+            refusal = instrument->tryRestoreState (state.getData(), static_cast<int> (state.getSize()));
+        else
+            instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
-    if (state.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
-    {
-        error = "the state file is too large";
-        return false;
-    }
+    if (refusal == outsidexml::Refusal::none)
+        return true;
 
-    instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    return true;
+    error = "cannot use the state file " + file.getFullPathName() + ": " + outsidexml::describe (refusal);
+
+    if (refusal == outsidexml::Refusal::notAState && state.getSize() > 0 && state.toString().trimStart().startsWithChar ('<'))
+        error << " (it looks like a preset file, which --preset-file loads)";
+
+    return false;
 }
 
 float normalisedValue (const juce::AudioProcessorParameter& parameter, const juce::String& value)
@@ -177,12 +185,18 @@ void OfflineSession::render (const juce::MidiMessageSequence& midi, juce::int64 
 
 bool readMidiFile (const juce::File& file, double sampleRate, juce::MidiMessageSequence& result, juce::String& error)
 {
-    juce::FileInputStream stream (file);
+    // Larger than any song's MIDI file.
+    constexpr size_t kMaxMidiFileBytes = 64 * 1024 * 1024;
+
+    juce::MemoryBlock bytes;
+    const auto refusal = readRegularFile (file, kMaxMidiFileBytes, bytes);
+    juce::MemoryInputStream stream (bytes, false);
     juce::MidiFile midiFile;
 
-    if (! stream.openedOk() || ! midiFile.readFrom (stream))
+    if (refusal != FileRefusal::none || ! midiFile.readFrom (stream))
     {
-        error = "cannot read the MIDI file " + file.getFullPathName();
+        error = "cannot read the MIDI file " + file.getFullPathName() + ": "
+              + (refusal != FileRefusal::none ? describeFileRefusal (refusal) : juce::String ("not a standard MIDI file"));
         return false;
     }
 

@@ -33,11 +33,12 @@ int runPacks (const CommandLine& line)
 
     for (const auto& pack : listInstalledPacks())
     {
-        std::cout << pack.name << '\t' << pack.author << '\t' << pack.presetFiles.size() << " presets\t" << pack.about << '\n';
+        std::cout << listingField (pack.name) << '\t' << listingField (pack.author) << '\t' << pack.presetFiles.size()
+                  << " presets\t" << listingField (pack.about) << '\n';
 
         for (int i = 0; i < pack.presetFiles.size(); ++i)
-            std::cout << '\t' << pack.presetFiles[i].getFileNameWithoutExtension() << '\t' << pack.presetMeta[i].category
-                      << '\t' << pack.presetMeta[i].tags.joinIntoString (" ") << '\n';
+            std::cout << '\t' << listingField (pack.presetFiles[i].getFileNameWithoutExtension()) << '\t'
+                      << pack.presetMeta[i].category << '\t' << pack.presetMeta[i].tags.joinIntoString (" ") << '\n';
     }
 
     std::cout << std::flush;

@@ -5,12 +5,25 @@
 #include "Commands.h"
 
 #include "PluginProcessor.h"
+#include "files/RegularFileReader.h"
 #include "presets/FactoryLibrary.h"
+#include "presets/UserFolder.h"
+
+#include <cstring>
 
 #include <iostream>
 
 namespace
 {
+    // A binary state block starts with the framework's magic number, "VC2!".
+    bool looksLikeAStateBlock (const juce::File& file)
+    {
+        RegularFileInput input (file);
+        char start[4] {};
+        return input.isOpen() && input.read (start, sizeof (start)) == (juce::int64) sizeof (start)
+               && std::memcmp (start, "VC2!", sizeof (start)) == 0;
+    }
+
     MoonforgeProcessor* instrumentOf (juce::AudioProcessor& processor)
     {
         return dynamic_cast<MoonforgeProcessor*> (&processor);
@@ -52,7 +65,14 @@ int runPresets (const CommandLine& line)
     }
 
     for (const auto& file : MoonforgeProcessor::findUserPresets())
-        std::cout << "user\t-\t" << file.getFileNameWithoutExtension() << "\t\t\t" << file.getFullPathName() << "\n";
+        std::cout << "user\t-\t" << listingField (file.getFileNameWithoutExtension()) << "\t\t\t"
+                  << listingField (file.getFullPathName()) << "\n";
+
+    std::cout << std::flush;
+
+    if (isLegacyCopyUnfinished (userApplicationDataFolder()))
+        std::cerr << "quillhaven-host: the presets of the legacy Moonforge folder are not all copied yet (is the disk full?); "
+                     "the copy is tried again at the next use\n";
 
     return 0;
 }
@@ -94,9 +114,13 @@ bool applyPresetOptions (const CommandLine& line, juce::AudioProcessor& processo
     {
         const auto presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (line.value ("preset-file"));
 
-        if (! instrument->loadPresetFile (presetFile))
+        if (const auto refusal = instrument->tryLoadPresetFile (presetFile); refusal != outsidexml::Refusal::none)
         {
-            error = "cannot load the preset " + presetFile.getFullPathName();
+            error = "cannot load the preset " + presetFile.getFullPathName() + ": " + outsidexml::describe (refusal);
+
+            if (looksLikeAStateBlock (presetFile))
+                error << " (it looks like a saved state, which --state loads)";
+
             return false;
         }
     }

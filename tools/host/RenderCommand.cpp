@@ -3,9 +3,12 @@
 #include "OfflineSession.h"
 #include "Phrases.h"
 
+#include "files/AtomicFileWriter.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 namespace
@@ -86,6 +89,48 @@ namespace
         return true;
     }
 
+    // JUCE writes floating-point mono and stereo with the 16-byte format chunk of PCM,
+    // which readers (sox among them) warn about: a format other than PCM takes the
+    // 18-byte form, whose extension size is 0, and a fact chunk with the frame count.
+    // The padding chunk JUCE keeps in front of it (room for a later RF64 header) has
+    // room for both, so the samples stay where they are. Anything but that layout (an
+    // RF64 file, which has the extensible form already) is left as it is.
+    bool giveFloatingPointFormatItsExtension (AtomicFileWriter& file)
+    {
+        constexpr int kHeaderBytes = 104;   // RIFF, JUNK (52), fmt (16), data header
+        juce::uint8 header[kHeaderBytes];
+
+        if (! file.readBack (0, header, sizeof (header)))
+            return false;
+
+        const auto tagAt = [&header] (int offset, const char* tag) { return std::memcmp (header + offset, tag, 4) == 0; };
+        const auto sizeAt = [&header] (int offset) { return juce::ByteOrder::littleEndianInt (header + offset + 4); };
+
+        if (! tagAt (0, "RIFF") || ! tagAt (8, "WAVE") || ! tagAt (12, "JUNK") || sizeAt (12) != 52
+            || ! tagAt (72, "fmt ") || sizeAt (72) != 16 || juce::ByteOrder::littleEndianShort (header + 80) != 3
+            || ! tagAt (96, "data"))
+            return true;
+
+        const auto blockAlign = juce::ByteOrder::littleEndianShort (header + 92);
+        const auto frames = blockAlign > 0 ? sizeAt (96) / blockAlign : 0;
+
+        juce::MemoryOutputStream chunks;
+        chunks.write ("JUNK", 4);
+        chunks.writeInt (38);
+        chunks.writeRepeatedByte (0, 38);
+        chunks.write ("fmt ", 4);
+        chunks.writeInt (18);
+        chunks.write (header + 80, 16);
+        chunks.writeShort (0);    // no extension beyond its own size
+        chunks.write ("fact", 4);
+        chunks.writeInt (4);
+        chunks.writeInt ((int) frames);
+        jassert (chunks.getDataSize() == 96 - 12);
+
+        auto& stream = file.stream();
+        return stream.setPosition (12) && stream.write (chunks.getData(), chunks.getDataSize());
+    }
+
     juce::String levelText (double gain)
     {
         const auto decibels = gain > 0.0 ? juce::String (juce::Decibels::gainToDecibels (gain), 2) : juce::String ("-inf");
@@ -114,13 +159,27 @@ int runRender (const CommandLine& line)
     if (! applyValues (session, line, options, error))
         return reportFailure (error);
 
+    // Written beside the target and moved over it only when complete, so a failed
+    // render never leaves a broken file in place of a good one. A target that is not
+    // a regular file (a pipe, a device, /dev/stdout) is refused before anything is
+    // saved or rendered: the WAV header is completed at the end, which a stream
+    // cannot take, and a device or a pipe made by the user is never replaced.
+    AtomicFileWriter wavFile (options.output);
+    const auto cannotWrite = [] (const juce::File& file, const WriteOutcome& outcome)
+    {
+        return reportFailure ("cannot write " + file.getFullPathName() + ": " + outcome.reason);
+    };
+
+    if (wavFile.failed())
+        return cannotWrite (options.output, wavFile.outcome());
+
     if (options.savedStateFile != juce::File())
     {
         juce::MemoryBlock state;
         session.processor().getStateInformation (state);
 
-        if (! options.savedStateFile.replaceWithData (state.getData(), state.getSize()))
-            return reportFailure ("cannot write " + options.savedStateFile.getFullPathName());
+        if (const auto outcome = writeFileSafely (options.savedStateFile, state); ! outcome)
+            return cannotWrite (options.savedStateFile, outcome);
     }
 
     const auto sampleRate = options.session.sampleRate;
@@ -142,12 +201,9 @@ int runRender (const CommandLine& line)
     const auto numSamples = static_cast<juce::int64> (std::ceil (seconds * sampleRate));
     const auto numChannels = options.session.numOutputChannels;
 
-    // Written beside the target and moved over it only when complete, so a failed
-    // render never leaves a broken file in place of a good one.
-    juce::TemporaryFile temporary (options.output);
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
-    if (auto stream = temporary.getFile().createOutputStream(); stream != nullptr)
+    if (auto stream = wavFile.lendStream())
     {
         writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate,
                                                               static_cast<unsigned int> (numChannels),
@@ -157,7 +213,7 @@ int runRender (const CommandLine& line)
     }
 
     if (writer == nullptr)
-        return reportFailure ("cannot write " + options.output.getFullPathName());
+        return cannotWrite (options.output, WriteOutcome::failure ("no WAV writer for this format"));
 
     double peak = 0.0;
     double sumOfSquares = 0.0;
@@ -182,8 +238,14 @@ int runRender (const CommandLine& line)
 
     writer.reset();
 
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        return reportFailure ("cannot write " + options.output.getFullPathName());
+    if (options.bitsPerSample == 32)
+        giveFloatingPointFormatItsExtension (wavFile);
+
+    // A failed write is kept by the file's writer, which the commit reports.
+    const auto outcome = written || wavFile.failed() ? wavFile.commit() : WriteOutcome::failure ("the WAV writer stopped");
+
+    if (! outcome)
+        return cannotWrite (options.output, outcome);
 
     const auto rms = numSamples > 0 ? std::sqrt (sumOfSquares / static_cast<double> (numSamples * numChannels)) : 0.0;
 

@@ -194,10 +194,18 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const bool check = argc == 3 && std::string (argv[1]) == "--check";
-    if (argc != 2 && ! check)
+    const char* const usage = "usage: quillhaven-presetgen [--check] <presets folder>\n";
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && (first == "--help" || first == "-h"))
     {
-        std::fprintf (stderr, "usage: quillhaven-presetgen [--check] <presets folder>\n");
+        std::fputs (usage, stdout);
+        return 0;
+    }
+    // An option where the folder belongs is a mistake, never a folder to write into.
+    const bool check = argc == 3 && first == "--check";
+    if ((argc != 2 && ! check) || argv[argc - 1][0] == '-')
+    {
+        std::fputs (usage, stderr);
         return 64;
     }
     const std::string folder = argv[argc - 1];

@@ -4,6 +4,8 @@
 
 #include "OutsideXml.h"
 #include "StatusText.h"
+#include "files/AtomicFileWriter.h"
+#include "files/RegularFileReader.h"
 #include "presets/UserFolder.h"
 #include "presets/FactoryLibrary.h"
 
@@ -13,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -40,24 +44,6 @@ constexpr int maxAboutChars = 500;
 const char* const reservedDeviceNames[] = { "CON",  "PRN",  "AUX",  "NUL",
                                             "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9",
                                             "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9" };
-
-bool isControlCharacter (juce::juce_wchar c)
-{
-    return c < 0x20 || c == 0x7f;
-}
-
-// Line breaks, tabs and other control characters become plain spaces, so that a
-// text reads on one line and a name the same in a folder listing as on the display.
-juce::String controlCharactersAsSpaces (const juce::String& text)
-{
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8());
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        result += isControlCharacter (*p) ? juce::juce_wchar (' ') : *p;
-
-    return result;
-}
 
 bool isReservedDeviceName (const juce::String& name)
 {
@@ -136,7 +122,36 @@ juce::var makeManifestJson (const juce::String& packName, const juce::String& au
     return result;
 }
 
-// Writes the checked pack into a fresh hidden folder, then swaps it into place.
+// Gives the owner back the right to list and empty every folder of the tree, top
+// down; links are not followed, so nothing outside the tree changes.
+void makeFoldersWritable (const juce::File& folder)
+{
+    struct stat info;
+
+    if (::lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return;
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), (info.st_mode & 07777) | S_IRWXU);
+
+    for (const auto& child : folder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no))
+        makeFoldersWritable (child);
+}
+
+// Deletes a folder tree the installer made or moved aside. A pack folder the user
+// made read-only cannot be emptied as it stands; it is the user's own, so its folders
+// are made writable again and the deletion is tried once more.
+bool deleteFolderTree (const juce::File& folder)
+{
+    if (folder.deleteRecursively())
+        return true;
+
+    makeFoldersWritable (folder);
+    return folder.deleteRecursively();
+}
+
+// Writes the checked pack into a fresh hidden folder, every file through the checked
+// writer, then swaps it into place; until the swap the installed pack of that name
+// is not touched, and a failed swap puts it back.
 PackInstallResult writePack (const juce::String& packName, const std::vector<PackPresetFile>& presets,
                              const juce::var& manifest, const juce::String& workingName)
 {
@@ -150,18 +165,25 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
 
     const auto giveUp = [&incoming]
     {
-        incoming.deleteRecursively();
+        deleteFolderTree (incoming);
         return makePackError (cannotWrite);
     };
 
     if (! incoming.createDirectory())
         return giveUp();
 
+    // The files are checked one by one and taken to the device together, before the
+    // folder comes into sight.
+    constexpr auto batch = AtomicFileWriter::Flush::toSystem;
+
     for (const auto& preset : presets)
-        if (! incoming.getChildFile (preset.name + kPresetExtension).replaceWithData (preset.data.getData(), preset.data.getSize()))
+        if (! writeFileSafely (incoming.getChildFile (preset.name + kPresetExtension), preset.data, batch))
             return giveUp();
 
-    if (! incoming.getChildFile (packManifestFileName).replaceWithText (juce::JSON::toString (manifest, false, 15), false, false, "\n"))
+    if (! writeFileSafely (incoming.getChildFile (packManifestFileName), juce::JSON::toString (manifest, false, 15), "\n", batch))
+        return giveUp();
+
+    if (! syncToDevice (incoming))
         return giveUp();
 
     const auto target = packs.getChildFile (packName);
@@ -179,7 +201,7 @@ PackInstallResult writePack (const juce::String& packName, const std::vector<Pac
     }
 
     if (replacing)
-        old.deleteRecursively();
+        deleteFolderTree (old);
 
     PackInstallResult result;
     result.ok = true;
@@ -216,7 +238,7 @@ bool isUnsafeEntryName (const juce::String& name)
 
 juce::String safePackName (const juce::String& name)
 {
-    auto result = makePresetFileName (controlCharactersAsSpaces (name));
+    auto result = makePresetFileName (name);
 
     // Leading dots would hide the folder (and the lister skips hidden folders);
     // trailing dots and blanks are dropped by Windows on its own. Strip both until
@@ -251,13 +273,20 @@ PackInstallResult installPack (const juce::File& packFile, const juce::String& p
 PackInstallResult installPackWithWorkingName (const juce::File& packFile, const juce::String& presetRootTag,
                                               const juce::String& workingName)
 {
-    if (! packFile.existsAsFile())
-        return makePackError (notAPackFile);
+    // The whole pack file in memory, read only when it is a regular file (a pipe would
+    // never end, a link to a device never stop) and no further than the limit.
+    juce::MemoryBlock packBytes;
 
-    if (packFile.getSize() > maxPackFileBytes)
-        return makePackError (packFileTooBig);
+    switch (readRegularFile (packFile, (size_t) maxPackFileBytes, packBytes))
+    {
+        case FileRefusal::none:           break;
+        case FileRefusal::tooBig:         return makePackError (packFileTooBig);
+        case FileRefusal::notFound:
+        case FileRefusal::notRegularFile:
+        case FileRefusal::cannotRead:     return makePackError (notAPackFile);
+    }
 
-    juce::ZipFile zip (packFile);
+    juce::ZipFile zip (new juce::MemoryInputStream (packBytes, false), true);
     const auto numEntries = zip.getNumEntries();
 
     if (numEntries <= 0)

@@ -2,6 +2,7 @@
 
 #include "PackDocuments.h"
 
+#include "files/RegularFileReader.h"
 #include "presets/UserFolder.h"
 #include "presets/FactoryLibrary.h"
 
@@ -10,13 +11,13 @@
 namespace
 {
 // The folder's manifest, read no further than the installer would accept one; a
-// void var when it is missing, too large or not JSON.
+// void var when it is missing, no regular file (a pipe there would hold up the
+// host's message thread for good), too large or not JSON.
 juce::var readInstalledManifest (const juce::File& folder)
 {
-    juce::FileInputStream stream (folder.getChildFile (packManifestFileName));
     juce::MemoryBlock bytes;
 
-    if (! stream.openedOk() || ! readEntryCapped (stream, maxPackEntryBytes, bytes))
+    if (readRegularFile (folder.getChildFile (packManifestFileName), (size_t) maxPackEntryBytes, bytes) != FileRefusal::none)
         return {};
 
     return parsePackManifest (bytes);
@@ -68,7 +69,11 @@ juce::Array<InstalledPack> listInstalledPacks()
         pack.author = manifest["author"].toString();
         pack.about = manifest["about"].toString();
         pack.folder = folder;
-        pack.presetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension);
+        // Preset files are matched by extension as the user's own are, ignoring case.
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            if (hasPresetExtension (file))
+                pack.presetFiles.add (file);
+
         std::sort (pack.presetFiles.begin(), pack.presetFiles.end(),
                    [] (const juce::File& a, const juce::File& b) { return compareFilesByName (a, b) < 0; });
 

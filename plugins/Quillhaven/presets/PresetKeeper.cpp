@@ -5,6 +5,7 @@
 
 #include "LenientNumbers.h"
 #include "OutsideXml.h"
+#include "files/AtomicFileWriter.h"
 #include "ParameterIds.h"
 #include "RackModel.h"
 
@@ -37,10 +38,15 @@ bool PresetKeeper::saveUserPreset (const juce::String& presetName)
 
     const auto file = folder.getChildFile (stem + kPresetExtension);
 
-    if (! isDirectlyInFolder (file, folder) || file.isDirectory())
+    if (! isDirectlyInFolder (file, folder))
         return false;
 
-    if (! xml->writeTo (file))
+    // The text as XmlElement::writeTo writes a file (the default format), through the
+    // checked writer: a failed write leaves an existing preset of that name as it was.
+    juce::MemoryOutputStream text;
+    xml->writeTo (text);
+
+    if (! writeFileSafely (file, text.getData(), text.getDataSize()))
         return false;
 
     const juce::ScopedLock lock (stateLock);
@@ -49,17 +55,17 @@ bool PresetKeeper::saveUserPreset (const juce::String& presetName)
     return true;
 }
 
-bool PresetKeeper::loadPresetFile (const juce::File& file)
+outsidexml::Refusal PresetKeeper::loadPresetFile (const juce::File& file)
 {
-    const auto xml = outsidexml::parseFile (file);
+    const auto document = outsidexml::readFile (file);
 
-    if (xml == nullptr)
-        return false;
+    if (document.root == nullptr)
+        return document.refusal;
 
-    auto state = stateTreeFrom (*xml);
+    auto state = stateTreeFrom (*document.root, parameters);
 
     if (! state.isValid())
-        return false;
+        return outsidexml::Refusal::wrongRoot;
 
     // A preset file carries no bookkeeping of its own: properties that a host block
     // would hold must not ride along into the next save.
@@ -74,7 +80,7 @@ bool PresetKeeper::loadPresetFile (const juce::File& file)
     replaceWholeState (parameters, state, stateCounter);
     current.presetName = file.getFileNameWithoutExtension();
     current.packName = inPack ? packFolder.getFileName() : juce::String();
-    return true;
+    return outsidexml::Refusal::none;
 }
 
 void PresetKeeper::restoreSnapshot (const PresetUndoSnapshot& snapshot)
@@ -125,17 +131,17 @@ void PresetKeeper::saveState (juce::MemoryBlock& destData) const
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void PresetKeeper::restoreState (const void* data, int sizeInBytes)
+outsidexml::Refusal PresetKeeper::restoreState (const void* data, int sizeInBytes)
 {
-    const auto xml = outsidexml::parseBinaryBlock (data, sizeInBytes);
+    const auto document = outsidexml::readBinaryBlock (data, sizeInBytes);
 
-    if (xml == nullptr)
-        return;
+    if (document.root == nullptr)
+        return document.refusal;
 
-    auto state = stateTreeFrom (*xml);
+    auto state = stateTreeFrom (*document.root, parameters);
 
     if (! state.isValid())
-        return;
+        return outsidexml::Refusal::wrongRoot;
 
     const int program = state.hasProperty (programProperty)
                             ? lenient::readInt (state.getProperty (programProperty).toString())
@@ -157,6 +163,8 @@ void PresetKeeper::restoreState (const void* data, int sizeInBytes)
         current.presetName = userPreset;
         current.packName = {};
     }
+
+    return outsidexml::Refusal::none;
 }
 
 //==============================================================================

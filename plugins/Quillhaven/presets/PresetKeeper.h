@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutsideXml.h"
 #include "State.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,14 +32,17 @@ public:
 
     // The host's state chunk: the tree as XML with the factory index and the preset name.
     void saveState (juce::MemoryBlock& destination) const;
-    // A chunk from the host, checked before it is parsed; anything unusable changes nothing.
-    void restoreState (const void* data, int sizeInBytes);
+    // A chunk from the host, checked before it is parsed; anything unusable changes
+    // nothing, and the result says why it was not used.
+    outsidexml::Refusal restoreState (const void* data, int sizeInBytes);
 
     // The tree as a user preset file in the user preset folder; false when the name
-    // cleans to nothing or the file cannot be written.
+    // cleans to nothing or the file cannot be written (an existing file of that name
+    // then stays as it was).
     bool saveUserPreset (const juce::String& presetName);
-    // A preset file from outside; false, changing nothing, when it is not a state.
-    bool loadPresetFile (const juce::File& file);
+    // A preset file from outside; when it cannot be used (not a regular file, not a
+    // state, ...) nothing changes, and the result says why.
+    outsidexml::Refusal loadPresetFile (const juce::File& file);
     void restoreSnapshot (const PresetUndoSnapshot& snapshot);
 
     // Every parameter to its default, then the factory preset's commands; the

@@ -1,5 +1,7 @@
 #include "UserFolder.h"
 
+#include "files/AtomicFileWriter.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -14,6 +16,12 @@ namespace
     const char* const kLegacyProductFolder = "Moonforge";
     const char* const kPresetFolder = "Presets";
     const char* const kPacksFolder = "Packs";
+
+    // Lies in the product folder while the legacy folder's copy is not complete: the
+    // copy is then tried again at the next lookup of the preset folder.
+    const char* const kUnfinishedCopyMarker = ".legacy-copy-unfinished";
+    const char* const kUnfinishedCopyText = "The presets of the legacy Moonforge folder are being copied here. "
+                                            "This file goes when every copy is made and checked.\n";
 
     // Longest preset file stem, in characters.
     constexpr int kMaxPresetNameLength = 60;
@@ -34,8 +42,9 @@ namespace
     }
 
     // Copies a folder tree, skipping symbolic links and anything but plain files and
-    // leaving any file that already exists at the destination as it is. False at the first file or folder that
-    // cannot be copied.
+    // leaving any file that already exists at the destination as it is: a user's own,
+    // or a copy an earlier attempt made, which the checked writer only ever leaves
+    // complete. False at the first file or folder that cannot be copied.
     bool copyFolderWithoutLinks (const juce::File& source, const juce::File& destination)
     {
         if (! destination.createDirectory())
@@ -50,7 +59,7 @@ namespace
             if (! isRegularFile (file) || target.exists() || target.isSymbolicLink())
                 continue;
 
-            if (! file.copyFileTo (target))
+            if (! copyFileSafely (file, target))
                 return false;
         }
 
@@ -110,11 +119,37 @@ bool migrateLegacyPresetFolder (const juce::File& applicationData)
     const auto maker = applicationData.getChildFile (kMakerFolder);
     const auto product = maker.getChildFile (kProductFolder);
     const auto legacy = maker.getChildFile (kLegacyProductFolder);
+    const auto marker = product.getChildFile (kUnfinishedCopyMarker);
 
-    if (product.exists() || product.isSymbolicLink() || ! legacy.isDirectory() || legacy.isSymbolicLink())
+    if (! legacy.isDirectory() || legacy.isSymbolicLink())
         return true;
 
+    const bool unfinished = isRegularFile (marker);
+
+    if ((product.exists() || product.isSymbolicLink()) && ! unfinished)
+        return true;
+
+    // The marker goes in before the first copy, so that a copy cut off by a full disk
+    // or a crash is finished later rather than taken for done. Without it nothing is
+    // left behind, and the next lookup starts afresh.
+    if (! unfinished)
+    {
+        if (! product.createDirectory())
+            return false;
+
+        if (! writeFileSafely (marker, juce::String (kUnfinishedCopyText)))
+        {
+            product.deleteFile();
+            return false;
+        }
+    }
+
     if (! copyFolderWithoutLinks (legacy, product))
+        return false;
+
+    // Every copy is made and checked. The marker goes before the renaming, so that a
+    // second pass never copies a renamed preset again under its legacy name.
+    if (! marker.deleteFile())
         return false;
 
     const auto presets = product.getChildFile (kPresetFolder);
@@ -137,6 +172,12 @@ bool migrateLegacyPresetFolder (const juce::File& applicationData)
     return true;
 }
 
+bool isLegacyCopyUnfinished (const juce::File& applicationData)
+{
+    return isRegularFile (applicationData.getChildFile (kMakerFolder).getChildFile (kProductFolder)
+                                         .getChildFile (kUnfinishedCopyMarker));
+}
+
 //==============================================================================
 juce::File getUserPresetFolder()
 {
@@ -145,9 +186,20 @@ juce::File getUserPresetFolder()
     return presetFolderIn (applicationData);
 }
 
+juce::String controlCharactersAsSpaces (const juce::String& text)
+{
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        result += (*p < 0x20 || *p == 0x7f) ? juce::juce_wchar (' ') : *p;
+
+    return result;
+}
+
 juce::String makePresetFileName (const juce::String& presetName)
 {
-    auto stem = presetName.trim().removeCharacters (kIllegalFileNameCharacters).trim();
+    auto stem = controlCharactersAsSpaces (presetName).trim().removeCharacters (kIllegalFileNameCharacters).trim();
     stem = stem.substring (0, kMaxPresetNameLength).trim();
 
     // A stem starting with a dot or a tilde would name a hidden file, the folder

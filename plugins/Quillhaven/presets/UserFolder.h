@@ -26,9 +26,13 @@ juce::File getUserPresetFolder();
 // not exist.
 juce::File packsFolder();
 
-// The file stem a preset name is saved under: trimmed, without the characters no file
-// name may hold on the platforms presets travel to, at most 60 characters, without
-// leading dots or tildes; may be empty.
+// Line breaks, tabs and other control characters as plain spaces, so that a text
+// reads on one line and a name the same in a folder listing as on the display.
+juce::String controlCharactersAsSpaces (const juce::String& text);
+
+// The file stem a preset name is saved under: control characters as spaces, trimmed,
+// without the characters no file name may hold on the platforms presets travel to,
+// at most 60 characters, without leading dots or tildes; may be empty.
 juce::String makePresetFileName (const juce::String& presetName);
 
 // The user preset folder's child for a preset name; the file need not exist.
@@ -46,5 +50,12 @@ bool isDirectlyInFolder (const juce::File& file, const juce::File& folder);
 // Copies the legacy product folder into the product folder when the product folder
 // does not exist yet, then renames the copied ".moonforge" presets to
 // ".quillhaven". Symbolic links are never followed and existing files are never
-// replaced. False when the copy failed; true when it succeeded or was not due.
+// replaced. Every copy goes through the checked writer; until all of them are made,
+// a marker in the product folder keeps the copy due, so that a failed one (a full
+// disk) is tried again at the next call, which copies what is still missing. The
+// legacy folder is only ever read. False when the copy failed; true when it
+// succeeded or was not due.
 bool migrateLegacyPresetFolder (const juce::File& applicationData);
+
+// True while the legacy folder's copy has begun and not yet completed.
+bool isLegacyCopyUnfinished (const juce::File& applicationData);
