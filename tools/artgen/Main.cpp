@@ -5,6 +5,7 @@
 
 #include "FaceLayout.h"
 #include "Pictures.h"
+#include "files/AtomicFileWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -189,7 +190,7 @@ namespace
 
     bool writeText (const juce::File& file, const juce::var& doc)
     {
-        return file.replaceWithText (juce::JSON::toString (doc, false) + "\n", false, false, "\n");
+        return writeFileSafely (file, juce::JSON::toString (doc, false) + "\n", "\n").ok;
     }
 
     bool writePng (const juce::File& file, const juce::Image& image)
@@ -197,7 +198,7 @@ namespace
         juce::MemoryOutputStream bytes;
         if (! juce::PNGImageFormat().writeImageToStream (image, bytes))
             return false;
-        return file.replaceWithData (bytes.getData(), bytes.getDataSize());
+        return writeFileSafely (file, bytes.getData(), bytes.getDataSize()).ok;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "PresetWriter.h"
 #include "Recipes.h"
+#include "files/AtomicFileWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -186,9 +187,13 @@ namespace
             return true;
         }
 
-        std::ofstream out (path, std::ios::binary | std::ios::trunc);
-        out << content;
-        return (bool) out;
+        const auto written = writeFileSafely (juce::File (juce::String::fromUTF8 (path.c_str())),
+                                              content.data(), content.size());
+
+        if (! written)
+            std::fprintf (stderr, "presetgen: cannot write %s: %s\n", path.c_str(), written.reason.toRawUTF8());
+
+        return written.ok;
     }
 }
 
