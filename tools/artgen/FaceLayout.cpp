@@ -1,5 +1,6 @@
 #include "FaceLayout.h"
 
+#include "editor/controls/GlobalControls.h"
 #include "engine/DspConstants.h"
 #include "engine/ModuleCatalogue.h"
 
@@ -138,19 +139,17 @@ namespace artgen
                 { "MOD SOURCES", { 310, 786, 468, 50 } },
             };
 
-            const char* globalKeys[] = { "knobInput", "knobOutput", "knobVoices", "knobGlide", "knobBend" };
-            const char* globalCaptions[] = { "INPUT", "OUTPUT", "VOICES", "GLIDE", "BEND" };
-            const char* ampKeys[] = { "knobAttack", "knobDecay", "knobSustain", "knobRelease", "knobVel" };
-            const char* ampCaptions[] = { "ATTACK", "DECAY", "SUSTAIN", "RELEASE", "VEL" };
-            for (int i = 0; i < 5; ++i)
-                f.knobs.push_back ({ globalKeys[i], globalCaptions[i], "capVoice", { 325.0f + 70.0f * (float) i, 44, 40, 40 } });
-            for (int i = 0; i < 5; ++i)
-                f.knobs.push_back ({ ampKeys[i], ampCaptions[i], "capAmp", { 325.0f + 70.0f * (float) i, 138, 40, 40 } });
-
-            const char* seqKnobKeys[] = { "knobSeqSteps", "knobSeqSwing", "knobSeqGate" };
-            const char* seqKnobCaptions[] = { "STEPS", "SWING", "GATE" };
-            for (int i = 0; i < 3; ++i)
-                f.knobs.push_back ({ seqKnobKeys[i], seqKnobCaptions[i], "capSeq", { 336.0f + 84.0f * (float) i, 730, 36, 36 } });
+            // The face's own knobs, named as the editor names them: the global row, the amp
+            // envelope's row and the sequencer's three.
+            for (int i = 0; i < kNumGlobalKnobs; ++i)
+            {
+                const auto& knob = globalKnobs()[i];
+                const int amp = (int) GlobalKnob::attack, seq = (int) GlobalKnob::seqSteps;
+                const Rect rect = i < amp ? Rect { 325.0f + 70.0f * (float) i, 44, 40, 40 }
+                                : i < seq ? Rect { 325.0f + 70.0f * (float) (i - amp), 138, 40, 40 }
+                                          : Rect { 336.0f + 84.0f * (float) (i - seq), 730, 36, 36 };
+                f.knobs.push_back ({ knob.artKey, knob.caption, knob.capArt, rect });
+            }
 
             // Lit keys in the order the editor lists its lamps.
             f.keys.push_back ({ "seqOnLit", { 318, 640, 52, 20 }, "SEQ" });
