@@ -47,6 +47,11 @@ namespace
         "                                    rendered samples per scenario: equal digests are\n"
         "                                    equal sound, bit for bit\n"
         "                --rate HZ --block N --seconds S (default 48000, 64, 10)\n"
+        "  face        the editor's costs: the time of a full repaint of the face with the\n"
+        "              software renderer at 1x, 2x and 3x, and the share of one core an open,\n"
+        "              idle editor takes\n"
+        "                --repeat N          repaints measured at each density (default 20)\n"
+        "                --seconds S         how long the idle editor is watched (default 3)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
         "              files (tab-separated)\n"
         "  install-pack FILE\n"
@@ -98,6 +103,7 @@ int main (int argc, char** argv)
     if (line->command == "params")   return runParams (*line);
     if (line->command == "render")   return runRender (*line);
     if (line->command == "bench")    return runBench (*line);
+    if (line->command == "face")     return runFaceBench (*line);
     if (line->command == "presets")  return runPresets (*line);
     if (line->command == "install-pack") return runInstallPack (*line);
     if (line->command == "packs")    return runPacks (*line);
