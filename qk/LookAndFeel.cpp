@@ -16,6 +16,28 @@ namespace qk
         }
     }
 
+    int buttonArtFrame (int frameCount, bool downOrOn, bool highlighted)
+    {
+        const int frame = downOrOn ? 1 : (frameCount >= 3 && highlighted ? 2 : 0);
+        return juce::jmin (frame, frameCount - 1);
+    }
+
+    void drawReadoutBox (juce::Graphics& g, const ArtKit* kit, juce::Rectangle<float> area, float corner)
+    {
+        if (kit != nullptr && kit->bezel != nullptr && ! area.isEmpty()
+            && drawArt (kit->bezel, g, area, kit->drawScale (g), juce::RectanglePlacement::stretchToFit))
+            return;
+
+        if (kit != nullptr && kit->panel != nullptr)
+            return;
+
+        g.setColour (Palette::background.darker (0.4f));
+        g.fillRoundedRectangle (area, corner);
+        g.setColour (Palette::outline);
+        g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                                juce::jmax (0.0f, area.getHeight() - 1.0f), corner, 1.0f);
+    }
+
     LookAndFeel::LookAndFeel()
     {
         setColour (juce::ResizableWindow::backgroundColourId, Palette::background);
@@ -141,12 +163,7 @@ namespace qk
         if (kit != nullptr && kit->button != nullptr)
         {
             const int n = kit->docs.frames ("button", 2);
-            int frame = (down || on) ? 1 : 0;
-            if (n >= 3 && highlighted)
-                frame = (down || on) ? 1 : 2;
-            frame = juce::jmin (frame, n - 1);
-
-            if (drawArtFrame (kit->button, g, area, kit->drawScale (g), frame, n))
+            if (drawArtFrame (kit->button, g, area, kit->drawScale (g), buttonArtFrame (n, down || on, highlighted), n))
                 return;
         }
 

@@ -66,20 +66,6 @@ namespace midiwalk
         keyboard.forgetAll();
     }
 
-    template <typename Engine>
-    void releaseSustainedVoices (Engine& engine)
-    {
-        for (auto& voice : engine.voices)
-            if (voice.sustained)
-            {
-                voice.gate = false;
-                voice.sustained = false;
-
-                if (voice.ampStage != 0)
-                    voice.ampStage = 3;
-            }
-    }
-
     inline float unitFromMidi (int value) { return std::clamp ((float) value / 127.0f, 0.0f, 1.0f); }
 
     // A host may pass a channel message cut short (an LV2 host passes on whatever bytes
@@ -134,10 +120,7 @@ namespace midiwalk
             }
             else if (controller == 64)
             {
-                engine.sustain = value >= 64;
-
-                if (! engine.sustain)
-                    releaseSustainedVoices (engine);
+                engine.setSustainPedal (value >= 64);
             }
             else if (controller == 1)
             {

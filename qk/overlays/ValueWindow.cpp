@@ -1,6 +1,7 @@
 #include "ValueWindow.h"
 
-#include "../Palette.h"
+#include "../Accessibility.h"
+#include "../LookAndFeel.h"
 
 namespace qk
 {
@@ -8,7 +9,6 @@ namespace qk
     {
         constexpr float kCorner = 4.0f;
         constexpr float kSideInset = 0.06f;   // of the width, on each side of the text
-        constexpr float kBoxDarkening = 0.4f;
     }
 
     ValueWindow::ValueWindow (const juce::String& title)
@@ -24,10 +24,7 @@ namespace qk
             return false;
 
         text = newText;
-        setDescription (description);
-        if (auto* handler = getAccessibilityHandler())
-            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
-        repaint();
+        describeNewValue (*this, description);
         return true;
     }
 
@@ -45,18 +42,7 @@ namespace qk
         const auto b = getLocalBounds().toFloat();
         const float scale = kit != nullptr ? kit->drawScale (g) : 1.0f;
 
-        const bool bezelDrawn = kit != nullptr && kit->bezel != nullptr && ! b.isEmpty()
-                                && drawArt (kit->bezel, g, b, scale, juce::RectanglePlacement::stretchToFit);
-
-        // Over panel art without a bezel the text sits straight on the panel.
-        if (! bezelDrawn && (kit == nullptr || kit->panel == nullptr))
-        {
-            g.setColour (Palette::background.darker (kBoxDarkening));
-            g.fillRoundedRectangle (b, kCorner);
-            g.setColour (Palette::outline);
-            g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
-                                    juce::jmax (0.0f, b.getHeight() - 1.0f), kCorner, 1.0f);
-        }
+        drawReadoutBox (g, kit, b, kCorner);
 
         if (text.isEmpty())
             return;

@@ -31,7 +31,9 @@ namespace
     }
 
     // Finds, by bisection over single renders, the sample on which each step plays and
-    // each gate releases: the smallest n for which rendering n samples has done it.
+    // each gate releases. What the sequencer does on a sample it does before rendering
+    // that sample, once that sample's events are in: so the sample is one less than
+    // the smallest n for which rendering n samples has done it.
     Timeline runSequencer (const StepSequencer& start, int samples)
     {
         Timeline timeline;
@@ -52,18 +54,13 @@ namespace
 
         for (int64_t k = 1;; ++k)
         {
-            int played = firstWhere (1, samples + 1, [k] (Probe p) { return p.steps >= k; });
-            if (played > samples)
+            const int played = firstWhere (1, samples + 1, [k] (Probe p) { return p.steps >= k; }) - 1;
+            if (played >= samples)
                 break;
-
-            // A render of zero samples does nothing, so the step due at the very start
-            // shows only once one sample is asked for; it plays before that sample.
-            if (k == 1 && played == 1 && start.position == start.stepStart (start.stepCounter))
-                played = 0;
 
             if (previous >= 0)
             {
-                const int released = firstWhere (previous, played, [k] (Probe p) { return p.steps == k - 1 && ! p.sounding; });
+                const int released = firstWhere (previous + 1, played + 1, [k] (Probe p) { return p.steps == k - 1 && ! p.sounding; }) - 1;
                 if (released < played)
                     timeline.gateEnds.push_back (released);
             }
@@ -140,6 +137,76 @@ TEST (StepSequencer, BlockSizeDoesNotMoveTheSteps)
     EXPECT_EQ (whole.stepCounter, pieces.stepCounter);
     EXPECT_NEAR (whole.position, pieces.position, 1e-9);
     EXPECT_EQ (whole.currentStep, pieces.currentStep);
+}
+
+// Keys pressed on a step's own sample are in that step: the piece of audio that ends on
+// the sample leaves the step for after the sample's events, and a step starting within
+// half a sample of the keys counts as starting on their sample. Offsets are where the
+// step starts, in samples from the keys' sample.
+TEST (StepSequencer, KeysOnAStepsSamplePlayInThatStep)
+{
+    struct Case
+    {
+        double offset;
+        bool keysChange;
+        bool playsOnTheKeysSample;
+    };
+
+    const Case cases[] {
+        { 0.0, true, true },
+        { -0.3, true, true },
+        { -0.9, true, true },     // first sample at or after its start: the keys' sample
+        { 0.3, true, true },      // within half a sample after: counts as the keys' sample
+        { 0.49, true, true },
+        { 0.7, true, false },     // the next sample, after the keys as well
+        { 0.0, false, true },
+        { 0.3, false, false },    // without keys on the sample, the first sample after it
+    };
+
+    constexpr int kBefore = 100;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "step " << c.offset << " samples from the keys, keys " << c.keysChange);
+        SynthEngine engine;
+        auto sequencer = makeRunning (120.0, 48000.0, 3, 0.5f, 0.0f);
+        sequencer.followHost (sequencer.stepStart (4) - (kBefore + c.offset) * sequencer.beatsPerSample);
+        ASSERT_EQ (sequencer.stepCounter, 4);
+        std::vector<float> left (kBefore + 2), right (kBefore + 2);
+
+        sequencer.process (engine, left.data(), right.data(), kBefore);
+        EXPECT_EQ (sequencer.stepCounter, 4) << "the step waits for the events of its sample";
+
+        if (c.keysChange)
+            sequencer.keyDown (64);
+
+        sequencer.process (engine, left.data() + kBefore, right.data() + kBefore, 1);
+        EXPECT_EQ (sequencer.stepCounter == 5, c.playsOnTheKeysSample);
+
+        sequencer.process (engine, left.data() + kBefore + 1, right.data() + kBefore + 1, 1);
+        ASSERT_EQ (sequencer.stepCounter, 5) << "the step has played by the next sample";
+        EXPECT_EQ (sequencer.sounding.contains (64), c.keysChange) << "the step plays the keys of its sample";
+    }
+}
+
+// A transport that starts a hair past a step's start (a host's position rounded on its
+// way) plays that step on the block's first sample; half a sample past, the next step
+// is the first.
+TEST (StepSequencer, AHostStartWithinHalfASamplePastAStepPlaysIt)
+{
+    for (const auto& [past, first] : { std::pair { 0.0, 4 }, std::pair { 1.0e-6, 4 }, std::pair { 0.3, 4 },
+                                       std::pair { -0.3, 4 }, std::pair { 0.7, 5 } })
+    {
+        SCOPED_TRACE (testing::Message() << past << " samples past step 4");
+        StepSequencer sequencer;
+        sequencer.prepare (48000.0);
+        sequencer.setTempo (120.0);
+        sequencer.settings.on = true;
+        sequencer.settings.rate = 3;
+        sequencer.keyDown (60);
+        sequencer.followHost (sequencer.stepStart (4) + past * sequencer.beatsPerSample);
+        EXPECT_EQ (sequencer.stepCounter, first);
+    }
 }
 
 TEST (StepSequencer, StepAtPositionFindsTheFirstStepNotBefore)

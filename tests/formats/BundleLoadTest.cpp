@@ -38,20 +38,6 @@ namespace
         return result;
     }
 
-    // The VST3 wrapper turns each string id into a 32-bit parameter id: the id's hash
-    // with the top bit cleared (some hosts mishandle negative ids).
-    juce::String vst3IdFor (const juce::String& id)
-    {
-        return juce::String (static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu);
-    }
-
-    // The LV2 wrapper publishes each parameter as a property under the plug-in's URI;
-    // JUCE's LV2 host names a hosted property parameter by "des:" and that URI.
-    juce::String lv2IdFor (const juce::String& id)
-    {
-        return "des:" JucePlugin_LV2URI ":" + id;
-    }
-
     std::map<juce::String, juce::String> hostedNamesById (juce::AudioPluginInstance& instance)
     {
         std::map<juce::String, juce::String> result;
@@ -130,7 +116,7 @@ TEST (BundleLoad, TheVst3BundleLoadsWithItsIdentityParametersAndSound)
     EXPECT_EQ (instance->getName(), JucePlugin_Name);
     EXPECT_TRUE (instance->acceptsMidi());
     const auto hosted = hostedNamesById (*instance);
-    expectOurParameters (hosted, vst3IdFor);
+    expectOurParameters (hosted, hostedbundles::vst3IdFor);
 
     // VST3 hosts deliver the mod wheel (controller 1), channel pressure (128) and the
     // pitch wheel (129) through the wrapper's MIDI-controller parameters.
@@ -160,7 +146,7 @@ TEST (BundleLoad, TheLv2BundleLoadsByUriWithItsIdentityParametersAndSound)
     EXPECT_EQ (instance->getName(), JucePlugin_Name);
     EXPECT_TRUE (instance->acceptsMidi());
 
-    expectOurParameters (hostedNamesById (*instance), lv2IdFor);
+    expectOurParameters (hostedNamesById (*instance), hostedbundles::lv2IdFor);
     expectRendersABlock (*instance);
 }
 

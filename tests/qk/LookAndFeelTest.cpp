@@ -1,7 +1,6 @@
 #include "ArtFixtures.h"
 #include "StubProcessor.h"
 
-#include "engine/ModuleCatalogue.h"
 #include "qk/LookAndFeel.h"
 
 #include <gtest/gtest.h>

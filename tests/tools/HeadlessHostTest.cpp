@@ -3,6 +3,7 @@
 
 #include "HostProgram.h"
 #include "PluginProcessor.h"
+#include "engine/GridChordPhrase.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,10 +31,23 @@ namespace
         juce::int64 lengthInSamples = -1;
     };
 
+    bool writeMidiFile (const juce::MidiMessageSequence& track, int ticksPerQuarterNote, const juce::String& path)
+    {
+        juce::MidiFile file;
+        file.setTicksPerQuarterNote (ticksPerQuarterNote);
+        file.addTrack (track);
+        juce::FileOutputStream stream { juce::File (path) };
+        return stream.openedOk() && file.writeTo (stream);
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> openWav (const juce::String& path)
+    {
+        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (new juce::FileInputStream (juce::File (path)), true));
+    }
+
     std::optional<WavFacts> readWav (const juce::String& path)
     {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (juce::File (path)), true));
+        const auto reader = openWav (path);
 
         if (reader == nullptr)
             return std::nullopt;
@@ -136,15 +150,8 @@ TEST (HeadlessHost, RenderPlaysAMidiFileForItsLengthPlusTheTail)
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 960.0);
     track.addEvent (juce::MidiMessage::noteOff (1, 60), 2880.0);
-    juce::MidiFile file;
-    file.setTicksPerQuarterNote (960);
-    file.addTrack (track);
-
     const auto midiPath = folder.path ("phrase.mid");
-    {
-        juce::FileOutputStream stream { juce::File (midiPath) };
-        ASSERT_TRUE (stream.openedOk() && file.writeTo (stream));
-    }
+    ASSERT_TRUE (writeMidiFile (track, 960, midiPath));
 
     const auto out = folder.path ("phrase.wav");
     const auto run = runHost ({ "render", "--midi", midiPath, "--out", out });
@@ -154,6 +161,49 @@ TEST (HeadlessHost, RenderPlaysAMidiFileForItsLengthPlusTheTail)
     ASSERT_TRUE (facts.has_value());
     const auto tailSamples = static_cast<juce::int64> (MoonforgeProcessor().getTailLengthSeconds() * 48000.0);
     EXPECT_EQ (facts->lengthInSamples, 72000 + tailSamples);
+}
+
+// A phrase whose chords change exactly on the sequencer's steps, rendered from a MIDI
+// file in several block sizes: every step sounds, with the chord of its own sample.
+TEST (HeadlessHost, RenderPlaysEveryStepOfAPhraseOnTheSequencersGrid)
+{
+    const TempFolder folder;
+
+    // At 120 BPM and 48 kHz a tick of 1/24000 quarter note is one sample. JUCE reads a
+    // file's note-offs before its note-ons of the same tick, so here the legato change
+    // lets the old chord go on the step's sample before the new one comes.
+    juce::MidiMessageSequence track;
+    for (const auto& event : gridphrase::events())
+        track.addEvent (event.message, event.sample);
+
+    const auto midiPath = folder.path ("grid.mid");
+    ASSERT_TRUE (writeMidiFile (track, 24000, midiPath));
+
+    const auto statePath = folder.path ("grid.state");
+    {
+        MoonforgeProcessor processor;
+        gridphrase::configure (processor);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        juce::FileOutputStream stream { juce::File (statePath) };
+        ASSERT_TRUE (stream.openedOk() && stream.write (state.getData(), state.getSize()));
+    }
+
+    for (const auto* block : { "64", "480", "512", "1000", "1024" })
+    {
+        SCOPED_TRACE (juce::String ("blocks of ") + block);
+        const auto out = folder.path ("grid.wav");
+        const auto run = runHost ({ "render", "--midi", midiPath, "--state", statePath, "--block", block,
+                                    "--bits", "32", "--seconds", "2.1", "--out", out });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto reader = openWav (out);
+        ASSERT_NE (reader, nullptr);
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+        ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+
+        gridphrase::expectEveryStepPlaysItsChord (gridphrase::listen (audio, 0));
+    }
 }
 
 TEST (HeadlessHost, RenderAppliesValuesAndStatesAndRefusesWhatItCannotUse)

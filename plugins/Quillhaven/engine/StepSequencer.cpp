@@ -100,6 +100,7 @@ void StepSequencer::reset()
     sounding.clear();
     slideHold = false;
     hostPlaying = false;
+    keysChangedHere = false;
     stop();
     restartArpeggio();
 }
@@ -113,6 +114,7 @@ void StepSequencer::restartArpeggio()
 
 void StepSequencer::keyDown (int note)
 {
+    keysChangedHere = true;
     const int old = held.count;
     held.remove (note);
     held.append (note); // a seventeenth key is dropped
@@ -146,6 +148,7 @@ void StepSequencer::keyDown (int note)
 
 bool StepSequencer::keyUp (int note)
 {
+    keysChangedHere = true;
     held.remove (note);
 
     if (held.count > 0 || latched.count > 0)
@@ -172,7 +175,10 @@ bool StepSequencer::followHost (double ppq)
     if (jumped)
     {
         restartArpeggio();
-        stepCounter = stepAtPosition (ppq);
+        // A step that starts within half a sample before the host's position starts on
+        // this block's first sample, so a step on the song's first sample is not lost
+        // to a position a hair past it.
+        stepCounter = stepAtPosition (ppq - halfSample());
     }
 
     position = ppq;
@@ -201,19 +207,33 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
         engine.render (left + done, right != nullptr ? right + done : nullptr, n);
         done += n;
         position += (double) n * beatsPerSample;
+        keysChangedHere = false;
     };
+
+    // The wait rounds up to the first sample at or after a step start or gate end; once
+    // there, it counts as due within half a sample, so rounding in the beat arithmetic
+    // never moves it by one.
+    const double half = halfSample() + kBeatEpsilon;
 
     while (done < count && settings.on && running)
     {
         const int remaining = count - done;
         const double next = std::min (gateEnd, stepStart (stepCounter));
-        const double wait = std::ceil ((next - position) / beatsPerSample - kSampleEpsilon);
+        double wait = std::ceil ((next - position) / beatsPerSample - kSampleEpsilon);
 
-        // Compared in double: an event far away must not overflow an int.
-        if (! (wait <= (double) remaining))
+        // Keys pressed or released on this very sample come before a step that starts
+        // within half a sample of it, so the step plays them here; the host's position
+        // then cannot put such a step on either side of the keys.
+        if (keysChangedHere && position + half >= stepStart (stepCounter))
+            wait = 0.0;
+
+        // What falls on the sample just past this piece waits for the next call: the
+        // events of that sample are applied first. Compared in double: an event far
+        // away must not overflow an int.
+        if (! (wait < (double) remaining))
         {
             render (remaining);
-            return;
+            break;
         }
 
         const int m = (int) wait;
@@ -221,7 +241,6 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
         if (m > 0)
             render (m);
 
-        const double half = beatsPerSample * 0.5 + kBeatEpsilon;
         bool released = false;
 
         if (gateEnd <= position + half)
@@ -243,7 +262,10 @@ void StepSequencer::process (SynthEngine& engine, float* left, float* right, int
     }
 
     if (done < count)
+    {
         engine.render (left + done, right != nullptr ? right + done : nullptr, count - done);
+        keysChangedHere = false;
+    }
 }
 
 int StepSequencer::pickNotes (const NoteList& source, int mode, int* out)

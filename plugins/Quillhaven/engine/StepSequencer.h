@@ -23,7 +23,7 @@ struct NoteList
 
 // The step sequencer and arpeggiator between the processor's key handling and the
 // engine. It plays the pattern by starting and releasing engine notes on the exact
-// samples where steps begin and gates end.
+// samples where steps begin and gates end, after the MIDI events of those samples.
 struct StepSequencer
 {
     static constexpr double kNoGate = 1e300;
@@ -49,6 +49,9 @@ struct StepSequencer
     bool hostPlaying = false;
     NoteList held;
     NoteList latched;
+    // Keys were pressed or released at the current position and nothing has been
+    // rendered since: a step starting within half a sample from here plays them here.
+    bool keysChangedHere = false;
     uint32_t arpRandomState = engine_random::kDefaultSeed;
     uint64_t arpCounter = 0;
     int lastPick = -1;
@@ -62,6 +65,11 @@ struct StepSequencer
     void reset();
     void setTempo (double tempo) { beatsPerSample = beatsPerSampleAt (tempo, sampleRate); }
 
+    // Renders count samples, playing the steps and gate ends that fall on them. One
+    // that falls on the sample just past them waits for the next call, which begins
+    // there once that sample's events are applied (keys change a step only before it
+    // plays). Keys changed where a call begins also take a step that starts within half
+    // a sample after them.
     void process (SynthEngine& engine, float* left, float* right, int count);
     void playStep (SynthEngine& engine, int64_t step);
     void releaseNotes (SynthEngine& engine);
@@ -85,7 +93,8 @@ struct StepSequencer
     // A playing host at ppq: the sequencer runs at the host's position. True when
     // the host has just started or has jumped by more than four samples' worth of
     // beats (at least 0.01): the arpeggio then restarts and the step counter is found
-    // again from ppq. Smaller drifts move the position and keep the notes sounding.
+    // again from ppq, a step within half a sample before it counting as at it.
+    // Smaller drifts move the position and keep the notes sounding.
     bool followHost (double ppq);
     // A host not playing. True when it was playing until now: the sequencer has
     // stopped as stop() stops it.
@@ -99,6 +108,7 @@ struct StepSequencer
     double stepStart (int64_t step) const;
 
 private:
+    double halfSample() const { return beatsPerSample * 0.5; }
     void restartArpeggio();
     int pickNotes (const NoteList& source, int mode, int* out);
 };

@@ -647,6 +647,24 @@ void SynthEngine::renderRun (float* left, float* right, int offset, int count)
     }
 }
 
+void SynthEngine::setSustainPedal (bool down)
+{
+    sustain = down;
+
+    if (down)
+        return;
+
+    for (auto& voice : voices)
+        if (voice.sustained)
+        {
+            voice.gate = false;
+            voice.sustained = false;
+
+            if (voice.ampStage != 0)
+                voice.ampStage = 3;
+        }
+}
+
 void SynthEngine::releaseAllVoices()
 {
     monoCount = 0;

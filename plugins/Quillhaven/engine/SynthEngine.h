@@ -184,6 +184,8 @@ struct SynthEngine
     void renderRun (float* left, float* right, int offset, int count);
     void mixVoice (EngineVoice& voice, float* mixL, float* mixR, int offset, int count);
     void releaseAllVoices();
+    // The sustain pedal: held, released notes keep sounding; lifted, they release.
+    void setSustainPedal (bool down);
     void resetSlot (int slot);
     // The effect slot's knobs for this block: smoothed, plus the mod wheel and
     // aftertouch routes, clamped.

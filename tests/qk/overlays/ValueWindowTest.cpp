@@ -1,20 +1,8 @@
-#include "../ArtFixtures.h"
 #include "../widgets/WidgetArt.h"
 
 #include "qk/overlays/ValueWindow.h"
 
 #include <gtest/gtest.h>
-
-namespace
-{
-    juce::Image paintedWindow (qk::ValueWindow& window)
-    {
-        juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
-        juce::Graphics g (image);
-        window.paint (g);
-        return image;
-    }
-}
 
 TEST (ValueWindow, TextAndDescriptionChangeOnlyWhenTheyDiffer)
 {
@@ -49,18 +37,18 @@ TEST (ValueWindow, DrawsABoxTheBezelOrNothingBehindTheText)
     window.setSize (60, 20);
     const auto boxColour = qk::Palette::background.darker (0.4f);
 
-    EXPECT_EQ (paintedWindow (window).getPixelAt (30, 2), boxColour);
-    EXPECT_EQ (paintedWindow (window).getPixelAt (0, 10), qk::Palette::outline) << "the outline on the left edge";
+    EXPECT_EQ (qktest::paintedImage (window).getPixelAt (30, 2), boxColour);
+    EXPECT_EQ (qktest::paintedImage (window).getPixelAt (0, 10), qk::Palette::outline) << "the outline on the left edge";
 
     qktest::WidgetArt panelOnly ({ qktest::WidgetArt::panel() });
     window.kit = &panelOnly.kit;
-    EXPECT_TRUE (paintedWindow (window).getPixelAt (30, 2).isTransparent());
+    EXPECT_TRUE (qktest::paintedImage (window).getPixelAt (30, 2).isTransparent());
 
     qktest::WidgetArt withBezel ({ qktest::WidgetArt::panel(), { "bezel", 4, 4, [] (juce::Graphics& g, float, float) {
                                       g.fillAll (juce::Colours::blue); } } });
     window.kit = &withBezel.kit;
-    EXPECT_EQ (paintedWindow (window).getPixelAt (1, 1), juce::Colours::blue);
-    EXPECT_EQ (paintedWindow (window).getPixelAt (58, 18), juce::Colours::blue);
+    EXPECT_EQ (qktest::paintedImage (window).getPixelAt (1, 1), juce::Colours::blue);
+    EXPECT_EQ (qktest::paintedImage (window).getPixelAt (58, 18), juce::Colours::blue);
 }
 
 // The text takes the middle 62 % of the height, in the text colour, or dimmed.
@@ -78,14 +66,14 @@ TEST (ValueWindow, TextIsDrawnInTheMiddleBandAndCanBeDimmed)
         return best;
     };
 
-    const auto lit = paintedWindow (window);
+    const auto lit = qktest::paintedImage (window);
     const float boxBrightness = qk::Palette::background.darker (0.4f).getBrightness();
     EXPECT_GT (brightestIn (lit, 10, 30), 0.8f) << "text in the band";
     EXPECT_NEAR (brightestIn (lit, 2, 7), boxBrightness, 0.01f) << "nothing above the band";
 
     window.setDimmed (true);
     EXPECT_TRUE (window.isDimmed());
-    const float dim = brightestIn (paintedWindow (window), 10, 30);
+    const float dim = brightestIn (qktest::paintedImage (window), 10, 30);
     EXPECT_LT (dim, brightestIn (lit, 10, 30));
     EXPECT_NEAR (dim, qk::Palette::textDim.getBrightness(), 0.05f);
 }

@@ -22,3 +22,14 @@ TEST (ToolkitGallery, KnobsOfEachKindAtEveryDensity)
     EXPECT_TRUE (sheet.getPixelAt (4, 20).isTransparent()) << "nothing outside the region";
     EXPECT_EQ (sheet.getPixelAt (4, 44), qk::Palette::background);
 }
+
+TEST (ToolkitGallery, EveryWidgetDrawnAndFromArtAtEveryDensity)
+{
+    qktest::WidgetGallery gallery;
+    for (int density = 1; density <= 3; ++density)
+        EXPECT_TRUE (qktest::writeSnapshot (gallery, "qk-widgets", density));
+
+    EXPECT_TRUE (gallery.fromArt.selector.hasArt());
+    EXPECT_FALSE (gallery.drawn.readout.isVisible());
+    EXPECT_EQ (gallery.drawn.row.getButtons().size(), 3);
+}

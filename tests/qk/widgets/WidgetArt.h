@@ -14,6 +14,20 @@ namespace qktest
     // times that density.
     using ArtPainter = std::function<void (juce::Graphics&, float width, float height)>;
 
+    // What a component's own paint draws, at 1x, into a clear picture of its size.
+    inline juce::Image paintedImage (juce::Component& component)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+        juce::Graphics g (image);
+        component.paint (g);
+        return image;
+    }
+
+    inline juce::Colour centrePixel (juce::Component& component)
+    {
+        return paintedImage (component).getPixelAt (component.getWidth() / 2, component.getHeight() / 2);
+    }
+
     inline juce::MemoryBlock pngOfImage (const juce::Image& image)
     {
         juce::MemoryOutputStream out;
@@ -170,6 +184,17 @@ namespace qktest
         static Set button() { return { "button", 3 * 60, 24, stripOf (3, art::buttonFrame) }; }
         static Set selector() { return { "selector", 3 * 60, 20, stripOf (3, art::selectorFrame) }; }
         static Set words() { return { "words", 3 * 60, 24, stripOf (3, art::wordFrame) }; }
+
+        // A strip of 10 x 10 frames, each filled with one of the colours: a frame is told
+        // by the colour it draws.
+        static Set solidStrip (const juce::String& name, std::vector<juce::Colour> colours)
+        {
+            const int frames = (int) colours.size();
+            return { name, 10 * frames, 10, stripOf (frames, [colours] (juce::Graphics& g, juce::Rectangle<float> cell, int frame) {
+                g.setColour (colours[(size_t) frame]);
+                g.fillRect (cell);
+            }) };
+        }
 
         FakeTable table;
         std::unique_ptr<qk::ArtStore> store;

@@ -5,7 +5,13 @@
 #include "WidgetArt.h"
 
 #include "qk/LookAndFeel.h"
+#include "qk/widgets/ArtButton.h"
+#include "qk/widgets/ButtonGroup.h"
+#include "qk/widgets/DevReadout.h"
 #include "qk/widgets/Knob.h"
+#include "qk/widgets/Lamp.h"
+#include "qk/widgets/Lane.h"
+#include "qk/widgets/Selector.h"
 
 #include <memory>
 #include <vector>
@@ -110,5 +116,138 @@ namespace qktest
             addAndMakeVisible (*knob);
             knobs.push_back (std::move (knob));
         }
+    };
+
+    // The six spare widgets side by side in their drawn forms (left) and drawn from art
+    // (right): lamps in states 0 to 3, a bar and a bipolar bar with markers, a selector,
+    // text buttons off, on and with a word from art, and a row and a column of radio
+    // buttons bound to a choice (the development read-out is there too, and shows nothing).
+    class WidgetGallery : public juce::Component
+    {
+    public:
+        static constexpr int kColumnWidth = 240, kGap = 10, kCaption = 20;
+
+        struct Column
+        {
+            Column (StubParameterProcessor& processor, qk::ArtKit* kit, qk::LookAndFeel& look)
+                : lane ("Level"), bipolarLane ("Pan"), selector ("Rate", qk::Selector::cycleOnClick),
+                  off ("Latch"), on ("Latch"), word ("Word"),
+                  row (processor.tree, StubParameterProcessor::choiceId, "Shape"),
+                  column (processor.tree, StubParameterProcessor::choiceId, "Shape")
+            {
+                for (int i = 0; i < 4; ++i)
+                {
+                    lamps.push_back (std::make_unique<qk::Lamp> ("Lamp " + juce::String (i)));
+                    lamps.back()->kit = kit;
+                    lamps.back()->setState (i);
+                }
+
+                lane.kit = kit;
+                lane.setValue (0.7f);
+                lane.setMarker (0, 0.45f, qk::Palette::lampGold, "start");
+                bipolarLane.kit = kit;
+                bipolarLane.bipolar = true;
+                bipolarLane.barColour = qk::Palette::lampGreen;
+                bipolarLane.setValue (0.3f);
+                bipolarLane.setMarker (0, 0.5f, qk::Palette::text, "centre");
+                bipolarLane.setMarker (1, 0.8f, qk::Palette::lampGold, "peak");
+
+                selector.addItemList ({ "1/4", "1/8", "1/16" }, 1);
+                selector.setSelectedItemIndex (1, juce::dontSendNotification);
+                selector.setArtKit (kit, "selector");
+
+                on.setClickingTogglesState (true);
+                on.setToggleState (true, juce::dontSendNotification);
+                word.setWord (2, 3);
+                for (auto* button : { &off, &on, &word })
+                    button->kit = kit;
+
+                row.setArtKit (kit);
+                column.setArtKit (kit);
+                column.setVertical (true);
+
+                for (auto* c : all())
+                    c->setLookAndFeel (&look);
+            }
+
+            ~Column()
+            {
+                for (auto* c : all())
+                    c->setLookAndFeel (nullptr);
+            }
+
+            std::vector<juce::Component*> all()
+            {
+                std::vector<juce::Component*> components;
+                for (auto& lamp : lamps)
+                    components.push_back (lamp.get());
+                for (juce::Component* c : std::initializer_list<juce::Component*> { &lane, &bipolarLane, &selector, &off, &on,
+                                                                                     &word, &row, &column, &readout })
+                    components.push_back (c);
+                return components;
+            }
+
+            void layOut (int x, int y)
+            {
+                for (size_t i = 0; i < lamps.size(); ++i)
+                    lamps[i]->setBounds (x + (int) i * 32, y, 24, 24);
+                y += 34;
+                lane.setBounds (x, y, kColumnWidth, 20);
+                bipolarLane.setBounds (x, y + 26, kColumnWidth, 20);
+                y += 56;
+                selector.setBounds (x, y, 120, 24);
+                y += 34;
+                off.setBounds (x, y, 72, 26);
+                on.setBounds (x + 80, y, 72, 26);
+                word.setBounds (x + 160, y, 72, 26);
+                y += 36;
+                row.setBounds (x, y, kColumnWidth, 26);
+                column.setBounds (x, y + 34, 80, 84);
+                readout.setBounds (x + 100, y + 34, 80, 20);
+            }
+
+            std::vector<std::unique_ptr<qk::Lamp>> lamps;
+            qk::Lane lane, bipolarLane;
+            qk::Selector selector;
+            qk::ArtButton off, on, word;
+            qk::ButtonGroup row, column;
+            qk::DevReadout readout;
+        };
+
+        WidgetGallery()
+            : art ({ WidgetArt::lamp(), WidgetArt::bezel(), WidgetArt::button(), WidgetArt::selector(), WidgetArt::words() },
+                   R"({"frames": {"lamp": 4, "button": 3}})"),
+              drawn (drawnParameters, nullptr, plainLook), fromArt (artParameters, &art.kit, artLook)
+        {
+            artLook.kit = &art.kit;
+            for (auto* column : { &drawn, &fromArt })
+                for (auto* c : column->all())
+                    if (c != &column->readout)
+                        addAndMakeVisible (c);
+                    else
+                        addChildComponent (c);
+
+            setSize (2 * kColumnWidth + 3 * kGap, kCaption + 300 + 2 * kGap);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (qk::Palette::background);
+            g.setColour (qk::Palette::textDim);
+            g.setFont (qk::plainFont (13.0f));
+            g.drawText ("Drawn", kGap, kGap / 2, kColumnWidth, kCaption, juce::Justification::centredLeft);
+            g.drawText ("From art", 2 * kGap + kColumnWidth, kGap / 2, kColumnWidth, kCaption, juce::Justification::centredLeft);
+        }
+
+        void resized() override
+        {
+            drawn.layOut (kGap, kGap + kCaption);
+            fromArt.layOut (2 * kGap + kColumnWidth, kGap + kCaption);
+        }
+
+        StubParameterProcessor drawnParameters, artParameters;
+        WidgetArt art;
+        qk::LookAndFeel plainLook, artLook;
+        Column drawn, fromArt;
     };
 }
