@@ -18,11 +18,13 @@ namespace
 {
     // Everything the face draws its LCD panels and controls with, on one sheet: the three
     // glyph sets, every state of the soft and header keys, labels, the focus glow, both
-    // bezels, a cap knob of each cap the art has, and the toolkit's knobs of each kind.
+    // bezels, a cap knob of each cap the art has, and the toolkit's knobs of each kind
+    // and its spare widgets.
     class ProofSheet : public juce::Component
     {
     public:
-        static constexpr int kWidth = 1100, kHeight = 900;
+        static constexpr int kWidth = 1100, kHeight = 1130;
+        static constexpr int kGalleryTop = 770;
         static constexpr float kCell = 3.0f;
 
         explicit ProofSheet (MoonforgeProcessor& processor, MoonforgeEditor& face) : editor (face)
@@ -103,13 +105,20 @@ namespace
             drawLcdLabel (g, "DRAWN BEZEL", drawnScreen.reduced (10), 2.0f, juce::Justification::centred, LcdPalette::text,
                           true, 2.0f);
 
-            // The toolkit's knobs of each kind, below the face's cap knobs.
-            qktest::paintInto (g, gallery, { 20, 770, gallery.getWidth(), gallery.getHeight() });
+            // The toolkit's knobs of each kind below the face's cap knobs, and its spare
+            // widgets beside them.
+            qktest::paintInto (g, gallery, { 20, kGalleryTop, gallery.getWidth(), gallery.getHeight() });
+            const int widgetsX = 40 + gallery.getWidth();
+            const float fit = juce::jmin (1.0f, (float) (kWidth - 20 - widgetsX) / (float) widgets.getWidth(),
+                                          (float) (kHeight - 10 - kGalleryTop) / (float) widgets.getHeight());
+            qktest::paintInto (g, widgets, { widgetsX, kGalleryTop, juce::roundToInt ((float) widgets.getWidth() * fit),
+                                             juce::roundToInt ((float) widgets.getHeight() * fit) });
         }
 
         MoonforgeEditor& editor;
         std::vector<std::unique_ptr<mfface::CapKnob>> knobs;
         qktest::KnobGallery gallery;
+        qktest::WidgetGallery widgets;
     };
 }
 
