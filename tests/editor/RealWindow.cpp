@@ -214,6 +214,8 @@ namespace facetest
             host->input = -1;
             if (! host->waitForExit (kExitWaitMs))
                 ADD_FAILURE() << "the face host did not end when asked";
+            else if (! WIFEXITED (host->exitStatus) || WEXITSTATUS (host->exitStatus) != 0)
+                ADD_FAILURE() << "the face host ended badly (status " << host->exitStatus << ")";
         }
         host.reset();
         server.reset();
