@@ -6,7 +6,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -38,8 +40,9 @@ namespace
 
 // face: the editor's costs, as each face change reports them. A full repaint of the face
 // at 1x, 2x and 3x (mean and worst of the repeats, after one paint that decodes the
-// art), and the share of one core the editor takes while it sits open with nothing
-// changing: its timers and the message loop, off screen.
+// art), and the share of one core the process takes while the editor sits open with
+// nothing changing: the editor's and the processor's timers and the message loop, off
+// screen.
 int runFaceBench (const CommandLine& line)
 {
     if (const auto misuse = checkOptions (line, { "repeat", "seconds" }))
@@ -51,17 +54,24 @@ int runFaceBench (const CommandLine& line)
     if (! line.readInteger ("repeat", 1, 100000, repeats, error) || ! line.readNumber ("seconds", 0.1, 3600.0, seconds, error))
         return reportFailure (error, 2);
 
-    // The processor's own share with no editor open, for comparison.
     MoonforgeProcessor processor;
+    // The framework's message loop stops for good once told to, so this runs once.
     const auto idleShare = [seconds]
     {
+        // The message loop as an application runs it, waiting for its messages; a timed
+        // loop of the framework's own would poll and cost more than what it measures.
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil ((int) (seconds * 1000.0));
+        std::thread stopper ([seconds]
+        {
+            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+            juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
+        });
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        stopper.join();
         const double wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0;
         return 100.0 * (cpuSeconds() - cpuBefore) / wall;
     };
-    const double withoutEditor = idleShare();
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     auto* face = dynamic_cast<MoonforgeEditor*> (editor.get());
@@ -87,8 +97,8 @@ int runFaceBench (const CommandLine& line)
     std::cout << "editor tick: the face has no tick of its own yet\n";
 
     const double withEditor = idleShare();
-    std::cout << "idle, over " << juce::String (seconds, 1) << " s each: " << juce::String (withEditor, 2)
-              << " % of one core with the editor open, " << juce::String (withoutEditor, 2) << " % without\n";
+    std::cout << "idle open editor: " << juce::String (withEditor, 2) << " % of one core over "
+              << juce::String (seconds, 1) << " s\n";
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();
