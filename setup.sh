@@ -15,7 +15,7 @@ cd "$here"
 
 packages=(build-essential cmake ninja-build pkg-config ccache
           juce-modules-source juce-tools lv2-dev lilv-utils
-          libgtest-dev libbenchmark-dev xvfb xauth x11-utils
+          libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool
           clang libclang-rt-dev)
 
 install_packages()

@@ -196,6 +196,10 @@ void RackModel::setParameterValue (const juce::String& id, float value)
 
 void RackModel::setSlotModule (int slot, int module)
 {
+    // No slot, no knobs to remember or set.
+    if (! isSlot (slot))
+        return;
+
     const int incoming = juce::jlimit (0, kMaxModuleIndex, module);
     const int outgoing = getSlotModule (slot);
 

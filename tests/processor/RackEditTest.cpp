@@ -30,6 +30,19 @@ TEST (KnobMemory, PuttingTheSameModuleWritesNothing)
     EXPECT_FALSE (processor.parameters.state.getChildWithName ("MEMORY").isValid());
 }
 
+// A slot number the rack does not have changes nothing (and reads no knob past the
+// rack's).
+TEST (KnobMemory, NoSlotNoChange)
+{
+    MoonforgeProcessor processor;
+    GestureCounter counter (processor);
+    for (int slot : { -1, 12, 1000 })
+        processor.setSlotModule (slot, 2);
+    EXPECT_EQ (counter.begins, 0);
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_FALSE (processor.parameters.state.getChildWithName ("MEMORY").isValid());
+}
+
 TEST (KnobMemory, ModulesLeaveAndReturnWithTheirKnobs)
 {
     MoonforgeProcessor processor;

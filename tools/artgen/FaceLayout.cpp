@@ -1,5 +1,6 @@
 #include "FaceLayout.h"
 
+#include "editor/controls/GlobalControls.h"
 #include "engine/DspConstants.h"
 #include "engine/ModuleCatalogue.h"
 
@@ -13,19 +14,19 @@ namespace artgen
         constexpr float kLampKeyHeight = 12.0f;
         constexpr float kRowGap = 3.0f;
 
-        const PlateStyle wide     { "Wide", 229.0f, 187.0f, 44.0f, 35.15f, 10.45f, 22.093f, 48.5f, 4, 78.696f,
+        const PlateStyle wide     { plateSizeWord ((int) ModuleFamily::source), 229.0f, 187.0f, 44.0f, 35.15f, 10.45f, 22.093f, 48.5f, 4, 78.696f,
                                     { 1.22f, 62.92f, 24.05f, 26.32f }, { 196.0f, 14.0f, 18.0f, 18.0f }, {},
                                     juce::Colour (0xff6f6446) };
-        const PlateStyle standard { "Standard", 192.0f, 158.0f, 36.0f, 30.0f, 9.0f, 28.0f, 40.0f, 4, 40.0f,
+        const PlateStyle standard { plateSizeWord ((int) ModuleFamily::shaper), 192.0f, 158.0f, 36.0f, 30.0f, 9.0f, 28.0f, 40.0f, 4, 40.0f,
                                     { 1.2f, 46.0f, 24.0f, 26.0f }, { 166.0f, 9.0f, 18.0f, 18.0f }, {},
                                     juce::Colour (0xff5e4a3c) };
-        const PlateStyle filterStyle { "Standard", 192.0f, 158.0f, 36.0f, 30.0f, 9.0f, 28.0f, 40.0f, 4, 40.0f,
+        const PlateStyle filterStyle { plateSizeWord ((int) ModuleFamily::filter), 192.0f, 158.0f, 36.0f, 30.0f, 9.0f, 28.0f, 40.0f, 4, 40.0f,
                                        { 1.2f, 46.0f, 24.0f, 26.0f }, { 166.0f, 9.0f, 18.0f, 18.0f }, {},
                                        juce::Colour (0xff3f5650) };
-        const PlateStyle narrow   { "Narrow", 114.0f, 196.0f, 30.0f, 26.0f, 8.0f, 3.0f, 36.0f, 3, 32.0f,
+        const PlateStyle narrow   { plateSizeWord ((int) ModuleFamily::modulator), 114.0f, 196.0f, 30.0f, 26.0f, 8.0f, 3.0f, 36.0f, 3, 32.0f,
                                     { 6.0f, 174.0f, 30.0f, 18.0f }, { 90.0f, 174.0f, 18.0f, 18.0f },
                                     { 48.0f, 174.0f, 18.0f, 18.0f }, juce::Colour (0xff54475e) };
-        const PlateStyle effect   { "Effect", 190.0f, 180.0f, 36.0f, 32.0f, 9.5f, 30.0f, 52.0f, 3, 40.0f,
+        const PlateStyle effect   { plateSizeWord ((int) ModuleFamily::effect), 190.0f, 180.0f, 36.0f, 32.0f, 9.5f, 30.0f, 52.0f, 3, 40.0f,
                                     { 1.2f, 44.0f, 24.0f, 26.0f }, { 164.0f, 9.0f, 18.0f, 18.0f }, {},
                                     juce::Colour (0xff3e4a5e) };
 
@@ -47,7 +48,7 @@ namespace artgen
             const auto& spec = m.spec();
             const auto& st = styleOf (m.family);
             PlateLayout p;
-            p.artKey = "module" + moduleArtWord (spec.name);
+            p.artKey = moduleArtKey (spec);
             p.family = familyWord (m.family);
             p.style = &st;
             p.module = &m;
@@ -102,7 +103,7 @@ namespace artgen
         {
             const auto& st = styleOf (family);
             PlateLayout p;
-            p.artKey = juce::String (missing ? "modulePartMissing" : "moduleBlank") + st.sizeName;
+            p.artKey = missing ? partMissingArt ((int) family) : blankPlateArt ((int) family);
             p.family = familyWord (family);
             p.style = &st;
             p.blank = ! missing;
@@ -118,23 +119,16 @@ namespace artgen
         {
             Face f;
 
-            // The rack's slots in slot order; each takes its slot's family.
-            const std::pair<const char*, Rect> slotRects[kNumSlots] = {
-                { "slotSource1", { 310, 215, 229, 187 } },
-                { "slotSource2", { 549, 215, 229, 187 } },
-                { "slotSource3", { 788, 215, 229, 187 } },
-                { "slotShaper", { 1027, 215, 192, 158 } },
-                { "slotFilter1", { 310, 412, 192, 158 } },
-                { "slotFilter2", { 512, 412, 192, 158 } },
-                { "slotMod1", { 714, 412, 114, 196 } },
-                { "slotMod2", { 838, 412, 114, 196 } },
-                { "slotMod3", { 962, 412, 114, 196 } },
-                { "slotFx1", { 672, 16, 190, 180 } },
-                { "slotFx2", { 871, 16, 190, 180 } },
-                { "slotFx3", { 1070, 16, 190, 180 } },
+            // The rack's slots in slot order (Source 1 .. FX 3); each takes its slot's family.
+            const Rect slotRects[kNumSlots] = {
+                { 310, 215, 229, 187 }, { 549, 215, 229, 187 }, { 788, 215, 229, 187 },
+                { 1027, 215, 192, 158 },
+                { 310, 412, 192, 158 }, { 512, 412, 192, 158 },
+                { 714, 412, 114, 196 }, { 838, 412, 114, 196 }, { 962, 412, 114, 196 },
+                { 672, 16, 190, 180 }, { 871, 16, 190, 180 }, { 1070, 16, 190, 180 },
             };
             for (int slot = 0; slot < kNumSlots; ++slot)
-                f.slots.push_back ({ slotRects[slot].first, modules::familyOfSlot (slot), slotRects[slot].second });
+                f.slots.push_back ({ slotLayoutKey (slot), modules::familyOfSlot (slot), slotRects[slot] });
 
             f.sections = {
                 { "GLOBAL", { 310, 16, 352, 90 } },
@@ -145,19 +139,17 @@ namespace artgen
                 { "MOD SOURCES", { 310, 786, 468, 50 } },
             };
 
-            const char* globalKeys[] = { "knobInput", "knobOutput", "knobVoices", "knobGlide", "knobBend" };
-            const char* globalCaptions[] = { "INPUT", "OUTPUT", "VOICES", "GLIDE", "BEND" };
-            const char* ampKeys[] = { "knobAttack", "knobDecay", "knobSustain", "knobRelease", "knobVel" };
-            const char* ampCaptions[] = { "ATTACK", "DECAY", "SUSTAIN", "RELEASE", "VEL" };
-            for (int i = 0; i < 5; ++i)
-                f.knobs.push_back ({ globalKeys[i], globalCaptions[i], "capVoice", { 325.0f + 70.0f * (float) i, 44, 40, 40 } });
-            for (int i = 0; i < 5; ++i)
-                f.knobs.push_back ({ ampKeys[i], ampCaptions[i], "capAmp", { 325.0f + 70.0f * (float) i, 138, 40, 40 } });
-
-            const char* seqKnobKeys[] = { "knobSeqSteps", "knobSeqSwing", "knobSeqGate" };
-            const char* seqKnobCaptions[] = { "STEPS", "SWING", "GATE" };
-            for (int i = 0; i < 3; ++i)
-                f.knobs.push_back ({ seqKnobKeys[i], seqKnobCaptions[i], "capSeq", { 336.0f + 84.0f * (float) i, 730, 36, 36 } });
+            // The face's own knobs, named as the editor names them: the global row, the amp
+            // envelope's row and the sequencer's three.
+            for (int i = 0; i < kNumGlobalKnobs; ++i)
+            {
+                const auto& knob = globalKnobs()[i];
+                const int amp = (int) GlobalKnob::attack, seq = (int) GlobalKnob::seqSteps;
+                const Rect rect = i < amp ? Rect { 325.0f + 70.0f * (float) i, 44, 40, 40 }
+                                : i < seq ? Rect { 325.0f + 70.0f * (float) (i - amp), 138, 40, 40 }
+                                          : Rect { 336.0f + 84.0f * (float) (i - seq), 730, 36, 36 };
+                f.knobs.push_back ({ knob.artKey, knob.caption, knob.capArt, rect });
+            }
 
             // Lit keys in the order the editor lists its lamps.
             f.keys.push_back ({ "seqOnLit", { 318, 640, 52, 20 }, "SEQ" });
@@ -237,17 +229,7 @@ namespace artgen
         return wide;
     }
 
-    const char* familyWord (ModuleFamily family)
-    {
-        const char* words[] = { "source", "shaper", "filter", "modulator", "effect" };
-        return words[(int) family];
-    }
 
-    const char* familyTitle (ModuleFamily family)
-    {
-        const char* titles[] = { "Sources", "Shapers", "Filters", "Modulators", "Effects" };
-        return titles[(int) family];
-    }
 
     const ModuleSpec& PlateDesign::spec() const
     {
@@ -322,46 +304,8 @@ namespace artgen
         return list;
     }
 
-    juce::String camelCaseWords (const juce::String& text)
-    {
-        juce::String result;
-        juce::String token;
-        auto flush = [&] {
-            if (token.isNotEmpty())
-                result << token.substring (0, 1).toUpperCase() << token.substring (1).toLowerCase();
-            token.clear();
-        };
-        for (auto c : text)
-        {
-            if (c == ' ' || c == '/')
-                flush();
-            else
-                token += juce::String::charToString (c);
-        }
-        flush();
-        return result;
-    }
 
-    juce::String moduleArtWord (const juce::String& name)
-    {
-        if (name == "MALLARDENT") return camelCaseWords ("KETTLEBANE");
-        if (name == "EIDERSAG")   return camelCaseWords ("SLUMPWORKS");
-        if (name == "PADDLEWAKE") return camelCaseWords ("WOBBLEJAR");
-        return camelCaseWords (name);
-    }
 
-    juce::String labelArtWord (const juce::String& label)
-    {
-        static const std::pair<const char*, const char*> words[] = {
-            { "4 bars", "Bar4" }, { "2 bars", "Bar2" }, { "1 bar", "Bar1" }, { "1/2", "Half" }, { "1/4", "Quarter" },
-            { "1/8", "Eighth" }, { "1/16", "Sixteenth" }, { "1/32", "ThirtySecond" }, { "1/4T", "QuarterT" },
-            { "1/8T", "EighthT" }, { "1/16T", "SixteenthT" },
-        };
-        for (auto& w : words)
-            if (label == w.first)
-                return w.second;
-        return camelCaseWords (label);
-    }
 
     const Face& face()
     {

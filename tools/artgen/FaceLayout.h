@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/rack/RackVocabulary.h"
 #include "engine/ModuleCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -85,7 +86,7 @@ namespace artgen
 
     struct Slot
     {
-        const char* layoutKey;
+        juce::String layoutKey;
         ModuleFamily family;
         Rect rect;
     };
@@ -122,13 +123,10 @@ namespace artgen
 
     const Face& face();
     const PlateStyle& styleOf (ModuleFamily family);
-    const char* familyWord (ModuleFamily family);
-    const char* familyTitle (ModuleFamily family);
+    // The face's words for a family (editor/rack/RackVocabulary.h).
+    inline const char* familyWord (ModuleFamily family) { return familyName ((int) family); }
+    // The word of a family's drawer title art: "Sources", ...
+    inline juce::String drawerTitleWord (ModuleFamily family) { return camelCaseWords (familyTitle ((int) family)); }
     // Every catalogued module's plate, in catalogue order.
     const std::vector<PlateDesign>& plateDesigns();
-
-    // The art words the face derives from catalogue texts.
-    juce::String camelCaseWords (const juce::String& text);
-    juce::String moduleArtWord (const juce::String& name);
-    juce::String labelArtWord (const juce::String& label);
 }

@@ -100,9 +100,9 @@ namespace
             auto fam = object();
             set (fam, "size", st.sizeName);
             set (fam, "plate", rectVar ({ 0, 0, st.width, st.height }));
-            set (fam, "blank", juce::String ("moduleBlank") + st.sizeName);
-            set (fam, "partMissing", juce::String ("modulePartMissing") + st.sizeName);
-            set (fam, "drawerTitle", juce::String ("drawerTitle") + familyTitle (family));
+            set (fam, "blank", blankPlateArt ((int) family));
+            set (fam, "partMissing", partMissingArt ((int) family));
+            set (fam, "drawerTitle", "drawerTitle" + drawerTitleWord (family));
             set (families, familyWord (family), fam);
         }
         set (doc, "families", families);

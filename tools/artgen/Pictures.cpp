@@ -727,7 +727,7 @@ namespace artgen
         list.push_back (picture ("drawerBox", { 0, 0, 286, 828 }, paintDrawerBox));
         for (auto family : kFamilies)
         {
-            const juce::String title (familyTitle (family));
+            const auto title = drawerTitleWord (family);
             list.push_back (picture ("drawerTitle" + title, { 0, 0, 286, 44 },
                                      [title] (juce::Graphics& g) { paintDrawerTitle (g, title); }));
         }

@@ -9,6 +9,7 @@ int runDescribe (const CommandLine& line);
 int runParams (const CommandLine& line);
 int runRender (const CommandLine& line);
 int runBench (const CommandLine& line);
+int runFaceBench (const CommandLine& line);
 int runPresets (const CommandLine& line);
 int runInstallPack (const CommandLine& line);
 int runPacks (const CommandLine& line);

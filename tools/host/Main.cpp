@@ -53,6 +53,11 @@ namespace
         "                                    instead, the time of the host's state save after\n"
         "                                    the saved state or preset file FILE is restored, or\n"
         "                                    the largest state a restore keeps whole (--repeat N)\n"
+        "  face        the editor's costs: the time of a full repaint of the face with the\n"
+        "              software renderer at 1x, 2x and 3x, and the share of one core the\n"
+        "              program takes with an open, idle editor\n"
+        "                --repeat N          repaints measured at each density (default 20)\n"
+        "                --seconds S         how long the idle editor is watched (default 3)\n"
         "  presets     the factory presets (index, name, category, tags) and the user's preset\n"
         "              files (tab-separated; a tab, line break or backslash in a name or path\n"
         "              is written as \\t, \\n or \\\\)\n"
@@ -127,6 +132,7 @@ int main (int argc, char** argv)
     if (line->command == "params")   return runParams (*line);
     if (line->command == "render")   return runRender (*line);
     if (line->command == "bench")    return runBench (*line);
+    if (line->command == "face")     return runFaceBench (*line);
     if (line->command == "presets")  return runPresets (*line);
     if (line->command == "install-pack") return runInstallPack (*line);
     if (line->command == "packs")    return runPacks (*line);

@@ -1,0 +1,233 @@
+// The face in a real window, for tests that drive it with real X input: the processor and
+// its editor live in this program, which shows the editor at the top-left corner of the
+// screen and answers a test's questions on standard input, one line each:
+//
+//   showing               the editor's window is on screen: "1" or "0"
+//   geometry              where the face is: the editor's top-left corner on the screen,
+//                         its size, its fitted area inside it, the editor scale and the
+//                         display scale (x y w h fx fy fw fh scale displayScale)
+//   value <id>            a parameter's normalised value and its text
+//   set <id> <value>      sets a parameter's normalised value as one host gesture
+//   focused               the title of the component that holds the keyboard focus
+//   bounds <title>        the screen bounds of the first component with that title
+//   snapshot <file>       writes what the window shows as a PNG
+//   quit                  closes the editor and ends the program
+//
+// Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
+// anything else written there cannot be mistaken for one. The end of standard input also
+// ends the program: it never outlives its test.
+//
+//   quillhaven-facehost [--size <width>x<height>]
+
+#include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <future>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace
+{
+    const char* const kWindowTitle = "Quillhaven face host";
+
+    class HostWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit HostWindow (juce::Component& content)
+            : juce::DocumentWindow (kWindowTitle, juce::Colours::black, 0, true)
+        {
+            setUsingNativeTitleBar (true);
+            setContentNonOwned (&content, true);
+            setTopLeftPosition (0, 0);
+            setVisible (true);
+        }
+    };
+
+    juce::Component* findByTitle (juce::Component& root, const juce::String& title)
+    {
+        if (root.getTitle() == title)
+            return &root;
+        for (auto* child : root.getChildren())
+            if (auto* found = findByTitle (*child, title))
+                return found;
+        return nullptr;
+    }
+
+    juce::String describe (juce::Rectangle<int> r)
+    {
+        return juce::String (r.getX()) + " " + juce::String (r.getY()) + " " + juce::String (r.getWidth()) + " "
+             + juce::String (r.getHeight());
+    }
+
+    class FaceHost
+    {
+    public:
+        FaceHost (int width, int height)
+        {
+            editor.reset (dynamic_cast<MoonforgeEditor*> (processor.createEditorIfNeeded()));
+            jassert (editor != nullptr);
+            editor->setSize (width, height);
+            window = std::make_unique<HostWindow> (*editor);
+        }
+
+        ~FaceHost()
+        {
+            window.reset();
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+
+        // On the message thread: the answer to one command line.
+        juce::String answer (const juce::String& line)
+        {
+            const auto command = line.upToFirstOccurrenceOf (" ", false, false);
+            const auto rest = line.fromFirstOccurrenceOf (" ", false, false).trim();
+
+            if (command == "showing")
+                return ok (editor->isShowing() && editor->getPeer() != nullptr ? "1" : "0");
+
+            if (command == "geometry")
+            {
+                const auto origin = editor->getScreenPosition();
+                double displayScale = 1.0;
+                if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                    displayScale = display->scale;
+                return ok (describe ({ origin.x, origin.y, editor->getWidth(), editor->getHeight() }) + " "
+                           + describe (editor->getFittedArea()) + " " + juce::String (editor->getScale()) + " "
+                           + juce::String (displayScale * juce::Desktop::getInstance().getGlobalScaleFactor()));
+            }
+
+            if (command == "value" || command == "set")
+            {
+                auto* parameter = processor.parameters.getParameter (rest.upToFirstOccurrenceOf (" ", false, false));
+                if (parameter == nullptr)
+                    return error ("no such parameter");
+                if (command == "set")
+                {
+                    parameter->beginChangeGesture();
+                    parameter->setValueNotifyingHost (rest.fromFirstOccurrenceOf (" ", false, false).getFloatValue());
+                    parameter->endChangeGesture();
+                }
+                return ok (juce::String (parameter->getValue(), 9) + " " + parameter->getCurrentValueAsText());
+            }
+
+            if (command == "focused")
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return ok (focused != nullptr ? focused->getTitle() : juce::String());
+            }
+
+            if (command == "bounds")
+            {
+                auto* found = findByTitle (*editor, rest);
+                if (found == nullptr)
+                    return error ("no component titled " + rest);
+                return ok (describe (found->getScreenBounds()));
+            }
+
+            if (command == "snapshot")
+            {
+                const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+                juce::MemoryOutputStream png;
+                if (! juce::PNGImageFormat().writeImageToStream (image, png))
+                    return error ("cannot encode the picture");
+                juce::File file (rest);
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                if (! out.openedOk() || ! out.write (png.getData(), png.getDataSize()))
+                    return error ("cannot write " + rest);
+                out.flush();
+                return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
+            }
+
+            if (command == "quit")
+            {
+                juce::JUCEApplicationBase::quit();
+                return ok ({});
+            }
+
+            return error ("unknown command " + command);
+        }
+
+    private:
+        static juce::String ok (const juce::String& text) { return text.isEmpty() ? "ok" : "ok " + text; }
+        static juce::String error (const juce::String& text) { return "error " + text; }
+
+        MoonforgeProcessor processor;
+        std::unique_ptr<MoonforgeEditor> editor;
+        std::unique_ptr<HostWindow> window;
+    };
+
+    // An application of its own, as the Standalone is: the framework then owns the message
+    // loop and turns the X server's complaints (an atom no window manager made) into log
+    // lines instead of ending the program.
+    class FaceHostApplication : public juce::JUCEApplication
+    {
+    public:
+        const juce::String getApplicationName() override { return kWindowTitle; }
+        const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+        bool moreThanOneInstanceAllowed() override { return true; }
+
+        void initialise (const juce::String&) override
+        {
+            int width = 1280, height = 840;
+            const auto arguments = getCommandLineParameterArray();
+            const auto size = arguments.indexOf ("--size");
+            if (size >= 0 && size + 1 < arguments.size())
+            {
+                width = juce::jmax (1, arguments[size + 1].upToFirstOccurrenceOf ("x", false, false).getIntValue());
+                height = juce::jmax (1, arguments[size + 1].fromFirstOccurrenceOf ("x", false, false).getIntValue());
+            }
+
+            host = std::make_unique<FaceHost> (width, height);
+            reader = std::thread ([this] { readCommands(); });
+        }
+
+        void shutdown() override
+        {
+            if (reader.joinable())
+                reader.join();
+            host.reset();
+        }
+
+        void systemRequestedQuit() override { quit(); }
+        void anotherInstanceStarted (const juce::String&) override {}
+
+    private:
+        // Commands are read here and answered on the message thread, one at a time.
+        void readCommands()
+        {
+            std::string line;
+            while (std::getline (std::cin, line))
+            {
+                const auto command = juce::String (line).trim();
+                if (command.isEmpty())
+                    continue;
+
+                std::promise<juce::String> reply;
+                auto answered = reply.get_future();
+                juce::MessageManager::callAsync ([&] { reply.set_value (host->answer (command)); });
+                std::cout << "@@ " << answered.get() << std::endl;
+                if (command == "quit")
+                    return;
+            }
+            juce::MessageManager::callAsync ([] { quit(); });
+        }
+
+        std::unique_ptr<FaceHost> host;
+        std::thread reader;
+    };
+
+    juce::JUCEApplicationBase* createFaceHost() { return new FaceHostApplication(); }
+}
+
+// What START_JUCE_APPLICATION writes, which a program built with the plug-in's settings
+// may not use.
+int main (int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &createFaceHost;
+    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+}
