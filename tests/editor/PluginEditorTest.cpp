@@ -51,8 +51,9 @@ namespace
 TEST_F (FaceKnobs, SitOnTheirPrintedKnobsAtEveryScale)
 {
     const auto knobs = editor->getGlobalKnobs();
-    ASSERT_EQ (editor->getPlacedControls().size(), (size_t) kNumGlobalKnobs);
-    ASSERT_EQ (editor->getStatusControls().size(), (size_t) kNumGlobalKnobs);
+    // The knobs come first in both lists.
+    ASSERT_GE (editor->getPlacedControls().size(), (size_t) kNumGlobalKnobs);
+    ASSERT_GE (editor->getStatusControls().size(), (size_t) kNumGlobalKnobs);
 
     for (int i = 0; i < kNumGlobalKnobs; ++i)
     {

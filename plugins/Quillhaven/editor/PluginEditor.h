@@ -1,12 +1,27 @@
 #pragma once
 
+#include "FaceGeometry.h"
+#include "browser/PresetDrawer.h"
 #include "controls/CapKnob.h"
 #include "controls/GlobalControls.h"
+#include "controls/HitButton.h"
+#include "controls/Keys.h"
+#include "engine/EngineSnapshot.h"
+#include "lcd/StatusLcd.h"
+#include "overlays/Mascot.h"
+#include "rack/Ghost.h"
+#include "rack/PartsDrawer.h"
+#include "rack/Veil.h"
+#include "routing/CableLayer.h"
+#include "routing/RoutePanel.h"
 
 #include "qk/EditorBase.h"
+#include "qk/TimedCallback.h"
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class MoonforgeProcessor;
@@ -28,48 +43,247 @@ struct StatusControl
     juce::String caption;
 };
 
+// Lit art that the editor paints while isLit says so; the tick compares the two.
+struct LitLamp
+{
+    juce::String artKey;
+    std::function<bool()> isLit;
+    bool lit = false;
+};
+
+// The preset the face shows: the user preset's name, else the factory preset's.
+juce::String shownPresetName (const MoonforgeProcessor& processor);
+
 // The processor's editor: the face panel drawn by the toolkit, letterboxed into whatever
-// size the host gives, with the logo badge opening the About panel, and the face's
-// controls laid over the printed ones.
-class MoonforgeEditor : public qk::EditorBase
+// size the host gives, with the controls laid over the printed ones and the layers of the
+// routing view, the drawers and the drags above them. It polls the processor 30 times a
+// second and repaints only what changed.
+//
+// Everything the face draws is placed in the 1280 x 840 design space; designToComponent,
+// repaintDesign and drawArt map it to the window through the editor base's scale and
+// fitted area.
+class MoonforgeEditor : public qk::EditorBase,
+                        public juce::FileDragAndDropTarget
 {
 public:
     explicit MoonforgeEditor (MoonforgeProcessor& processor);
-    ~MoonforgeEditor() override = default;
+    ~MoonforgeEditor() override;
 
     // The generated art table handed to the toolkit.
     static qk::ArtSource artSource();
     // The product the toolkit shows (title bar, About panel), as the build names it.
     static qk::ProductInfo productInfo();
 
+    //==========================================================================
+    // Design space.
+
     // The design rectangle of a layout key (empty when the documents lack it), cached.
     juce::Rectangle<float> artRect (const juce::String& key);
+    // The art set of that name when it holds at least one image, else null.
+    qk::ArtSet* findArt (const juce::String& name) const;
     // A design rectangle in this component's pixels.
     juce::Rectangle<float> designToComponent (juce::Rectangle<float> design) const;
+    // The smallest whole-pixel rectangle holding a design rectangle grown by margin.
+    juce::Rectangle<int> designToRepaintArea (juce::Rectangle<float> design, float margin) const;
+    // Repaints a design rectangle grown by margin design pixels on every side.
+    void repaintDesign (juce::Rectangle<float> design, float margin);
+    // Draws an art set stretched into a design rectangle, through a design-space
+    // transform, at an alpha; nothing for missing art or an empty rectangle.
+    void drawArt (juce::Graphics& g, const juce::String& key, juce::Rectangle<float> design,
+                  juce::AffineTransform transform, float alpha);
+    // Whether a piece at this design rectangle (grown by 2 for antialiasing) meets the
+    // clip region, which paint asks before drawing it.
+    bool passesClip (const juce::Graphics& g, juce::Rectangle<float> design) const;
+
+    // The "modules" section of the art document: the layout of a module's plate (design
+    // pixels relative to its top-left corner, cached), its cap art and cap rectangles.
+    juce::Rectangle<float> moduleLayoutRect (const juce::String& moduleKey, const juce::String& name);
+    bool hasModuleLayout (const juce::String& moduleKey, const juce::String& name) const;
+    juce::String moduleCapArt (const juce::String& moduleKey) const;
+    juce::Rectangle<float> moduleCapRect (const juce::String& moduleKey, const juce::String& name);
 
     void layoutContent (juce::Rectangle<int> contentArea) override;
+    void paint (juce::Graphics& g) override;
+
+    //==========================================================================
+    // The tick: polls the processor and repaints what changed. Public for tests and the
+    // face bench, which run it by hand.
+    void tick();
+
+    //==========================================================================
+    // View states.
+    void setRoutingView (bool on);
+    void togglePresetDrawer();
+    // After every preset load or undo that replaced the processor's state.
+    void presetLoaded();
+
+    // The zoom of one slot over the dimmed face; zoomSlot on the zoomed slot closes it.
+    void zoomSlot (int slot);
+    void closeZoom();
+    // Ends a plate drag or a part drag without dropping anything.
+    void endPlateDrag();
+    void cancelPartDrag();
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==========================================================================
+    // The status LCD.
+
+    // Shows a message for two seconds; an empty text does nothing.
+    void showStatusMessage (const juce::String& text);
+    // Shows the slot's module for two seconds; a slot below 0 does nothing.
+    void showSlotStatus (int slot);
+    // The status of a control of the face (or of a slot), the empty status for anything
+    // else.
+    LcdStatus statusForComponent (juce::Component* c);
+    // Shows a control's status, held while a mouse button is down when held is set.
+    void showControlStatus (const LcdStatus& st, bool held);
+    // Decides what the LCD and the preset key show and repaints what changed.
+    void refreshStatus();
+    juce::String modeTags() const;
+    // The LCD text of a status: the message, the control's caption and value, or the
+    // slot's module.
+    juce::String statusText (const LcdStatus& st) const;
+
+    //==========================================================================
+    // Layers and drags.
+    void placeSlots();
+    void placeGhost();
+    void repaintSlots();
+    void showDragVeil (bool belowPartsDrawer);
+    void hideDragVeil();
+    void hideCableVeil();
+    int dragFamily() const;
+    juce::Point<float> dragCentre() const;
+    // Keyboard focus to a slot's plate, when it is showing.
+    void focusPlate (int slot);
+
+    void animateMascot (float dt);
+    void paintMascot (juce::Graphics& g);
+
+    //==========================================================================
+    // Seams for tests and the bench.
+
+    // Where announcements for screen readers go; the framework's own by default.
+    using AnnouncementSink = std::function<void (const juce::String&, juce::AccessibilityHandler::AnnouncementPriority)>;
+    AnnouncementSink announcementSink;
+    void announce (const juce::String& text, juce::AccessibilityHandler::AnnouncementPriority priority);
+
+    // Seconds on the clock the status LCD and the tick run by; the framework's
+    // high-resolution counter by default.
+    std::function<double()> clock;
+    double now() const;
+
+    // Told of every area repaintDesign repaints, in component pixels.
+    std::function<void (juce::Rectangle<int>)> repaintObserver;
 
     const std::vector<PlacedControl>& getPlacedControls() const noexcept { return placedControls; }
     const std::vector<StatusControl>& getStatusControls() const noexcept { return statusControls; }
+    const std::vector<LitLamp>& getLitLamps() const noexcept { return litLamps; }
 
     // The knobs below in the order of the global knob table.
     std::array<mfface::CapKnob*, kNumGlobalKnobs> getGlobalKnobs() noexcept;
+    std::array<mfface::Keys*, kNumChoiceKeyGroups> getChoiceKeyGroups() noexcept;
+
+    // The step fader's cap at its cached value, design pixels (0 at the bottom, +24 at the top).
+    juce::Rectangle<float> faderCapRect (int step);
+
+    // The look of the step faders: nothing but the focus glow.
+    class Blank : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                               float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    };
 
 private:
     void setUpKnob (mfface::CapKnob& knob, const GlobalKnobSpec& spec);
-
-    MoonforgeProcessor& processor;
-    std::map<juce::String, juce::Rectangle<float>> artRectCache;
+    void setUpKeys (mfface::Keys& keys, const ChoiceKeysSpec& spec);
+    void setUpToggleKey (mfface::HitButton& key, const juce::String& parameterId, const juce::String& title,
+                         const juce::String& caption, const juce::String& litArt, const juce::String& help);
+    void setUpStepFader (int step);
+    void setUpPlainKey (mfface::HitButton& key, const PlainKeyTexts& texts);
+    void buildLitLamps();
+    void stepPresets (int direction);
+    int usedRouteCount() const;
+    float rawValue (const juce::String& parameterId) const;
+    void paintLcd (juce::Graphics& g);
+    void paintPresetButton (juce::Graphics& g);
+    void paintModeTags (juce::Graphics& g);
+    void paintRoutesLcd (juce::Graphics& g);
+    // The graphics scaled and moved so that design pixels can be drawn.
+    void toDesignSpace (juce::Graphics& g) const;
 
 public:
+    MoonforgeProcessor& processor;
+    juce::var artJson;
+    std::map<juce::String, juce::Rectangle<float>> artRectCache;
+
     // The face's knobs, in the order they are built and reached by Tab.
     mfface::CapKnob inputKnob, outputKnob, voicesKnob, glideKnob, bendKnob;
     mfface::CapKnob attackKnob, decayKnob, sustainKnob, releaseKnob, velocityKnob;
     mfface::CapKnob seqStepsKnob, seqSwingKnob, seqGateKnob;
 
+    mfface::Keys modeKeys, filterRoutingKeys, seqRateKeys, seqArpKeys;
+
+    mfface::HitButton seqOnKey, seqLatchKey;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> seqOnAttachment, seqLatchAttachment;
+
+    // Index = step - 1.
+    std::array<mfface::HitButton, kNumSteps> gateKeys, accentKeys, slideKeys;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> stepKeyAttachments;
+    Blank blankLook;
+    std::array<juce::Slider, kNumSteps> pitchFaders;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> pitchAttachments;
+
+    std::vector<LitLamp> litLamps;
+    int lastSeqSteps = -1;
+    std::array<float, kNumSteps> pitchCache {};
+
+    int draggedSlot = -1;
+    bool overBin = false;
+    juce::Point<float> plateGrabPoint;
+    int targetSlot = -1;
+    Veil dragVeil, zoomVeil;
+    int cableVeilSource = -1;
+    bool routingView = false;
+    CableLayer cableLayer;
+    RoutePanel routePanel;
+    mfface::HitButton routesKey;
+    int routesCount = -1;
+    int zoomedSlot = -1;
+    std::shared_ptr<juce::FileChooser> fileChooser;
+    PartsDrawer partsDrawer;
+    Ghost ghost;
+    int draggedPart = -1;
+    juce::Rectangle<float> ghostRect;
+    juce::Point<float> ghostGrab;
+
 private:
     std::vector<PlacedControl> placedControls;
     std::vector<StatusControl> statusControls;
 
+public:
+    mfface::HitButton presetKey;
+    PresetDrawer presetDrawer;
+    mfface::HitButton prevPresetKey, nextPresetKey;
+    // The status shown, the focused control's, the texts on the LCD and the preset key.
+    StatusLcd status;
+    Overlay overlay;
+    Mascot mascot;
+    double animClock = 0.0;
+    double lastTickMs = 0.0;
+    juce::Random random;
+    int timerHz = 30;
+    qk::TimedCallback timer;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeEditor)
 };
