@@ -78,13 +78,34 @@ namespace qk
         return entry.image;
     }
 
+    bool isFullyOpaque (const juce::Image& image)
+    {
+        if (! image.isValid() || image.getFormat() != juce::Image::ARGB)
+            return false;
+
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = pixels.getLinePointer (y);
+            for (int x = 0; x < pixels.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (row + x * pixels.pixelStride)->getAlpha() != 255)
+                    return false;
+        }
+        return true;
+    }
+
     juce::Image ArtSet::decode (int slot) const
     {
         if (! hasData (slot))
             return {};
 
         const auto& entry = slots[slot - 1];
-        return juce::ImageFileFormat::loadFrom (entry.data, (size_t) entry.size);
+        auto image = juce::ImageFileFormat::loadFrom (entry.data, (size_t) entry.size);
+        // A picture without a single see-through pixel (the panel) is kept without its
+        // alpha channel: drawn, it is copied rather than blended, pixel for pixel the same.
+        if (isFullyOpaque (image))
+            image = image.convertedToFormat (juce::Image::RGB);
+        return image;
     }
 
     juce::Point<int> ArtSet::logicalSize()

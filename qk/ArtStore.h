@@ -22,6 +22,9 @@ namespace qk
     // Splits "knob2x_png" / "knob_2x_png" into base "knob", scale 2 and extension "png".
     bool parseArtResourceName (const juce::String& name, juce::String& base, int& scale, juce::String& extension);
 
+    // True for an ARGB image whose every pixel has full alpha.
+    bool isFullyOpaque (const juce::Image& image);
+
     // One named picture at up to three pixel densities. The PNG bytes stay in the program
     // image; each density is decoded on first use and cached until purged.
     class ArtSet

@@ -221,17 +221,25 @@ namespace qk
     //==========================================================================
     void EditorBase::paint (juce::Graphics& g)
     {
-        g.fillAll (Palette::background);
-
         if (kit.panel == nullptr)
         {
+            g.fillAll (Palette::background);
             paintTitleBar (g);
             return;
         }
 
         const auto fitted = getFittedArea().toFloat();
         const float drawScale = kit.drawScale (g);
-        paintBackdrop (g, fitted, drawScale);
+        {
+            // An opaque panel hides all that lies under it, so the background and the
+            // backdrop go only where the letterbox shows them (and one pixel into the
+            // panel's edge, which may cover a pixel partly at a fractional scale).
+            juce::Graphics::ScopedSaveState saved (g);
+            if (kit.panel->imageFor (drawScale).getFormat() == juce::Image::RGB)
+                g.excludeClipRegion (getFittedArea().reduced (1));
+            g.fillAll (Palette::background);
+            paintBackdrop (g, fitted, drawScale);
+        }
 
         if (fitted.getWidth() > 0.0f && fitted.getHeight() > 0.0f)
         {

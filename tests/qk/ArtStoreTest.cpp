@@ -106,6 +106,44 @@ TEST (ArtSet, DecodesEachDensityOnlyWhenAskedAndPurgesWhatItHolds)
     EXPECT_EQ (adopted.image (1).getWidth(), 7);
 }
 
+// A picture without a see-through pixel is kept without its alpha channel, so that it
+// is copied rather than blended when drawn; it draws exactly as before. One translucent
+// pixel keeps the channel.
+TEST (ArtSet, KeepsAnOpaquePictureWithoutItsAlphaAndDrawsItTheSame)
+{
+    const auto opaque = pngOf (16, 8, { juce::Colours::red, juce::Colour (0xff203040) });
+    qk::ArtSet set;
+    set.setData (1, opaque.getData(), (int) opaque.getSize());
+    const auto& kept = set.imageFor (1.0f);
+    ASSERT_TRUE (kept.isValid());
+    EXPECT_EQ (kept.getFormat(), juce::Image::RGB);
+
+    const auto original = juce::ImageFileFormat::loadFrom (opaque.getData(), opaque.getSize());
+    ASSERT_EQ (original.getFormat(), juce::Image::ARGB);
+    auto drawn = [] (const juce::Image& picture)
+    {
+        juce::Image target (juce::Image::ARGB, 20, 12, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        g.fillAll (juce::Colours::green);
+        g.drawImageAt (picture, 2, 3);
+        return target;
+    };
+    const auto a = drawn (kept), b = drawn (original);
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            ASSERT_EQ (a.getPixelAt (x, y), b.getPixelAt (x, y)) << x << ", " << y;
+
+    juce::Image holed (juce::Image::ARGB, 4, 4, true);
+    holed.clear (holed.getBounds(), juce::Colours::red);
+    holed.setPixelAt (3, 3, juce::Colours::red.withAlpha (0.5f));
+    EXPECT_FALSE (qk::isFullyOpaque (holed));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (holed, png);
+    qk::ArtSet translucent;
+    translucent.setData (1, png.getData(), (int) png.getDataSize());
+    EXPECT_EQ (translucent.imageFor (1.0f).getFormat(), juce::Image::ARGB);
+}
+
 TEST (ArtStore, IndexesPicturesAndPutsCommonBeforeArt)
 {
     FakeTable table;
