@@ -740,13 +740,13 @@ void MoonforgeEditor::paintMascot (juce::Graphics& g)
 //==============================================================================
 void MoonforgeEditor::showStatusMessage (const juce::String& text)
 {
-    if (status.show (LcdStatus::message (text), false, now()))
+    if (status.show (messageStatus (text), false, now()))
         refreshStatus();
 }
 
 void MoonforgeEditor::showSlotStatus (int slot)
 {
-    if (status.show (LcdStatus::ofSlot (slot), false, now()))
+    if (status.show (slotStatus (slot), false, now()))
         refreshStatus();
 }
 
@@ -761,7 +761,7 @@ LcdStatus MoonforgeEditor::statusForComponent (juce::Component* c)
     for (auto* r = c; r != nullptr && r != this; r = r->getParentComponent())
         for (const auto& entry : statusControls)
             if (entry.control == r)
-                return LcdStatus::ofControl (entry.paramId, entry.caption);
+                return controlStatus (entry.paramId, entry.caption);
     return {};
 }
 

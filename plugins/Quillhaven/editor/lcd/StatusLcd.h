@@ -1,30 +1,15 @@
 #pragma once
 
+#include "LcdStatus.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
 
-// What the status LCD shows in place of the preset name: a control (its caption and its
-// parameter's value), the module in a slot, or a posted message. Empty when it names
-// none of them.
-struct LcdStatus
-{
-    juce::String paramId;
-    juce::String caption;
-    int slot = -1;
-    juce::String text;
-
-    bool isEmpty() const noexcept { return paramId.isEmpty() && text.isEmpty() && slot < 0; }
-    bool operator== (const LcdStatus& other) const noexcept
-    {
-        return paramId == other.paramId && caption == other.caption && slot == other.slot && text == other.text;
-    }
-    bool operator!= (const LcdStatus& other) const noexcept { return ! operator== (other); }
-
-    static LcdStatus message (const juce::String& text) { return { {}, {}, -1, text }; }
-    static LcdStatus ofSlot (int slot) { return { {}, {}, slot, {} }; }
-    static LcdStatus ofControl (const juce::String& paramId, const juce::String& caption) { return { paramId, caption, -1, {} }; }
-};
+// Statuses of the three kinds.
+inline LcdStatus messageStatus (const juce::String& text) { return { {}, {}, -1, text }; }
+inline LcdStatus slotStatus (int slot) { return { {}, {}, slot, {} }; }
+inline LcdStatus controlStatus (const juce::String& paramId, const juce::String& caption) { return { paramId, caption, -1, {} }; }
 
 // The status LCD's bookkeeping: which status is shown, for how long, and what the LCD and
 // the preset key read. A plain model without components: the editor feeds it the focused
