@@ -243,7 +243,9 @@ TEST (EditorConstruction, ControlsCarryTheirTextsAndBindings)
     {
         EXPECT_NE (std::find (traversed.begin(), traversed.end(), c), traversed.end()) << c->getTitle();
         if (auto* button = dynamic_cast<juce::Button*> (c))
+        {
             EXPECT_FALSE (button->getMouseClickGrabsKeyboardFocus()) << c->getTitle();
+        }
     }
 }
 

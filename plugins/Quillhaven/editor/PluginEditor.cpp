@@ -4,7 +4,9 @@
 #include "PluginProcessor.h"
 #include "controls/ControlParameterIndex.h"
 #include "controls/FocusGlow.h"
+#include "rack/ModuleTiles.h"
 #include "rack/RackVocabulary.h"
+#include "rack/SlotView.h"
 
 #include <ArtData.h>
 
@@ -43,10 +45,12 @@ namespace
     constexpr int kMinFaderDragPixels = 20;
     constexpr float kFaderFocusCorner = 3.0f;
 
+    // A zoomed plate grows to fill at most this much of the face.
+    constexpr float kZoomRoomWidth = 1240.0f;
+    constexpr float kZoomRoomHeight = 800.0f;
+
     // Above this a switch parameter's raw value is on.
     constexpr float kOnThreshold = 0.5f;
-
-    const char* const kArtDocument = "art_json";
 
     juce::Rectangle<float> grown (juce::Rectangle<float> r, float m)
     {
@@ -71,11 +75,6 @@ namespace
             return nullptr;
         return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, button);
     }
-
-    juce::var moduleEntry (const juce::var& artJson, const juce::String& moduleKey)
-    {
-        return artJson["modules"][juce::Identifier (moduleKey)];
-    }
 }
 
 juce::String shownPresetName (const MoonforgeProcessor& processor)
@@ -99,6 +98,8 @@ qk::ProductInfo MoonforgeEditor::productInfo()
 MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
     : qk::EditorBase (p, productInfo(), artSource(), facegeometry::designWidth, facegeometry::designHeight),
       processor (p),
+      artJson (readArtDocument (artSource())),
+      moduleLayouts (artJson),
       inputKnob (p.parameters, idOf (GlobalKnob::input), titleOf (GlobalKnob::input)),
       outputKnob (p.parameters, idOf (GlobalKnob::output), titleOf (GlobalKnob::output)),
       voicesKnob (p.parameters, idOf (GlobalKnob::voices), titleOf (GlobalKnob::voices)),
@@ -124,10 +125,6 @@ MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
       overlay (*this),
       timer ([this] { tick(); })
 {
-    int size = 0;
-    if (const char* json = ArtData::getNamedResource (kArtDocument, size); json != nullptr && size > 0)
-        artJson = juce::JSON::parse (juce::String::fromUTF8 (json, size));
-
     const auto knobs = getGlobalKnobs();
     for (int i = 0; i < kNumGlobalKnobs; ++i)
     {
@@ -170,6 +167,12 @@ MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
     addAndMakeVisible (routesKey);
 
     buildLitLamps();
+
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        slots[(size_t) i] = std::make_unique<SlotView> (*this, p, i);
+        addAndMakeVisible (*slots[(size_t) i]);
+    }
 
     addAndMakeVisible (overlay);
     addAndMakeVisible (cableLayer);
@@ -426,45 +429,22 @@ void MoonforgeEditor::drawArt (juce::Graphics& g, const juce::String& key, juce:
 
 juce::Rectangle<float> MoonforgeEditor::moduleLayoutRect (const juce::String& moduleKey, const juce::String& name)
 {
-    const auto key = moduleKey + "/" + name;
-    auto found = artRectCache.find (key);
-    if (found != artRectCache.end())
-        return found->second;
-
-    juce::Rectangle<float> r;
-    const auto v = moduleEntry (artJson, moduleKey)["layout"][juce::Identifier (name)];
-    if (const auto* a = v.getArray(); a != nullptr && a->size() >= 4)
-        r = { (float) (*a)[0], (float) (*a)[1], (float) (*a)[2], (float) (*a)[3] };
-    artRectCache.emplace (key, r);
-    return r;
+    return moduleLayouts.layoutRect (moduleKey, name);
 }
 
-bool MoonforgeEditor::hasModuleLayout (const juce::String& moduleKey, const juce::String& name) const
+bool MoonforgeEditor::hasModuleLayout (const juce::String& moduleKey, const juce::String& name)
 {
-    if (moduleKey.isEmpty() || name.isEmpty())
-        return false;
-    const auto* a = moduleEntry (artJson, moduleKey)["layout"][juce::Identifier (name)].getArray();
-    return a != nullptr && a->size() > 3;
+    return moduleLayouts.hasLayout (moduleKey, name);
 }
 
-juce::String MoonforgeEditor::moduleCapArt (const juce::String& moduleKey) const
+juce::String MoonforgeEditor::moduleCapArt (const juce::String& moduleKey)
 {
-    if (moduleKey.isNotEmpty())
-        if (const auto caps = moduleEntry (artJson, moduleKey)["caps"]; caps.isString())
-            return caps.toString();
-    return "capBlack";
+    return moduleLayouts.capArt (moduleKey);
 }
 
 juce::Rectangle<float> MoonforgeEditor::moduleCapRect (const juce::String& moduleKey, const juce::String& name)
 {
-    const auto k = moduleLayoutRect (moduleKey, name);
-    const auto radius = moduleKey.isEmpty() ? juce::var() : moduleEntry (artJson, moduleKey)["capRadius"];
-    const float c = radius.isInt() || radius.isInt64() || radius.isDouble() ? (float) radius : 0.0f;
-    if (c <= 0.0f)
-        return k;
-    const float h = juce::jmin (k.getWidth(), k.getHeight()) / 2.0f;
-    const float r = juce::jlimit (h / 2.0f, h, c);
-    return { k.getX() + (k.getWidth() - 2.0f * r) / 2.0f, k.getY() + (k.getHeight() - 2.0f * r) / 2.0f, 2.0f * r, 2.0f * r };
+    return moduleLayouts.capRect (moduleKey, name);
 }
 
 //==============================================================================
@@ -514,6 +494,8 @@ void MoonforgeEditor::layoutContent (juce::Rectangle<int>)
     }
 
     placeSlots();
+    if (zoomedSlot >= 0)
+        layoutZoomedSlot();
 
     partsDrawer.setBounds (designToComponent (facegeometry::partsDrawer()).toNearestInt());
     presetDrawer.setBounds (designToComponent (facegeometry::presetDrawer()).toNearestInt());
@@ -523,7 +505,21 @@ void MoonforgeEditor::layoutContent (juce::Rectangle<int>)
         placeGhost();
 }
 
-void MoonforgeEditor::placeSlots() {}
+void MoonforgeEditor::placeSlots()
+{
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        auto& view = slots[(size_t) i];
+        if (view == nullptr || i == zoomedSlot)
+            continue;
+        const auto bounds = designToComponent (grown (view->plateRect + view->offset, facegeometry::slotMargin)).toNearestInt();
+        // A refreshed view at the same place still lays its new children out.
+        if (bounds == view->getBounds())
+            view->resized();
+        else
+            view->setBounds (bounds);
+    }
+}
 
 void MoonforgeEditor::placeGhost()
 {
@@ -531,7 +527,12 @@ void MoonforgeEditor::placeGhost()
     ghost.repaint();
 }
 
-void MoonforgeEditor::repaintSlots() {}
+void MoonforgeEditor::repaintSlots()
+{
+    for (auto& view : slots)
+        if (view != nullptr)
+            repaint (designToRepaintArea (view->plateRect, 12.0f));
+}
 
 void MoonforgeEditor::showDragVeil (bool belowPartsDrawer)
 {
@@ -564,10 +565,25 @@ int MoonforgeEditor::dragFamily() const
 
 juce::Point<float> MoonforgeEditor::dragCentre() const
 {
+    if (draggedSlot >= 0 && slots[(size_t) draggedSlot] != nullptr)
+    {
+        const auto& view = *slots[(size_t) draggedSlot];
+        return (view.plateRect + view.offset).getCentre();
+    }
     return ghostRect.getCentre();
 }
 
-void MoonforgeEditor::focusPlate (int) {}
+void MoonforgeEditor::focusPlate (int slot)
+{
+    if (slot >= 0 && slot < kNumSlots && slots[(size_t) slot] != nullptr && slots[(size_t) slot]->plate.isShowing())
+        slots[(size_t) slot]->plate.grabKeyboardFocus();
+}
+
+void MoonforgeEditor::paintBayPanel (juce::Graphics& g, int slot, juce::Rectangle<float> area, float unit)
+{
+    if (slot >= 0 && slot < kNumSlots && slots[(size_t) slot] != nullptr)
+        ::paintBayPanel (g, kit, slots[(size_t) slot]->plateRect, area, unit);
+}
 
 //==============================================================================
 void MoonforgeEditor::paint (juce::Graphics& g)
@@ -582,8 +598,17 @@ void MoonforgeEditor::paint (juce::Graphics& g)
             if (const auto r = artRect (lamp.artKey); passesClip (g, r))
                 drawArt (g, lamp.artKey, r, {}, 1.0f);
 
-    const int steps = juce::roundToInt (rawValue (paramid::seqSteps));
     const float s = getScale();
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        const auto& view = slots[(size_t) i];
+        if (view == nullptr || (i != draggedSlot && i != zoomedSlot && view->module != 0))
+            continue;
+        if (passesClip (g, view->plateRect))
+            paintBayPanel (g, i, designToComponent (view->plateRect), s);
+    }
+
+    const int steps = juce::roundToInt (rawValue (paramid::seqSteps));
     for (int n = juce::jmax (1, steps + 1); n <= kNumSteps; ++n)
     {
         const auto u = unionOf (artRect ("seqLamp" + juce::String (n) + "Lit"), artRect ("seqS" + juce::String (n) + "Lit"));
@@ -680,6 +705,13 @@ void MoonforgeEditor::tick()
     lastTickMs = nowMs;
     animClock += dt;
 
+    // A lifted plate is not rebuilt under the hand that drags it; its lamps still follow.
+    for (int i = 0; i < kNumSlots; ++i)
+        if (i != draggedSlot)
+            slots[(size_t) i]->refresh (false);
+    for (auto& view : slots)
+        view->updateLamps();
+
     for (auto& lamp : litLamps)
     {
         const bool lit = lamp.isLit();
@@ -759,9 +791,13 @@ void MoonforgeEditor::showControlStatus (const LcdStatus& st, bool held)
 LcdStatus MoonforgeEditor::statusForComponent (juce::Component* c)
 {
     for (auto* r = c; r != nullptr && r != this; r = r->getParentComponent())
+    {
         for (const auto& entry : statusControls)
             if (entry.control == r)
                 return controlStatus (entry.paramId, entry.caption);
+        if (auto* view = dynamic_cast<SlotView*> (r))
+            return view->knobStatus (c);
+    }
     return {};
 }
 
@@ -860,6 +896,8 @@ void MoonforgeEditor::togglePresetDrawer()
 
 void MoonforgeEditor::presetLoaded()
 {
+    for (auto& view : slots)
+        view->refresh (false);
     status.clear();
     refreshStatus();
     presetDrawer.currentPresetChanged();
@@ -873,17 +911,87 @@ void MoonforgeEditor::stepPresets (int direction)
         presetDrawer.stepPreset (direction);
 }
 
-void MoonforgeEditor::zoomSlot (int) {}
+void MoonforgeEditor::zoomSlot (int slot)
+{
+    if (slot < 0 || slot >= kNumSlots)
+        return;
+    if (slot == zoomedSlot)
+    {
+        closeZoom();
+        return;
+    }
+    closeZoom();
+
+    auto& view = *slots[(size_t) slot];
+    if (view.module == 0)
+        return;
+
+    endPlateDrag();
+    cancelPartDrag();
+    if (partsDrawer.isOpen())
+        partsDrawer.close (false);
+
+    zoomedSlot = slot;
+    setRoutingView (false);
+    cableLayer.cancelDrag();
+    cableLayer.setVisible (false);
+    routePanel.closeList (false);
+
+    view.zoomButton.zoomed = true;
+    zoomVeil.setBounds (getLocalBounds());
+    zoomVeil.setVisible (true);
+    zoomVeil.toFront (false);
+    view.toFront (false);
+
+    layoutZoomedSlot();
+    view.zoomButton.repaint();
+    repaint();
+
+    view.plate.grabKeyboardFocus();
+    showSlotStatus (slot);
+    announce (juce::String (getSlotName (slot)) + " zoomed.", juce::AccessibilityHandler::AnnouncementPriority::medium);
+}
 
 void MoonforgeEditor::closeZoom()
 {
     if (zoomedSlot < 0)
         return;
     cableLayer.setVisible (routingView);
+    auto& view = *slots[(size_t) zoomedSlot];
     zoomedSlot = -1;
+    view.setTransform ({});
+    view.offset = {};
+    view.zoomButton.zoomed = false;
     zoomVeil.setVisible (false);
+    view.toBehind (&overlay);
     placeSlots();
+    view.zoomButton.repaint();
     repaint();
+}
+
+void MoonforgeEditor::layoutZoomedSlot()
+{
+    if (zoomedSlot < 0)
+        return;
+
+    // Twice the plate's size where it fits, centred on the face; the view keeps its
+    // margin in its own, unscaled pixels.
+    auto& view = *slots[(size_t) zoomedSlot];
+    const auto r = view.plateRect;
+    const float s = getScale();
+    const auto f = getFittedArea().getPosition().toFloat();
+    const float centreX = (float) facegeometry::designWidth / 2.0f, centreY = (float) facegeometry::designHeight / 2.0f;
+    float z = juce::jmin (2.0f, kZoomRoomWidth / r.getWidth(), kZoomRoomHeight / r.getHeight());
+    if (z < 1.0f)
+        z = 1.0f;
+    const float m = facegeometry::slotMargin * s;
+    const float bx = ((centreX - z * r.getWidth() / 2.0f) * s + f.x) / z - m;
+    const float by = ((centreY - z * r.getHeight() / 2.0f) * s + f.y) / z - m;
+    view.offset = { (m + bx - f.x) / s - r.getX(), (m + by - f.y) / s - r.getY() };
+    view.setTransform (juce::AffineTransform::scale (z));
+    view.setBounds (juce::roundToInt (bx), juce::roundToInt (by),
+                    juce::roundToInt (juce::jmax (0.0f, r.getWidth() + 2.0f * facegeometry::slotMargin) * s),
+                    juce::roundToInt (juce::jmax (0.0f, r.getHeight() + 2.0f * facegeometry::slotMargin) * s));
 }
 
 void MoonforgeEditor::endPlateDrag()

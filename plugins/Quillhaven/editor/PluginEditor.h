@@ -10,7 +10,9 @@
 #include "lcd/StatusLcd.h"
 #include "overlays/Mascot.h"
 #include "rack/Ghost.h"
+#include "rack/ModuleLayouts.h"
 #include "rack/PartsDrawer.h"
+#include "rack/SlotHost.h"
 #include "rack/Veil.h"
 #include "routing/CableLayer.h"
 #include "routing/RoutePanel.h"
@@ -25,6 +27,7 @@
 #include <vector>
 
 class MoonforgeProcessor;
+class SlotView;
 
 // A control that layoutContent places on the rectangle of its art key; cap knobs on the
 // rectangle grown by their cap margin.
@@ -63,7 +66,8 @@ juce::String shownPresetName (const MoonforgeProcessor& processor);
 // repaintDesign and drawArt map it to the window through the editor base's scale and
 // fitted area.
 class MoonforgeEditor : public qk::EditorBase,
-                        public juce::FileDragAndDropTarget
+                        public juce::FileDragAndDropTarget,
+                        public SlotHost
 {
 public:
     explicit MoonforgeEditor (MoonforgeProcessor& processor);
@@ -78,7 +82,7 @@ public:
     // Design space.
 
     // The design rectangle of a layout key (empty when the documents lack it), cached.
-    juce::Rectangle<float> artRect (const juce::String& key);
+    juce::Rectangle<float> artRect (const juce::String& key) override;
     // The art set of that name when it holds at least one image, else null.
     qk::ArtSet* findArt (const juce::String& name) const;
     // A design rectangle in this component's pixels.
@@ -97,10 +101,16 @@ public:
 
     // The "modules" section of the art document: the layout of a module's plate (design
     // pixels relative to its top-left corner, cached), its cap art and cap rectangles.
-    juce::Rectangle<float> moduleLayoutRect (const juce::String& moduleKey, const juce::String& name);
-    bool hasModuleLayout (const juce::String& moduleKey, const juce::String& name) const;
-    juce::String moduleCapArt (const juce::String& moduleKey) const;
-    juce::Rectangle<float> moduleCapRect (const juce::String& moduleKey, const juce::String& name);
+    juce::Rectangle<float> moduleLayoutRect (const juce::String& moduleKey, const juce::String& name) override;
+    bool hasModuleLayout (const juce::String& moduleKey, const juce::String& name) override;
+    juce::String moduleCapArt (const juce::String& moduleKey) override;
+    juce::Rectangle<float> moduleCapRect (const juce::String& moduleKey, const juce::String& name) override;
+
+    // The rest of what a slot view asks of the face it sits on.
+    qk::EditorBase& slotFace() override { return *this; }
+    int getZoomedSlot() const override { return zoomedSlot; }
+    int getDraggedSlot() const override { return draggedSlot; }
+    bool isOverBin() const override { return overBin; }
 
     void layoutContent (juce::Rectangle<int> contentArea) override;
     void paint (juce::Graphics& g) override;
@@ -118,8 +128,10 @@ public:
     void presetLoaded();
 
     // The zoom of one slot over the dimmed face; zoomSlot on the zoomed slot closes it.
-    void zoomSlot (int slot);
-    void closeZoom();
+    void zoomSlot (int slot) override;
+    void closeZoom() override;
+    // Scale and place of the zoomed slot's view: twice its size at most, centred on the face.
+    void layoutZoomedSlot();
     // Ends a plate drag or a part drag without dropping anything.
     void endPlateDrag();
     void cancelPartDrag();
@@ -139,7 +151,7 @@ public:
     // Shows a message for two seconds; an empty text does nothing.
     void showStatusMessage (const juce::String& text);
     // Shows the slot's module for two seconds; a slot below 0 does nothing.
-    void showSlotStatus (int slot);
+    void showSlotStatus (int slot) override;
     // The status of a control of the face (or of a slot), the empty status for anything
     // else.
     LcdStatus statusForComponent (juce::Component* c);
@@ -164,6 +176,10 @@ public:
     juce::Point<float> dragCentre() const;
     // Keyboard focus to a slot's plate, when it is showing.
     void focusPlate (int slot);
+
+    // The part of the panel art under a slot's plate with the bay's shading, into an area
+    // of component pixels; unit is the area's pixels per design pixel.
+    void paintBayPanel (juce::Graphics& g, int slot, juce::Rectangle<float> area, float unit);
 
     void animateMascot (float dt);
     void paintMascot (juce::Graphics& g);
@@ -225,6 +241,8 @@ public:
     MoonforgeProcessor& processor;
     juce::var artJson;
     std::map<juce::String, juce::Rectangle<float>> artRectCache;
+    // The queries of the art document's "modules" section, on artJson.
+    ModuleLayouts moduleLayouts;
 
     // The face's knobs, in the order they are built and reached by Tab.
     mfface::CapKnob inputKnob, outputKnob, voicesKnob, glideKnob, bendKnob;
@@ -242,6 +260,9 @@ public:
     Blank blankLook;
     std::array<juce::Slider, kNumSteps> pitchFaders;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> pitchAttachments;
+
+    // The rack's slots, by slot index.
+    std::array<std::unique_ptr<SlotView>, kNumSlots> slots;
 
     std::vector<LitLamp> litLamps;
     int lastSeqSteps = -1;
