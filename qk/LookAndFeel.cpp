@@ -1,5 +1,7 @@
 #include "LookAndFeel.h"
 
+#include "RotatedArtCache.h"
+
 namespace qk
 {
     namespace
@@ -93,7 +95,7 @@ namespace qk
                 else
                 {
                     drawnArea = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre ({ cx, cy });
-                    drawn = drawArtRotated (set, g, drawnArea, scale, angle);
+                    drawn = rotatedArtCacheOf (slider).draw (set, g, drawnArea, scale, angle);
                 }
 
                 if (drawn)

@@ -1,12 +1,17 @@
 #include "Commands.h"
 
+#include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "editor/rack/SlotView.h"
+
+#include "qk/ScreenlessWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <thread>
 
@@ -14,6 +19,10 @@
 
 namespace
 {
+    constexpr double kSampleRate = 48000.0;
+    constexpr int kBlockSize = 512;
+    constexpr int kTickHz = 30;
+
     double cpuSeconds()
     {
         rusage usage {};
@@ -22,39 +31,214 @@ namespace
              + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
     }
 
-    // The whole face painted with the software renderer into a picture of the design size
-    // at a pixel density, as a window of that density repaints it.
-    double paintMilliseconds (MoonforgeEditor& editor, int density)
+    double millisecondsSince (juce::int64 started)
     {
-        juce::Image picture (juce::Image::ARGB, editor.getWidth() * density, editor.getHeight() * density, true,
-                             juce::SoftwareImageType());
-        const auto started = juce::Time::getHighResolutionTicks();
-        {
-            juce::Graphics g (picture);
-            g.addTransform (juce::AffineTransform::scale ((float) density));
-            editor.paintEntireComponent (g, true);
-        }
         return juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started) * 1000.0;
+    }
+
+    // A picture of the editor's size at a pixel density, as a window of that density
+    // holds the face; kept between runs, as a window keeps its back buffer.
+    struct Canvas
+    {
+        Canvas (const juce::Component& c, int density)
+            : image (juce::Image::ARGB, c.getWidth() * density, c.getHeight() * density, true, juce::SoftwareImageType()),
+              density (density)
+        {
+        }
+
+        // The time of one paint of what the painter draws, clipped to an area of the
+        // editor (all of it when empty).
+        double time (const std::function<void (juce::Graphics&)>& painter, const juce::RectangleList<int>& area = {})
+        {
+            const auto started = juce::Time::getHighResolutionTicks();
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale ((float) density));
+                if (! area.isEmpty())
+                    g.reduceClipRegion (area);
+                painter (g);
+            }
+            return millisecondsSince (started);
+        }
+
+        juce::Image image;
+        int density;
+    };
+
+    struct Figures
+    {
+        double mean = 0.0, worst = 0.0;
+    };
+
+    Figures repeat (int repeats, const std::function<double()>& run)
+    {
+        run();  // decodes the art this density needs
+        Figures f;
+        for (int i = 0; i < repeats; ++i)
+        {
+            const double ms = run();
+            f.mean += ms / repeats;
+            f.worst = std::max (f.worst, ms);
+        }
+        return f;
+    }
+
+    juce::String row (const juce::String& label, Figures f)
+    {
+        return label + "\t" + juce::String (f.mean, 2) + "\t" + juce::String (f.worst, 2);
+    }
+
+    int filledSlots (const MoonforgeProcessor& processor)
+    {
+        int filled = 0;
+        for (int slot = 0; slot < kNumSlots; ++slot)
+            filled += processor.getSlotModule (slot) != 0 ? 1 : 0;
+        return filled;
+    }
+
+    // The factory preset with the most slots filled, the first of them.
+    int busiestFactoryPreset (MoonforgeProcessor& processor)
+    {
+        int best = 0, bestFilled = -1;
+        for (int i = 0; i < MoonforgeProcessor::getNumFactoryPresets(); ++i)
+        {
+            processor.applyFactoryPreset (i);
+            if (const int filled = filledSlots (processor); filled > bestFilled)
+            {
+                best = i;
+                bestFilled = filled;
+            }
+        }
+        return best;
+    }
+
+    // The full repaint at each density, then where the time of one at 2x goes.
+    void reportPaint (MoonforgeEditor& face, int repeats)
+    {
+        std::cout << "density\tmean ms\tworst ms\n";
+        for (int density = 1; density <= 3; ++density)
+        {
+            Canvas canvas (face, density);
+            std::cout << row (juce::String (density) + "x", repeat (repeats, [&]
+            {
+                return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
+            })) << "\n";
+        }
+
+        Canvas canvas (face, 2);
+        auto children = [&] (const std::function<bool (juce::Component&)>& which)
+        {
+            return [&face, which] (juce::Graphics& g)
+            {
+                for (auto* child : face.getChildren())
+                    if (child->isVisible() && which (*child))
+                    {
+                        juce::Graphics::ScopedSaveState saved (g);
+                        g.setOrigin (child->getPosition());
+                        child->paintEntireComponent (g, true);
+                    }
+            };
+        };
+        auto isSlot = [] (juce::Component& c) { return dynamic_cast<SlotView*> (&c) != nullptr; };
+        auto plates = [&face] (juce::Graphics& g)
+        {
+            for (auto& view : face.slots)
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.setOrigin (view->getPosition());
+                view->paint (g);
+            }
+        };
+        std::cout << "at 2x:\n";
+        std::cout << row ("  panel, lamps, LCDs, bays", repeat (repeats, [&]
+        {
+            return canvas.time ([&] (juce::Graphics& g) { face.paint (g); });
+        })) << "\n";
+        std::cout << row ("  slot views", repeat (repeats, [&] { return canvas.time (children (isSlot)); })) << "\n";
+        std::cout << row ("    of which plates", repeat (repeats, [&] { return canvas.time (plates); })) << "\n";
+        std::cout << row ("  global knobs and keys", repeat (repeats, [&]
+        {
+            return canvas.time (children ([&] (juce::Component& c) { return ! isSlot (c) && &c != &face.overlay; }));
+        })) << "\n";
+        std::cout << row ("  mascot", repeat (repeats, [&]
+        {
+            return canvas.time (children ([&] (juce::Component& c) { return &c == &face.overlay; }));
+        })) << "\n";
+    }
+
+    // The tick's own cost, and the area it leaves to repaint and what painting that costs
+    // at 2x, over a number of ticks with one thirtieth of a second of audio rendered
+    // (untimed) before each.
+    void reportTicks (MoonforgeEditor& face, MoonforgeProcessor& processor, const juce::String& label, int ticks,
+                      bool playing)
+    {
+        juce::AudioBuffer<float> audio (2, kBlockSize);
+        const int samplesPerTick = (int) (kSampleRate / kTickHz);
+        juce::RectangleList<int> dirty;
+        face.repaintObserver = [&dirty] (juce::Rectangle<int> area) { dirty.add (area); };
+
+        Canvas canvas (face, 2);
+        Figures tick, repaintMs;
+        double pixels = 0.0;
+        for (int i = 0; i < ticks; ++i)
+        {
+            for (int done = 0; done < samplesPerTick; done += kBlockSize)
+            {
+                juce::MidiBuffer midi;
+                if (playing && done == 0 && i % 15 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 48 + (i / 15) % 12, (juce::uint8) 100), 0);
+                audio.clear();
+                processor.processBlock (audio, midi);
+            }
+
+            dirty.clear();
+            const auto started = juce::Time::getHighResolutionTicks();
+            face.tick();
+            const double ms = millisecondsSince (started);
+            tick.mean += ms / ticks;
+            tick.worst = std::max (tick.worst, ms);
+
+            for (auto& r : dirty)
+                pixels += (double) r.getWidth() * r.getHeight() / ticks;
+            if (! dirty.isEmpty())
+            {
+                const double paint = canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); }, dirty);
+                repaintMs.mean += paint / ticks;
+                repaintMs.worst = std::max (repaintMs.worst, paint);
+            }
+        }
+        face.repaintObserver = nullptr;
+
+        std::cout << row (label + " tick", tick) << "\t" << juce::String (pixels, 0) << " px dirty a tick\n";
+        std::cout << row (label + " repaint of it at 2x", repaintMs) << "\n";
     }
 }
 
 // face: the editor's costs, as each face change reports them. A full repaint of the face
-// at 1x, 2x and 3x (mean and worst of the repeats, after one paint that decodes the
-// art), and the share of one core the process takes while the editor sits open with
-// nothing changing: the editor's and the processor's timers and the message loop, off
-// screen.
+// with the software renderer at 1x, 2x and 3x (mean and worst of the repeats, after one
+// paint that decodes the art) for the fresh instrument and for the busiest factory preset
+// with every slot filled, and where the time goes at 2x; the cost of one tick with
+// nothing changing and with the sequencer and notes running, with the area it leaves to
+// repaint; and the share of one core the process takes while the editor sits open with
+// nothing changing: the editor's and the processor's timers and the message loop.
 int runFaceBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "repeat", "seconds" }))
+    if (const auto misuse = checkOptions (line, { "repeat", "seconds", "ticks" }))
         return misuse;
 
-    int repeats = 20;
+    int repeats = 20, ticks = 300;
     double seconds = 3.0;
     juce::String error;
-    if (! line.readInteger ("repeat", 1, 100000, repeats, error) || ! line.readNumber ("seconds", 0.1, 3600.0, seconds, error))
+    if (! line.readInteger ("repeat", 1, 100000, repeats, error) || ! line.readNumber ("seconds", 0.1, 3600.0, seconds, error)
+        || ! line.readInteger ("ticks", 1, 1000000, ticks, error))
         return reportFailure (error, 2);
 
     MoonforgeProcessor processor;
+    processor.setRateAndBufferSizeDetails (kSampleRate, kBlockSize);
+    processor.prepareToPlay (kSampleRate, kBlockSize);
+    const int busiest = busiestFactoryPreset (processor);
+    processor.loadFactoryPreset (0);
+
     // The framework's message loop stops for good once told to, so this runs once.
     const auto idleShare = [seconds]
     {
@@ -78,29 +262,46 @@ int runFaceBench (const CommandLine& line)
     if (face == nullptr)
         return reportFailure ("the processor made no face");
     face->setSize (face->designWidth, face->designHeight);
+    // Shown in a window without a screen, so that it ticks; the bench runs the ticks.
+    qk::ScreenlessWindow window (*face);
+    face->timer.stopTimer();
 
     std::cout << "full repaint of the face, software renderer, " << repeats << " runs\n";
-    std::cout << "density\tmean ms\tworst ms\n";
-    for (int density = 1; density <= 3; ++density)
+    std::cout << "fresh instrument (" << shownPresetName (processor) << ", " << filledSlots (processor) << " slots filled)\n";
+    reportPaint (*face, repeats);
+
+    processor.loadFactoryPreset (busiest);
+    // No factory preset fills every slot; the empty ones get their family's first module.
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        if (processor.getSlotModule (slot) == 0)
+            processor.setSlotModule (slot, 1);
+    face->presetLoaded();
+    face->tick();
+    std::cout << "busiest factory preset, " << shownPresetName (processor) << ", with every slot filled\n";
+    reportPaint (*face, repeats);
+
+    std::cout << "editor tick, " << ticks << " ticks\t\tmean ms\tworst ms\n";
+    face->tick();
+    reportTicks (*face, processor, "idle", ticks, false);
+    auto setReal = [&processor] (const juce::String& id, float value)
     {
-        paintMilliseconds (*face, density);
-        double total = 0.0, worst = 0.0;
-        for (int run = 0; run < repeats; ++run)
-        {
-            const double ms = paintMilliseconds (*face, density);
-            total += ms;
-            worst = std::max (worst, ms);
-        }
-        std::cout << density << "x\t" << juce::String (total / repeats, 2) << "\t" << juce::String (worst, 2) << "\n";
-    }
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+    setReal (paramid::seqOn, 1.0f);
+    setReal (paramid::seqLatch, 1.0f);
+    reportTicks (*face, processor, "sequencer and notes", ticks, true);
 
-    std::cout << "editor tick: the face has no tick of its own yet\n";
-
+    processor.loadFactoryPreset (0);
+    face->presetLoaded();
+    face->timer.startTimerHz (kTickHz);
     const double withEditor = idleShare();
     std::cout << "idle open editor: " << juce::String (withEditor, 2) << " % of one core over "
               << juce::String (seconds, 1) << " s\n";
 
+    face->timer.stopTimer();
     processor.editorBeingDeleted (editor.get());
     editor.reset();
+    processor.releaseResources();
     return 0;
 }

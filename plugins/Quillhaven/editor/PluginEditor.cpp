@@ -604,8 +604,10 @@ void MoonforgeEditor::paint (juce::Graphics& g)
         const auto& view = slots[(size_t) i];
         if (view == nullptr || (i != draggedSlot && i != zoomedSlot && view->module != 0))
             continue;
+        // The panel under the bay is the one the editor base has just drawn there: only
+        // the bay's shading goes over it.
         if (passesClip (g, view->plateRect))
-            paintBayPanel (g, i, designToComponent (view->plateRect), s);
+            drawBayShading (g, designToComponent (view->plateRect), s);
     }
 
     const int steps = juce::roundToInt (rawValue (paramid::seqSteps));
