@@ -286,7 +286,7 @@ namespace facetest
                 return fail ("no pipe for the display number");
 
             server = Process::start ({ QUILLHAVEN_XVFB_PROGRAM, ":" + display, "-displayfd", juce::String (kDisplayFd),
-                                       "-screen", "0", screen, "-dpi", juce::String (options.dpi), "-nolisten", "tcp" },
+                                       "-screen", "0", screen, "-nolisten", "tcp" },
                                      bare, false, numberPipe[1], home.getChildFile ("xvfb.log"));
             close (numberPipe[1]);
             if (server == nullptr)
@@ -619,14 +619,21 @@ namespace facetest
         if (shot != nullptr)
         {
             juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+            // The server's 24-bit screens hold a pixel as 0x00rrggbb in 32 bits.
+            const bool plain = shot->bits_per_pixel == 32 && shot->red_mask == 0xff0000 && shot->green_mask == 0xff00
+                            && shot->blue_mask == 0xff;
             for (int y = 0; y < area.getHeight(); ++y)
+            {
+                const auto* row = reinterpret_cast<const juce::uint32*> (shot->data + (size_t) y * (size_t) shot->bytes_per_line);
                 for (int x = 0; x < area.getWidth(); ++x)
                 {
-                    const auto pixel = XGetPixel (shot, x, y);
-                    picture.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),
-                                                            (juce::uint8) ((pixel & shot->green_mask) >> 8),
-                                                            (juce::uint8) (pixel & shot->blue_mask)));
+                    const auto pixel = plain ? row[x] : (juce::uint32) XGetPixel (shot, x, y);
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),
+                                                               (juce::uint8) ((pixel & shot->green_mask) >> 8),
+                                                               (juce::uint8) (pixel & shot->blue_mask)));
                 }
+            }
             XDestroyImage (shot);
             image = picture;
         }

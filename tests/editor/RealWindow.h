@@ -34,9 +34,6 @@ namespace facetest
             int screenWidth = 1600;
             int screenHeight = 1100;
             int timeoutMs = 20000;  // for the server, the window and each command
-            // The screen's dots per inch: the framework scales its windows by dpi / 96,
-            // rounded, as on a desktop with a high-density screen.
-            int dpi = 96;
             // A program to open instead of the face host (the Standalone): it takes no
             // commands, so only the input, the window's size and the screen's pictures
             // work on it. Its window is found by this title.
