@@ -290,8 +290,23 @@ struct SootbinTables
     int32_t resonanceRows = 0;
     double baseOctave = 0.0;
 
-    // Rebuilds every table for a rate (allocates: prepareToPlay only).
+    // The tables of a rate, built once per process and rate on first use (prepare
+    // calls it, never the audio thread; engines preparing on several threads at once
+    // wait for one build) and shared by every engine at that rate. They live as long
+    // as the process.
+    static const SootbinTables& forRate (double rate);
+
+    // The empty tables of an engine not yet prepared: silence.
+    static const SootbinTables& unprepared();
+
+    // Rebuilds every table for a rate (allocates: prepareToPlay only). Each point
+    // of the spectrum is worked out once and used by every colour and grid column
+    // that reads it; the results are those of preparePointByPoint to the bit.
     void prepare (double rate);
+
+    // The same tables built as the formulas read, every colour and grid entry
+    // evaluating its own points: the plain form that prepare reproduces.
+    void preparePointByPoint (double rate);
 
     // Weighted power of the colour-filtered noise through the resonance band-pass
     // at frequency Hz, from the grid; 0 while the grid is not built.
@@ -303,16 +318,39 @@ struct SootbinTables
     std::complex<double> brownPart (double omega) const;
     std::complex<double> violetPart (double omega) const;
 
-    // The weighted power of the colour's filter below 22050 Hz.
+    // The weighted power of the colour's filter below 22050 Hz; for every colour step
+    // at once (j / kColourSteps), with each point worked out once.
     double colourLoudness (double colour) const;
+    void colourLoudnessSharingPoints (double* loudness) const;
 
+    // The rate's terms and the colour gains, point by point (build) or with each
+    // point worked out once (buildSharingPoints).
     void build (double rate);
+    void buildSharingPoints (double rate);
     double weightAt (double omega) const;
     // The five loudness integrals of one grid point, added into out.
     void integrateEntry (double omega0, double q, double* out) const;
     void integrateTail (double from, double to, double b, double q, double* out) const;
-    // Adds one point of the five integrals: |brown|^2, 1, |violet|^2, Re brown, Re violet.
+
+    // What one point of the spectrum adds to the five integrals, per unit weight:
+    // |brown|^2, 1, |violet|^2, Re brown, Re violet.
+    struct GridTerms
+    {
+        double brownPower, violetPower, brownReal, violetReal;
+    };
+    GridTerms gridTermsAt (double omega) const;
+    static void addGridTerms (const GridTerms& terms, double weight, double* out);
     void addGridTerms (double omega, double weight, double* out) const;
+
+private:
+    void setRateTerms (double rate);
+    void setAntiAlias (double rate);
+    // The colour gains matched to the reference rate's loudness, from that rate's
+    // gains and loudness per colour step.
+    void matchReferenceLoudness (const double* referenceGain, const double* referenceLoudness,
+                                 const double* loudnessHere);
+    void sizeGrid (double rate);
+    void fillGridSharingPoints (double rate);
 };
 
 struct SootbinNoise

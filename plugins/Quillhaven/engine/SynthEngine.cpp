@@ -70,7 +70,7 @@ void SynthEngine::prepare (double rate)
     std::fill (std::begin (envelopeCache), std::end (envelopeCache), 0.0);
     prepareEffects (rate);
     prepareLinePools (rate);
-    prepareSootbin (rate);
+    sootbinTables = &SootbinTables::forRate (rate);
 
     lfoRandomState = engine_random::kDefaultSeed;
     noteRandomState = kNoteRandomSeed;
@@ -107,11 +107,6 @@ void SynthEngine::prepareEffects (double rate)
 
     for (auto& fx : delay)
         fx.prepare (rate);
-}
-
-void SynthEngine::prepareSootbin (double rate)
-{
-    sootbinTables.prepare (rate);
 }
 
 void SynthEngine::render (float* left, float* right, int count)

@@ -103,7 +103,8 @@ struct SynthEngine
     std::vector<float> combPool;
     int stringLineLength = 0;
     int combLineLength = 0;
-    SootbinTables sootbinTables;
+    // The noise tables of the engine's rate, shared by every engine at that rate.
+    const SootbinTables* sootbinTables = &SootbinTables::unprepared();
     SharedRandom sharedRandom[modules::kNumModSlots];
     double sampleRate = kUnpreparedRate;
     int controlCounter = kControlBlock;
@@ -214,8 +215,6 @@ private:
     static void prepareTables();
     // The effect instances' delay lines for a sample rate.
     void prepareEffects (double rate);
-    // Noise shaping tables for a sample rate.
-    void prepareSootbin (double rate);
     // The string and comb pools, each line long enough for the rate, cleared.
     void prepareLinePools (double rate);
 

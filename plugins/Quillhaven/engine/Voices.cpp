@@ -478,7 +478,7 @@ bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* k
         case modules::kSootbin:
         {
             auto& noise = voice.sootbin[slot];
-            const bool stereo = noise.render (knobs, pitch, sampleRate, sootbinTables, left, right, n, gainStart, gainEnd);
+            const bool stereo = noise.render (knobs, pitch, sampleRate, *sootbinTables, left, right, n, gainStart, gainEnd);
             return counted (stereo, noise.levelEstimate);
         }
 
