@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "DspTables.h"
 #include "EngineRandom.h"
 #include "Loudness.h"
 #include "ModuleCatalogue.h"
@@ -592,6 +593,14 @@ double SootbinNoise::compensation (double cosTheta, double sinTheta, double powe
 bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
                            float* left, float* right, int count, float gainStart, float gainEnd)
 {
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, tables, count, gainStart, gainEnd);
+    run (left, right, 0, count);
+    return stereo;
+}
+
+bool SootbinNoise::beginBlock (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
+                               int count, float gainStart, float gainEnd)
+{
     const float colourKnob = knobs[sootbin::colour];
     const float tuneKnob = knobs[sootbin::tune];
     const float resonanceKnob = knobs[sootbin::resonance];
@@ -629,7 +638,7 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
 
     // The block's end values become the next block's start values; the first block
     // after a reset starts on them, without a ramp.
-    auto keepEndValues = [&]
+    if (prevGain < 0.0)
     {
         prevGain = gain;
         prevCos = blendCos;
@@ -639,42 +648,64 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
         prevA2 = a2;
         prevA3 = a3;
         prevDamp = damp;
-    };
+    }
 
-    if (prevGain < 0.0)
-        keepEndValues();
-
+    // Each value's straight line from the previous block's end to this one's, which
+    // becomes the next block's start.
+    auto& b = block;
+    b.count = count;
     const double inverse = 1.0 / count;
-    const double dGain = (gain - prevGain) * inverse;
-    const double dCos = (blendCos - prevCos) * inverse;
-    const double dSin = (blendSin - prevSin) * inverse;
-    const double dComp = (comp - prevComp) * inverse;
-    const double dDamp = (damp - prevDamp) * inverse;
-    const double dA1 = (a1 - prevA1) * inverse;
-    const double dA2 = (a2 - prevA2) * inverse;
-    const double dA3 = (a3 - prevA3) * inverse;
+    const auto ramp = [inverse] (double& from, double to)
+    {
+        const dsp::Ramp line { from, (to - from) * inverse };
+        from = to;
+        return line;
+    };
+    b.resonant = blendSin > 0.0 || prevSin > 0.0;
+    b.gain = ramp (prevGain, gain);
+    b.cos = ramp (prevCos, blendCos);
+    b.sin = ramp (prevSin, blendSin);
+    b.comp = ramp (prevComp, comp);
+    b.damp = ramp (prevDamp, damp);
+    b.a1 = ramp (prevA1, a1);
+    b.a2 = ramp (prevA2, a2);
+    b.a3 = ramp (prevA3, a3);
 
     const ColourWeights weights (colourKnob);
-    const double brownWeight = weights.brown * tables.brownGain;
-    const double violetWeight = weights.violet * kInvSqrt2;
-    const double leak = tables.colourLeak;
-    const int lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
+    b.brownWeight = weights.brown * tables.brownGain;
+    b.flatWeight = weights.flat;
+    b.violetWeight = weights.violet * kInvSqrt2;
+    b.leak = tables.colourLeak;
+    b.lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
     const double dustKnob = knobs[sootbin::dust];
-    const double density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
-    const bool resonant = blendSin > 0.0 || prevSin > 0.0;
-    const bool antiAlias = tables.highRate;
+    b.density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
+    b.tables = &tables;
 
-    const float levelNow = knobs[sootbin::level];
+    b.levelNow = knobs[sootbin::level];
 
     if (prevLevel < 0.0f)
-        prevLevel = levelNow;
+        prevLevel = b.levelNow;
 
-    const float levelFrom = prevLevel;
-    const float inverseCount = 1.0f / (float) count;
+    b.levelFrom = prevLevel;
+    prevLevel = b.levelNow;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    const double levelAtEnd = (double) b.levelNow * gainEnd;
+    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    return false;
+}
 
-    for (int i = 0; i < count; ++i)
+void SootbinNoise::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const auto& tables = *b.tables;
+    const bool antiAlias = tables.highRate;
+    const int lag = b.lag;
+    const float inverseCount = 1.0f / (float) b.count;
+
+    for (int i = first; i < end; ++i)
     {
-        const double s = i + 1;
+        const int s = i + 1;
         double n = (double) engine_random::nextBipolar (whiteState) * kSqrt3;
 
         if (antiAlias)
@@ -687,7 +718,7 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
             }
         }
 
-        brownState = leak * brownState + (1.0 - leak) * n;
+        brownState = b.leak * brownState + (1.0 - b.leak) * n;
         const double violet = n - history[lag - 1];
 
         for (int h = kHistory - 1; h > 0; --h)
@@ -695,23 +726,23 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
 
         history[0] = n;
 
-        const double a = (brownWeight * brownState + weights.flat * n + violetWeight * violet) * (prevGain + dGain * s);
-        double out = (prevCos + dCos * s) * a;
+        const double a = (b.brownWeight * brownState + b.flatWeight * n + b.violetWeight * violet) * b.gain.at (s);
+        double out = b.cos.at (s) * a;
 
-        if (resonant)
+        if (b.resonant)
         {
             double low;
-            const double band = svfStep (a, bandIc1, bandIc2, prevA1 + dA1 * s, prevA2 + dA2 * s, prevA3 + dA3 * s, low);
-            out += (prevComp + dComp * s) * (prevSin + dSin * s) * band * (prevDamp + dDamp * s);
+            const double band = svfStep (a, bandIc1, bandIc2, b.a1.at (s), b.a2.at (s), b.a3.at (s), low);
+            out += b.comp.at (s) * b.sin.at (s) * band * b.damp.at (s);
         }
 
         click *= kClickDecay;
 
-        if (density > 0.0)
+        if (b.density > 0.0)
         {
             const double u = ((double) engine_random::step (crackleState) * (1.0 / 2147483648.0) - 1.0) * 0.5 + 0.5;
 
-            if (u < density)
+            if (u < b.density)
             {
                 const float x = engine_random::nextBipolar (crackleState);
                 const double magnitude = (0.75 * std::abs ((double) x) + 0.25) * kClickScale;
@@ -719,16 +750,10 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
             }
         }
 
-        const float slotGain = gainStart + (gainEnd - gainStart) * ((float) i * inverseCount);
-        const float lv = levelFrom + (levelNow - levelFrom) * ((float) (i + 1) * inverseCount);
+        const float slotGain = b.gainStart + (b.gainEnd - b.gainStart) * ((float) i * inverseCount);
+        const float lv = b.levelFrom + (b.levelNow - b.levelFrom) * ((float) (i + 1) * inverseCount);
         const float sample = slotGain * lv * (float) (click + out);
         left[i] += sample;
         right[i] += sample;
     }
-
-    keepEndValues();
-    prevLevel = levelNow;
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
-    return false;
 }
