@@ -65,6 +65,27 @@ struct UnisonDetune
     const double* ratiosFor (int copyCount, double detuneCents);
 };
 
+// A mono source's level and slot gain over a block: the level knob ramps from where the
+// last block left it, or from the knob itself after a reset (when last is negative).
+struct MonoLevelRamp
+{
+    float from = 0.0f, now = 0.0f, gainStart = 1.0f, gainEnd = 1.0f;
+
+    // Starts a block at the knob's level and moves last on to it. Returns the source's
+    // level estimate: the mean square at the block's end of a signal spread evenly
+    // between plus and minus the level.
+    double begin (float knob, float& last, float slotGainStart, float slotGainEnd)
+    {
+        now = knob;
+        from = last < 0.0f ? knob : last;
+        last = knob;
+        gainStart = slotGainStart;
+        gainEnd = slotGainEnd;
+        const double levelAtEnd = (double) now * gainEnd;
+        return levelAtEnd * levelAtEnd / 3.0;
+    }
+};
+
 // GRUBWELL: saw, pulse and triangle morph with unison copies and a sub sine. The
 // waveform is straight lines between its corners; band-limited residuals are added
 // only within eight samples of a corner. Per-copy state is kept as parallel arrays.
@@ -268,7 +289,7 @@ struct SprockleOsc
         int count = 0;
         double incC = 0.0, incM = 0.0;
         double indexFrom = 0.0, indexTo = 0.0, feedbackFrom = 0.0, feedbackTo = 0.0;
-        float levelFrom = 0.0f, levelTo = 0.0f, gainStart = 1.0f, gainEnd = 1.0f;
+        MonoLevelRamp level;
     };
     Block block;
 
@@ -359,7 +380,7 @@ struct TwangeryString
         bool sustained = false;
         bool bodySounds = false, bodyMoves = false;
         double sinFrom = 0.0, sinTo = 0.0, cosFrom = 1.0, cosTo = 1.0;
-        float levelFrom = 0.0f, levelNow = 0.0f, gainStart = 1.0f, gainEnd = 1.0f;
+        MonoLevelRamp level;
     };
     Block block;
     int32_t readIndex = 0;
@@ -525,7 +546,7 @@ struct SootbinNoise
         double brownWeight = 0.0, flatWeight = 0.0, violetWeight = 0.0, leak = 0.0, density = 0.0;
         int lag = 1;
         bool resonant = false;
-        float levelFrom = 0.0f, levelNow = 0.0f, gainStart = 1.0f, gainEnd = 1.0f;
+        MonoLevelRamp level;
         const SootbinTables* tables = nullptr;
     };
     Block block;

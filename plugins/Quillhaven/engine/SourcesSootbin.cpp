@@ -681,17 +681,7 @@ bool SootbinNoise::beginBlock (const float* knobs, double pitch, double sampleRa
     b.density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
     b.tables = &tables;
 
-    b.levelNow = knobs[sootbin::level];
-
-    if (prevLevel < 0.0f)
-        prevLevel = b.levelNow;
-
-    b.levelFrom = prevLevel;
-    prevLevel = b.levelNow;
-    b.gainStart = gainStart;
-    b.gainEnd = gainEnd;
-    const double levelAtEnd = (double) b.levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    levelEstimate = b.level.begin (knobs[sootbin::level], prevLevel, gainStart, gainEnd);
     return false;
 }
 
@@ -750,8 +740,8 @@ void SootbinNoise::run (float* left, float* right, int first, int end)
             }
         }
 
-        const float slotGain = b.gainStart + (b.gainEnd - b.gainStart) * ((float) i * inverseCount);
-        const float lv = b.levelFrom + (b.levelNow - b.levelFrom) * ((float) (i + 1) * inverseCount);
+        const float slotGain = b.level.gainStart + (b.level.gainEnd - b.level.gainStart) * ((float) i * inverseCount);
+        const float lv = b.level.from + (b.level.now - b.level.from) * ((float) (i + 1) * inverseCount);
         const float sample = slotGain * lv * (float) (click + out);
         left[i] += sample;
         right[i] += sample;

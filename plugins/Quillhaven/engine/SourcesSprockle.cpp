@@ -163,19 +163,13 @@ bool SprockleOsc::beginBlock (const float* knobs, double pitch, double sampleRat
     const double indexEff = std::clamp (((ceiling - fc) / fm - kSidebandsKept) / kSidebandSpread
                                             * std::max (1.0 - feedbackNow, kMinFeedbackShare),
                                         0.0, indexNow);
-    const float levelNow = knobs[sprockle::level];
-
     if (prevIndex < 0.0) prevIndex = indexEff;
     if (prevFeedback < 0.0) prevFeedback = feedbackNow;
-    if (prevLevel < 0.0f) prevLevel = levelNow;
 
-    block = { count, incC, incM, prevIndex, indexEff, prevFeedback, feedbackNow, prevLevel, levelNow, gainStart, gainEnd };
+    block = { count, incC, incM, prevIndex, indexEff, prevFeedback, feedbackNow, {} };
     prevIndex = indexEff;
     prevFeedback = feedbackNow;
-    prevLevel = levelNow;
-
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    levelEstimate = block.level.begin (knobs[sprockle::level], prevLevel, gainStart, gainEnd);
     return false;
 }
 
@@ -185,7 +179,7 @@ void SprockleOsc::run (float* left, float* right, int first, int end)
     const int count = b.count;
     const double incC = b.incC, incM = b.incM;
     const double indexFrom = b.indexFrom, indexEff = b.indexTo, feedbackFrom = b.feedbackFrom, feedbackNow = b.feedbackTo;
-    const float levelFrom = b.levelFrom, levelNow = b.levelTo, gainStart = b.gainStart, gainEnd = b.gainEnd;
+    const float levelFrom = b.level.from, levelNow = b.level.now, gainStart = b.level.gainStart, gainEnd = b.level.gainEnd;
     const float* sine = fmTables().sine;
     const float inverseCount = 1.0f / (float) count;
 

@@ -293,14 +293,7 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
     b.cosFrom = std::cos (angleFrom);
     b.cosTo = std::cos (angleTo);
 
-    b.levelNow = knobs[twangery::level];
-    b.levelFrom = prevLevel < 0.0f ? b.levelNow : prevLevel;
-    prevLevel = b.levelNow;
-    b.gainStart = gainStart;
-    b.gainEnd = gainEnd;
-
-    const double levelAtEnd = (double) b.levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
+    levelEstimate = b.level.begin (knobs[twangery::level], prevLevel, gainStart, gainEnd);
     return false;
 }
 
@@ -434,7 +427,7 @@ void TwangeryString::run (float* line, float* left, float* right, int first, int
         std::copy (std::begin (ic2), std::end (ic2), bodyIc2);
     }
 
-    const float levelNow = b.levelNow, levelFrom = b.levelFrom, gainStart = b.gainStart, gainEnd = b.gainEnd;
+    const float levelNow = b.level.now, levelFrom = b.level.from, gainStart = b.level.gainStart, gainEnd = b.level.gainEnd;
     const float inverseCount = 1.0f / (float) count;
 
     for (int i = first; i < end; ++i)
