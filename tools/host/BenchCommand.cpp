@@ -16,6 +16,7 @@
 #include <functional>
 #include <iostream>
 #include <list>
+#include <numeric>
 #include <optional>
 
 namespace
@@ -228,11 +229,15 @@ namespace
     }
 
     // Repeated runs keep the least disturbed figures: other work on the machine only
-    // ever adds time. The mean is the least of the runs' means; each block, which
-    // renders the same work in every run, keeps the least of its times, and the
-    // percentiles and the worst block are taken over those.
+    // ever adds time. Each block, which renders the same work in every run, keeps the
+    // least of its times, and the percentiles, the worst block and the mean are taken
+    // over those (a run that was disturbed somewhere still lends its undisturbed
+    // blocks); without block times, the mean is the least of the runs' means.
     bool measureBest (int repeats, Measurement& result, const std::function<bool (Measurement&)>& measureOnce)
     {
+        const auto sumOf = [] (const std::vector<double>& times) { return std::accumulate (times.begin(), times.end(), 0.0); };
+        double firstRunMean = 0.0, firstRunSeconds = 0.0;
+
         for (int run = 0; run < repeats; ++run)
         {
             Measurement one;
@@ -243,6 +248,8 @@ namespace
             if (run == 0)
             {
                 result = one;
+                firstRunMean = one.meanCpuPercent;
+                firstRunSeconds = sumOf (one.blockSeconds);
                 continue;
             }
 
@@ -252,6 +259,12 @@ namespace
                 for (size_t i = 0; i < one.blockSeconds.size(); ++i)
                     result.blockSeconds[i] = std::min (result.blockSeconds[i], one.blockSeconds[i]);
         }
+
+        // The least blocks' processing time over the audio time: the first run's mean
+        // scaled by the share of its time they take.
+        if (repeats > 1 && firstRunSeconds > 0.0)
+            result.meanCpuPercent = std::min (result.meanCpuPercent,
+                                              firstRunMean * sumOf (result.blockSeconds) / firstRunSeconds);
 
         return true;
     }
