@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace enginetest;
 
@@ -117,10 +118,9 @@ TEST (FiltersInEngine, CombSlotPassesWhileThePoolIsEmpty)
 {
     SynthEngine engine;
     engine.activeType[kFirstFilterSlot] = modules::kCombwallop;
-    float left[32] {}, right[32] {};
     const float knobs[8] { 0.5f, 0.9f, 0.3f, 1.0f, 1.0f };
     EXPECT_EQ (engine.combBuffer (0, 0, 0), nullptr);
-    EXPECT_FALSE (engine.processFilterSlot (engine.voices[0], 0, knobs, 60.0, left, right, 32, 1.0f, 1.0f, false, 1, 0.1));
+    EXPECT_FALSE (engine.beginFilterSlot (engine.voices[0], 0, knobs, 60.0, 32, 1.0f, 1.0f, false, 1, 0.1));
 }
 
 // Legato: a second key while the first is held changes the note without a restart; the
@@ -144,37 +144,52 @@ TEST (FiltersInEngine, LegatoNoteChangeRestartsTheLevelMatchers)
     EXPECT_EQ (voice.combwallop[1].levelMatch.holdBlocks, fastBlocks - 256 / 32);
 }
 
-// A note starting from silence and a reset of the slot both clear the voice's comb lines
-// and the comb's state, so no old echo returns.
-TEST (FiltersInEngine, VoiceStartAndSlotResetClearTheCombLines)
+// A note starting from silence and a reset of the slot both forget the voice's comb
+// lines and reset the comb's state, so no old echo returns: what follows is, to the bit,
+// what follows with the lines truly zeroed.
+TEST (FiltersInEngine, VoiceStartAndSlotResetForgetTheCombLines)
 {
-    auto processor = makeProcessor();
-    setSlotModule (*processor, kFirstFilterSlot, modules::kCombwallop);
-    setParameter (*processor, "amp_r", 0.0f);
-    render (*processor, { { 0, noteOn (48) }, { 6000, noteOff (48) } }, 24000, 256);
+    // Two processors with the same history; in the second the lines are zeroed for real
+    // at each restart.
+    std::unique_ptr<MoonforgeProcessor> processors[2] { makeProcessor(), makeProcessor() };
+    std::vector<float> outputs[2];
 
-    auto& engine = processor->engine;
-    auto& voice = engine.voices[0];
-    const auto linesAreClear = [&]
+    for (int p = 0; p < 2; ++p)
     {
-        for (int channel = 0; channel < 2; ++channel)
+        auto& processor = *processors[p];
+        setSlotModule (processor, kFirstFilterSlot, modules::kCombwallop);
+        setParameter (processor, "amp_r", 0.0f);
+        render (processor, { { 0, noteOn (48) }, { 6000, noteOff (48) } }, 24000, 256);
+
+        auto& engine = processor.engine;
+        auto& voice = engine.voices[0];
+        const auto zeroLines = [&] { if (p == 1) std::fill (engine.combPool.begin(), engine.combPool.end(), 0.0f); };
+        const auto play = [&]
         {
-            const float* line = engine.combBuffer (0, 0, channel);
-            if (std::any_of (line, line + engine.combLineLength, [] (float v) { return v != 0.0f; }))
-                return false;
-        }
-        return true;
-    };
-    ASSERT_FALSE (voice.active);
-    ASSERT_FALSE (linesAreClear()); // the silent voice's lines still hold its last note
+            std::vector<float> left (2048), right (2048);
+            renderEngine (processor, 2048, left.data(), right.data());
+            outputs[p].insert (outputs[p].end(), left.begin(), left.end());
+            outputs[p].insert (outputs[p].end(), right.begin(), right.end());
+        };
 
-    engine.noteOn (50, 0.8f);
-    EXPECT_TRUE (linesAreClear());
-    EXPECT_EQ (voice.combwallop[0].prevDelay, -1.0);
+        ASSERT_FALSE (voice.active);
+        ASSERT_TRUE (std::any_of (engine.combPool.begin(), engine.combPool.end(), [] (float v) { return v != 0.0f; }))
+            << "the silent voice's lines still hold its last note";
 
-    renderEngine (*processor, 2048);
-    ASSERT_FALSE (linesAreClear());
-    engine.resetSlot (kFirstFilterSlot);
-    EXPECT_TRUE (linesAreClear());
-    EXPECT_EQ (voice.combwallop[0].writeIndex, 0);
+        zeroLines();
+        engine.noteOn (50, 0.8f);
+        EXPECT_EQ (voice.combwallop[0].written, 0);
+        EXPECT_EQ (voice.combwallop[0].prevDelay, -1.0);
+        play();
+
+        zeroLines();
+        engine.resetSlot (kFirstFilterSlot);
+        EXPECT_EQ (voice.combwallop[0].written, 0);
+        EXPECT_EQ (voice.combwallop[0].writeIndex, 0);
+        play();
+    }
+
+    ASSERT_EQ (outputs[0].size(), outputs[1].size());
+    EXPECT_EQ (std::memcmp (outputs[0].data(), outputs[1].data(), outputs[0].size() * sizeof (float)), 0);
+    EXPECT_GT (*std::max_element (outputs[0].begin(), outputs[0].end()), 0.0f);
 }

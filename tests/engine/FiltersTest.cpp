@@ -694,7 +694,7 @@ TEST (Combwallop, DelayIsHeldInsideTheLine)
     float* leftLine = storage.data() + 16;
     float* rightLine = leftLine + length + 16;
     CombwallopComb comb;
-    comb.reset (leftLine, rightLine, length);
+    comb.reset();
 
     const auto knobs = combKnobs (0.0, 80.0, 0.3, 1.0, 1.0);
     const auto output = renderInBlocks (noise (0.5, 4800), [&] (float* l, float* r, int n)

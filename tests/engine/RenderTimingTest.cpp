@@ -37,7 +37,10 @@ TEST (RenderTiming, NoteStartsOnItsOwnSample)
 }
 
 // Bit-identical output whatever the host's block size: the engine's control grid
-// does not move with the host's blocks.
+// does not move with the host's blocks, and a module whose block is rendered in parts
+// (host blocks shorter than the control block) carries its state from part to part
+// exactly. Every source, shaper and filter module sits in one of the racks, the
+// filters in series and in parallel.
 TEST (RenderTiming, HostBlockSizeDoesNotChangeTheOutput)
 {
     const std::vector<Event> events {
@@ -48,28 +51,57 @@ TEST (RenderTiming, HostBlockSizeDoesNotChangeTheOutput)
     };
     constexpr int length = 8192;
 
-    auto reference = makeProcessor();
-    setParameter (*reference, "s1_k5", 0.5f);   // four unison copies: a stereo signal
-    reference->prepareToPlay (kRate, 512);
-    const auto expected = render (*reference, events, length, 512);
-
-    for (const int blockSize : { 1, 17, 32 })
+    struct Rack
     {
-        auto processor = makeProcessor();
-        setParameter (*processor, "s1_k5", 0.5f);
-        processor->prepareToPlay (kRate, 512);
-        const auto out = render (*processor, events, length, blockSize);
+        const char* name;
+        std::vector<std::pair<int, int>> modules;   // slot, module; the rest as makeProcessor leaves them
+        float filterRouting;
+    };
+    const Rack racks[] {
+        { "GRUBWELL alone", {}, 0.0f },
+        { "MOTHPANE, CREASEMONGER, GOBMOUTH and COMBWALLOP in parallel",
+          { { 0, modules::kMothpane }, { kShaperSlot, modules::kCreasemonger },
+            { kFirstFilterSlot, modules::kGobmouth }, { kFirstFilterSlot + 1, modules::kCombwallop } }, 1.0f },
+        { "SPROCKLE, SOOTBIN, TWANGERY, MALLARDENT, SLURRIDGE and SOGBOTTOM in series",
+          { { 0, modules::kSprockle }, { 1, modules::kSootbin }, { 2, modules::kTwangery },
+            { kShaperSlot, modules::kMallardent }, { kFirstFilterSlot, modules::kSlurridge },
+            { kFirstFilterSlot + 1, modules::kSogbottom } }, 0.0f },
+    };
 
-        int mismatches = 0;
+    for (const auto& rack : racks)
+    {
+        const auto renderIn = [&] (int blockSize)
+        {
+            auto processor = makeProcessor();
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < length; ++i)
-                mismatches += out.getSample (c, i) != expected.getSample (c, i) ? 1 : 0;
+            for (const auto& [slot, module] : rack.modules)
+            {
+                setParameter (*processor, getTypeParameterId (slot), (float) module);
+                setParameter (*processor, getInParameterId (slot), 1.0f);
+            }
 
-        EXPECT_EQ (mismatches, 0) << "block size " << blockSize;
+            setParameter (*processor, "filter_routing", rack.filterRouting);
+            setParameter (*processor, "s1_k5", 0.5f);   // four GRUBWELL unison copies: a stereo signal
+            processor->prepareToPlay (kRate, 512);
+            return render (*processor, events, length, blockSize);
+        };
+
+        const auto expected = renderIn (512);
+
+        for (const int blockSize : { 1, 7, 16, 17, 32 })
+        {
+            const auto out = renderIn (blockSize);
+            int mismatches = 0;
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < length; ++i)
+                    mismatches += out.getSample (c, i) != expected.getSample (c, i) ? 1 : 0;
+
+            EXPECT_EQ (mismatches, 0) << rack.name << ", block size " << blockSize;
+        }
+
+        EXPECT_GT (expected.getMagnitude (0, 0, length), 0.05f) << rack.name;
     }
-
-    EXPECT_GT (expected.getMagnitude (0, 0, length), 0.05f);
 }
 
 TEST (RenderTiming, VelocityZeroIsANoteOff)

@@ -218,11 +218,9 @@ TEST (SourcesInEngine, ASlotResetLeavesAStringInAnotherSlotRinging)
     EXPECT_TRUE (engine.voices[0].twangery[1].pluckPending);
     EXPECT_FALSE (engine.voices[0].twangery[0].pluckPending);
 
-    // Resetting the string's own slot clears its line.
+    // Resetting the string's own slot forgets its line.
     engine.resetSlot (0);
-
-    for (int i = 0; i < engine.stringLineLength; ++i)
-        ASSERT_EQ (line0[i], 0.0f);
+    EXPECT_EQ (engine.voices[0].twangery[0].written, 0);
 }
 
 TEST (SourcesInEngine, MonoSourcesComeOutTheSameOnBothSidesAndUnisonSpreads)

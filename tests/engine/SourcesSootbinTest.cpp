@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <memory>
+#include <cstring>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -27,19 +29,28 @@ namespace
         return k;
     }
 
-    // Tables are slow to build: one per rate for the whole test program.
-    const SootbinTables& tablesAt (double rate)
+    // The process's tables of a rate, as the engines share them.
+    const SootbinTables& tablesAt (double rate) { return SootbinTables::forRate (rate); }
+
+    // Every table and term of two builds, bit for bit.
+    void expectIdentical (const SootbinTables& a, const SootbinTables& b, double rate)
     {
-        static std::map<double, std::unique_ptr<SootbinTables>> cache;
-        auto& entry = cache[rate];
+        const auto sameBits = [] (const double* x, const double* y, size_t count)
+        { return std::memcmp (x, y, count * sizeof (double)) == 0; };
 
-        if (entry == nullptr)
-        {
-            entry = std::make_unique<SootbinTables>();
-            entry->prepare (rate);
-        }
-
-        return *entry;
+        EXPECT_TRUE (sameBits (a.colourGain, b.colourGain, std::size (a.colourGain))) << rate;
+        EXPECT_TRUE (sameBits (a.weightCurve, b.weightCurve, std::size (a.weightCurve))) << rate;
+        EXPECT_TRUE (sameBits (a.antiAliasA1, b.antiAliasA1, std::size (a.antiAliasA1))) << rate;
+        EXPECT_TRUE (sameBits (a.antiAliasA2, b.antiAliasA2, std::size (a.antiAliasA2))) << rate;
+        EXPECT_TRUE (sameBits (a.antiAliasA3, b.antiAliasA3, std::size (a.antiAliasA3))) << rate;
+        const double scalarsA[] { a.sampleRate, a.colourLeak, a.brownGain, a.antiAliasWarp, a.baseOctave };
+        const double scalarsB[] { b.sampleRate, b.colourLeak, b.brownGain, b.antiAliasWarp, b.baseOctave };
+        EXPECT_TRUE (sameBits (scalarsA, scalarsB, std::size (scalarsA))) << rate;
+        EXPECT_EQ (a.rateFactor, b.rateFactor);
+        EXPECT_EQ (a.highRate, b.highRate);
+        EXPECT_EQ (a.resonanceRows, b.resonanceRows);
+        ASSERT_EQ (a.resonanceGrid.size(), b.resonanceGrid.size()) << rate;
+        EXPECT_TRUE (sameBits (a.resonanceGrid.data(), b.resonanceGrid.data(), a.resonanceGrid.size())) << rate;
     }
 
     Stereo play (SootbinNoise& noise, const Knobs& knobs, double pitch, double rate, int samples)
@@ -105,6 +116,52 @@ TEST (Sootbin, TablesFollowTheRate)
             EXPECT_NEAR (here.colourLoudness (m) * here.colourGain[j] * here.colourGain[j],
                          reference.colourLoudness (m) * reference.colourGain[j] * reference.colourGain[j], 1e-9) << rate << " " << j;
         }
+}
+
+// The build that works each point of the spectrum out once gives the tables of the
+// build that follows the formulas point by point, to the bit, at every rate class:
+// below, at and above the reference rate, and above both anti-alias thresholds.
+TEST (Sootbin, SharedPointBuildMatchesThePointByPointBuild)
+{
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        SootbinTables plain;
+        plain.preparePointByPoint (rate);
+        SootbinTables shared;
+        shared.prepare (rate);
+        expectIdentical (shared, plain, rate);
+    }
+}
+
+// Engines preparing on several threads at once, at two rates, get one set of tables
+// per rate, built once and shared, equal to a build of their own.
+TEST (SootbinConcurrency, EnginesPreparingTogetherShareOneBuildPerRate)
+{
+    constexpr int kThreads = 6;
+    const double rates[] { 32000.0, 64000.0 };
+    const SootbinTables* seen[kThreads] {};
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back ([&, t] { seen[t] = &SootbinTables::forRate (rates[t % 2]); });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < kThreads; ++t)
+    {
+        EXPECT_EQ (seen[t], seen[t % 2]) << "one build per rate";
+        EXPECT_EQ (seen[t]->sampleRate, rates[t % 2]);
+    }
+
+    EXPECT_NE (seen[0], seen[1]);
+
+    for (int r = 0; r < 2; ++r)
+    {
+        SootbinTables own;
+        own.prepare (rates[r]);
+        expectIdentical (*seen[r], own, rates[r]);
+    }
 }
 
 TEST (Sootbin, HalfColourIsWhiteNoiseTimesItsGain)

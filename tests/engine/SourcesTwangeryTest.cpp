@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <complex>
 #include <vector>
@@ -35,7 +36,7 @@ namespace
         explicit StringUnderTest (double sampleRate)
             : rate (sampleRate), line ((size_t) std::ceil (sampleRate / 20.0) + 8, 0.0f)
         {
-            string.resetForSilence (line.data(), (int) line.size());
+            string.resetForSilence();
             string.seed (0x1234567u);
         }
 
@@ -221,10 +222,20 @@ TEST (Twangery, ARetriggerPlucksIntoTheRingingLine)
     EXPECT_GT (s.string.burstLeft, 0);
     EXPECT_NE (before, 0.0f); // the line was ringing, and was not cleared
 
-    // A reset from silence does clear it.
-    s.string.resetForSilence (s.line.data(), (int) s.line.size());
-    EXPECT_TRUE (std::all_of (s.line.begin(), s.line.end(), [] (float v) { return v == 0.0f; }));
+    // A reset from silence forgets it: the next note plays, to the bit, as on a string
+    // whose line is zero, though the old samples are still in the line (NaN among them).
+    s.line[7] = std::numeric_limits<float>::quiet_NaN();
+    s.string.resetForSilence();
     EXPECT_EQ (s.string.cachedPitch, -1e9);
+    EXPECT_EQ (s.string.written, 0);
+    StringUnderTest fresh (48000.0);
+
+    for (auto* string : { &s.string, &fresh.string })
+        string->seed (0x2468aceu);
+
+    // Long enough for the new note to read the line all round.
+    const auto again = s.play (knobs, 40.0, 9600), clean = fresh.play (knobs, 40.0, 9600);
+    EXPECT_EQ (again.left, clean.left);
 }
 
 TEST (Twangery, BodyAtFullIsOnlyTheResonances)

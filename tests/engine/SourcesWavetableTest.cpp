@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <complex>
 #include <vector>
 
@@ -62,6 +63,29 @@ TEST (Wavetables, TransformMatchesADirectSumAndInvertsWithoutScaling)
         EXPECT_NEAR (re[n], size * re0[n], 1e-9);
         EXPECT_NEAR (im[n], size * im0[n], 1e-9);
     }
+}
+
+// The transform with its twiddle tables against the one that works each factor out,
+// bit for bit, at every size the bank uses and past the tables' end, both ways.
+TEST (Wavetables, TabledTransformMatchesThePlainOneToTheBit)
+{
+    for (int size = 1; size <= 16384; size <<= 1)
+        for (bool inverse : { false, true })
+        {
+            std::vector<double> re ((size_t) size), im ((size_t) size);
+
+            for (int n = 0; n < size; ++n)
+            {
+                re[(size_t) n] = std::sin (0.37 * n * n) + 0.1 * n;
+                im[(size_t) n] = n % 3 == 0 ? 0.0 : std::cos (1.3 * n);
+            }
+
+            auto plainRe = re, plainIm = im;
+            fft (re.data(), im.data(), size, inverse);
+            fftComputingTwiddles (plainRe.data(), plainIm.data(), size, inverse);
+            EXPECT_EQ (std::memcmp (re.data(), plainRe.data(), re.size() * sizeof (double)), 0) << size << " " << inverse;
+            EXPECT_EQ (std::memcmp (im.data(), plainIm.data(), im.size() * sizeof (double)), 0) << size << " " << inverse;
+        }
 }
 
 TEST (Wavetables, LayoutHasTheLevelSizesOffsetsAndGuards)

@@ -394,10 +394,12 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
     const auto run = runHost ({ "bench", "--scenario", "held-32", "--scenario", "heavy-96k", "--seconds", "0.2" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    // A heading, the column names, then plug-in, scenario, mean CPU, worst block,
-    // budget, worst over budget and the ratio to the instrument.
+    // A heading, the column names, then plug-in, scenario, voices, mean CPU, the 99th and
+    // 99.9th percentile and worst blocks, budget, worst over budget and the ratios to the
+    // instrument, its VST3 and LV2 forms and the cheapest peer (none measured here).
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
     ASSERT_EQ (lines.size(), 4) << run.output;
+    EXPECT_EQ (juce::StringArray::fromTokens (lines[1], "\t", {}).size(), 13) << lines[1];
 
     struct Expected { const char* scenario; double budgetMicroseconds; };
 
@@ -405,14 +407,55 @@ TEST (HeadlessHost, BenchMeasuresNamedScenarios)
                                          std::pair { 3, Expected { "heavy-96k", 1.0e6 * 64.0 / 96000.0 } } })
     {
         const auto columns = juce::StringArray::fromTokens (lines[row], "\t", {});
-        ASSERT_EQ (columns.size(), 7) << lines[row];
+        ASSERT_EQ (columns.size(), 13) << lines[row];
         EXPECT_EQ (columns[0], "Quillhaven");
         EXPECT_EQ (columns[1], expected.scenario);
-        EXPECT_NEAR (columns[4].getDoubleValue(), expected.budgetMicroseconds, 0.1) << "the block budget";
-        EXPECT_EQ (columns[6], "1.00") << "the instrument is its own reference";
+        EXPECT_EQ (columns[2], "16 set, 16 sounding") << "32 held notes on 16 voices, and the heavy patch's 16";
+        const auto p99 = columns[4].getDoubleValue(), p999 = columns[5].getDoubleValue(), worst = columns[6].getDoubleValue();
+        EXPECT_GT (p99, 0.0);
+        EXPECT_LE (p99, p999);
+        EXPECT_LE (p999, worst);
+        EXPECT_NEAR (columns[7].getDoubleValue(), expected.budgetMicroseconds, 0.1) << "the block budget";
+        EXPECT_EQ (columns[9], "1.00") << "the instrument is its own reference";
+
+        for (int column = 10; column < 13; ++column)
+            EXPECT_EQ (columns[column], "-") << "no VST3, LV2 or peer measured";
     }
 
     EXPECT_EQ (runHost ({ "bench", "--scenario", "no-such-scenario" }).exitCode, 2);
+}
+
+// A --plugin that holds no instrument is a misuse, with its reason, rather than a
+// plug-in silently left out of the table.
+TEST (HeadlessHost, BenchRefusesAPluginItCannotFind)
+{
+    for (const auto* where : { "/no/such/Thing.vst3", "/no/such/Thing.lv2", "urn:no-such-plug-in", "no such thing" })
+    {
+        const auto run = runHost ({ "bench", "--scenario", "held-1", "--seconds", "0.1", "--plugin", where },
+                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (run.exitCode, 2) << where << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (juce::String ("--plugin ") + where + ": ")) << run.output;
+        EXPECT_FALSE (run.output.contains ("mean CPU")) << "nothing measured: " << run.output;
+    }
+}
+
+// bench --load: a row for the instrument with the first and a later instance's time
+// until ready and the resident memory each adds, measured in fresh processes.
+TEST (HeadlessHost, BenchMeasuresTheLoadOfEachInstance)
+{
+    const auto run = runHost ({ "bench", "--load", "--rate", "44100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
+    ASSERT_EQ (lines.size(), 3) << run.output;
+    EXPECT_TRUE (lines[0].startsWith ("load at 44100 Hz")) << lines[0];
+
+    const auto columns = juce::StringArray::fromTokens (lines[2], "\t", {});
+    ASSERT_EQ (columns.size(), 5) << lines[2];
+    EXPECT_EQ (columns[0], "Quillhaven");
+
+    for (int column = 1; column < 5; ++column)
+        EXPECT_GT (columns[column].getDoubleValue(), 0.0) << lines[2];
 }
 
 TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
@@ -435,9 +478,16 @@ TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
         const auto run = runHost (words);
         ASSERT_EQ (run.exitCode, 0) << run.output;
 
+        // A row at the group's 8 voices, then one at 16.
         const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
-        ASSERT_EQ (lines.size(), 3) << run.output;
-        EXPECT_EQ (juce::StringArray::fromTokens (lines[2], "\t", {})[1], rowName);
+        ASSERT_EQ (lines.size(), 4) << run.output;
+
+        for (const auto& [row, voices] : { std::pair { 2, "8 set, " }, std::pair { 3, "16 set, " } })
+        {
+            const auto columns = juce::StringArray::fromTokens (lines[row], "\t", {});
+            EXPECT_EQ (columns[1], rowName);
+            EXPECT_TRUE (columns[2].startsWith (voices)) << columns[2];
+        }
     }
 
     for (const auto& refused : { juce::StringArray { "--preset", "no such preset" },
@@ -454,7 +504,7 @@ TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)
 #if defined(QUILLHAVEN_VST3_BUNDLE) || defined(QUILLHAVEN_LV2_BUNDLE)
 // One scenario benched on the instrument and on a built bundle: the table holds the
 // instrument's row and then the bundle's, under its own name, with a ratio.
-static void expectBundleBenched (const char* bundle, const char* scenario, const char* rowName)
+static void expectBundleBenched (const char* bundle, const char* scenario, const char* rowName, const juce::String& voices)
 {
     const auto run = runHost ({ "bench", "--scenario", scenario, "--seconds", "0.2", "--plugin", bundle });
     ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -462,18 +512,26 @@ static void expectBundleBenched (const char* bundle, const char* scenario, const
     const auto lines = juce::StringArray::fromLines (run.output.trimEnd());
     ASSERT_EQ (lines.size(), 4) << run.output;
     const auto hosted = juce::StringArray::fromTokens (lines[3], "\t", {});
-    ASSERT_EQ (hosted.size(), 7) << lines[3];
+    ASSERT_EQ (hosted.size(), 13) << lines[3];
     EXPECT_EQ (hosted[0], rowName);
     EXPECT_EQ (hosted[1], scenario);
-    EXPECT_GT (hosted[6].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+    EXPECT_EQ (hosted[2], voices + " set") << "the loaded copy's Voices parameter, read back";
+    EXPECT_GT (hosted[4].getDoubleValue(), 0.0) << "block percentiles from the measuring process";
+    EXPECT_GT (hosted[9].getDoubleValue(), 0.0) << "a ratio to the instrument's own load";
+
+    // The bundle's form is its own reference; the other form was not measured.
+    const auto ownColumn = juce::String (rowName).contains ("VST3") ? 10 : 11;
+    EXPECT_EQ (hosted[ownColumn], "1.00");
+    EXPECT_EQ (hosted[ownColumn == 10 ? 11 : 10], "-");
+    const auto instrument = juce::StringArray::fromTokens (lines[2], "\t", {});
+    EXPECT_GT (instrument[ownColumn].getDoubleValue(), 0.0) << "the instrument made here beside the form a host loads";
 }
 #endif
 
 #ifdef QUILLHAVEN_VST3_BUNDLE
 TEST (HeadlessHost, BenchLoadsBundlesBesideTheInstrument)
 {
-    expectBundleBenched (QUILLHAVEN_VST3_BUNDLE, "held-8", "Quillhaven (VST3)");
-    EXPECT_EQ (runHost ({ "bench", "--plugin", "/no/such/Thing.vst3" }).exitCode, 1);
+    expectBundleBenched (QUILLHAVEN_VST3_BUNDLE, "held-16", "Quillhaven (VST3)", "16");
 }
 #endif
 
@@ -491,7 +549,7 @@ TEST (HeadlessHost, BenchMeasuresABuiltLv2BundleInItsOwnProcess)
     for (const auto& library : installed.findChildFiles (juce::File::findFiles, false, "*.so"))
         ASSERT_TRUE (library.replaceWithText ("not a library"));
 
-    expectBundleBenched (QUILLHAVEN_LV2_BUNDLE, "held-1", "Quillhaven (LV2)");
+    expectBundleBenched (QUILLHAVEN_LV2_BUNDLE, "held-1", "Quillhaven (LV2)", "1");
 }
 #endif
 

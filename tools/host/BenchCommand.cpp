@@ -1,7 +1,9 @@
 #include "Commands.h"
 
+#include "BenchLoad.h"
 #include "BenchScenarios.h"
 #include "BenchSubjects.h"
+#include "BenchTable.h"
 #include "OfflineSession.h"
 
 #include "PluginProcessor.h"
@@ -11,23 +13,41 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <iostream>
 #include <list>
+#include <numeric>
 #include <optional>
-
-#include <unistd.h>
 
 namespace
 {
+    constexpr int kNameLength = 256;
+
     struct Measurement
     {
         double meanCpuPercent = 0.0;       // processing time over audio time, one core
-        double worstBlockSeconds = 0.0;
+        std::vector<double> blockSeconds;  // every block's processing time, in order
         double blockBudgetSeconds = 0.0;   // a full block's length in real time
+        juce::String voices = "-";         // what the run knows of the voices it played
 
-        double worstOverBudgetPercent() const { return 100.0 * worstBlockSeconds / blockBudgetSeconds; }
+        // The block time that share of the blocks stay at or under (nearest rank).
+        double percentileSeconds (double share) const
+        {
+            if (blockSeconds.empty())
+                return 0.0;
+
+            auto sorted = blockSeconds;
+            std::sort (sorted.begin(), sorted.end());
+            const auto rank = (size_t) std::ceil (share * (double) sorted.size());
+            return sorted[std::clamp<size_t> (rank, 1, sorted.size()) - 1];
+        }
+
+        double worstBlockSeconds() const
+        {
+            return blockSeconds.empty() ? 0.0 : *std::max_element (blockSeconds.begin(), blockSeconds.end());
+        }
+
+        double worstOverBudgetPercent() const { return 100.0 * worstBlockSeconds() / blockBudgetSeconds; }
     };
 
     bool setUpInstrument (juce::AudioProcessor& processor, const BenchScenario& scenario, juce::String& error)
@@ -49,12 +69,45 @@ namespace
         return true;
     }
 
+    // A peer's control of how many voices it plays, found by its name, or null.
+    juce::AudioProcessorParameter* voiceControl (juce::AudioProcessor& processor)
+    {
+        for (auto* parameter : processor.getParameters())
+        {
+            const auto name = parameter->getName (kNameLength);
+
+            if (name.containsIgnoreCase ("polyphony") || name.containsIgnoreCase ("voices"))
+                return parameter;
+        }
+
+        return nullptr;
+    }
+
+    // Gives a peer the scenario's voice count where it has a control for it, and says
+    // what it plays with.
+    juce::String setPeerVoices (juce::AudioProcessor& processor, const BenchScenario& scenario)
+    {
+        if (scenario.voices <= 0)
+            return "-";
+
+        auto* control = voiceControl (processor);
+
+        if (control == nullptr)
+            return "no voice control";
+
+        setParameterAsHost (*control, control->getValueForText (juce::String (scenario.voices)));
+        return control->getCurrentValueAsText() + " set";
+    }
+
     // Renders a scenario on a fresh instance of the subject, handing each block to
     // onBlock: the parameter changes land on block boundaries as a host's automation
-    // between blocks would.
+    // between blocks would. voices says what the instance played: the instrument made
+    // here its voice count and the most voices sounding at once, a loaded copy the voice
+    // count it reports after it was set.
     bool renderScenario (BenchSubjects& subjects, const BenchSubject& subject, const BenchScenario& scenario,
                          OfflineSession::Settings& settings, double seconds,
-                         const std::function<void (const OfflineSession::Block&)>& onBlock, juce::String& error)
+                         const std::function<void (const OfflineSession::Block&)>& onBlock, juce::String& voices,
+                         juce::String& error)
     {
         if (scenario.sampleRate > 0.0)
             settings.sampleRate = scenario.sampleRate;
@@ -81,6 +134,25 @@ namespace
                                          : setInstrumentParameter (session.processor(), *reference, id, value, error)))
                     return false;
 
+        voices = "-";
+
+        if (! subject.isQuillhaven)
+            voices = setPeerVoices (session.processor(), scenario);
+        else if (! subject.inProcess && scenario.voices > 0)
+            if (auto* control = voiceControl (session.processor()))
+                voices = control->getCurrentValueAsText() + " set";
+
+        auto* instrument = dynamic_cast<MoonforgeProcessor*> (&session.processor());
+        int mostSounding = 0;
+
+        const auto counted = [&] (const OfflineSession::Block& block)
+        {
+            onBlock (block);
+
+            if (instrument != nullptr)
+                mostSounding = std::max (mostSounding, instrument->activeVoiceCount.load());
+        };
+
         const auto numSamples = static_cast<juce::int64> (std::ceil (seconds * settings.sampleRate));
         const auto midi = scenario.midi (settings.sampleRate);
         juce::int64 done = 0;
@@ -92,7 +164,7 @@ namespace
 
             if (at > done)
             {
-                session.render (midi, at - done, onBlock);
+                session.render (midi, at - done, counted);
                 done = at;
             }
 
@@ -104,7 +176,10 @@ namespace
         }
 
         if (done < numSamples)
-            session.render (midi, numSamples - done, onBlock);
+            session.render (midi, numSamples - done, counted);
+
+        if (instrument != nullptr)
+            voices = juce::String (instrument->makeEngineSnapshot().voices) + " set, " + juce::String (mostSounding) + " sounding";
 
         return true;
     }
@@ -113,20 +188,19 @@ namespace
                   OfflineSession::Settings settings, double seconds, Measurement& result, juce::String& error)
     {
         double totalSeconds = 0.0;
-        double worstSeconds = 0.0;
+        result.blockSeconds.clear();
 
         const auto onBlock = [&] (const OfflineSession::Block& block)
         {
             totalSeconds += block.secondsTaken;
-            worstSeconds = std::max (worstSeconds, block.secondsTaken);
+            result.blockSeconds.push_back (block.secondsTaken);
         };
 
-        if (! renderScenario (subjects, subject, scenario, settings, seconds, onBlock, error))
+        if (! renderScenario (subjects, subject, scenario, settings, seconds, onBlock, result.voices, error))
             return false;
 
         const auto numSamples = std::ceil (seconds * settings.sampleRate);
         result.meanCpuPercent = 100.0 * totalSeconds / (numSamples / settings.sampleRate);
-        result.worstBlockSeconds = worstSeconds;
         result.blockBudgetSeconds = settings.blockSize / settings.sampleRate;
         return true;
     }
@@ -145,57 +219,25 @@ namespace
                 rendered.write (block.audio.getReadPointer (channel), sizeof (float) * (size_t) block.numSamples);
         };
 
-        if (! renderScenario (subjects, BenchSubjects::instrument(), scenario, settings, seconds, onBlock, error))
+        juce::String voices;
+
+        if (! renderScenario (subjects, BenchSubjects::instrument(), scenario, settings, seconds, onBlock, voices, error))
             return false;
 
         digest = juce::MD5 (rendered.getData(), rendered.getDataSize()).toHexString();
         return true;
     }
 
-    // Some peers print as they run; while the bench runs their standard output goes
-    // to the error stream, and the table alone reaches the standard output.
-    class TableOutput
-    {
-    public:
-        TableOutput()
-        {
-            std::cout.flush();
-            tableFd = dup (STDOUT_FILENO);
-            dup2 (STDERR_FILENO, STDOUT_FILENO);
-        }
-
-        ~TableOutput()
-        {
-            dup2 (tableFd, STDOUT_FILENO);
-            close (tableFd);
-        }
-
-        void write (const juce::String& text) const
-        {
-            const auto bytes = text.toStdString();
-            std::fflush (stdout);
-            std::cout.flush();
-            ssize_t done = 0;
-
-            while (done < (ssize_t) bytes.size())
-            {
-                const auto written = ::write (tableFd, bytes.data() + done, bytes.size() - (size_t) done);
-
-                if (written <= 0)
-                    return;
-
-                done += written;
-            }
-        }
-
-    private:
-        int tableFd = -1;
-    };
-
     // Repeated runs keep the least disturbed figures: other work on the machine only
-    // ever adds time.
+    // ever adds time. Each block, which renders the same work in every run, keeps the
+    // least of its times, and the percentiles, the worst block and the mean are taken
+    // over those (a run that was disturbed somewhere still lends its undisturbed
+    // blocks); without block times, the mean is the least of the runs' means.
     bool measureBest (int repeats, Measurement& result, const std::function<bool (Measurement&)>& measureOnce)
     {
+        const auto sumOf = [] (const std::vector<double>& times) { return std::accumulate (times.begin(), times.end(), 0.0); };
+        double firstRunMean = 0.0, firstRunSeconds = 0.0;
+
         for (int run = 0; run < repeats; ++run)
         {
             Measurement one;
@@ -206,14 +248,40 @@ namespace
             if (run == 0)
             {
                 result = one;
+                firstRunMean = one.meanCpuPercent;
+                firstRunSeconds = sumOf (one.blockSeconds);
                 continue;
             }
 
             result.meanCpuPercent = std::min (result.meanCpuPercent, one.meanCpuPercent);
-            result.worstBlockSeconds = std::min (result.worstBlockSeconds, one.worstBlockSeconds);
+
+            if (one.blockSeconds.size() == result.blockSeconds.size())
+                for (size_t i = 0; i < one.blockSeconds.size(); ++i)
+                    result.blockSeconds[i] = std::min (result.blockSeconds[i], one.blockSeconds[i]);
         }
 
+        // The least blocks' processing time over the audio time: the first run's mean
+        // scaled by the share of its time they take.
+        if (repeats > 1 && firstRunSeconds > 0.0)
+            result.meanCpuPercent = std::min (result.meanCpuPercent,
+                                              firstRunMean * sumOf (result.blockSeconds) / firstRunSeconds);
+
         return true;
+    }
+
+    // What a measuring process prints of one run, and reads back: a figures line (mean
+    // CPU, budget, voices) and the block times in microseconds.
+    void printChildMeasurement (const TableOutput& table, const Measurement& measurement)
+    {
+        juce::String blocks;
+        blocks.preallocateBytes (measurement.blockSeconds.size() * 8);
+
+        for (const auto seconds : measurement.blockSeconds)
+            blocks << formatted ("%.2f", seconds * 1.0e6) << ' ';
+
+        table.write ("figures\t" + formatted ("%.6f", measurement.meanCpuPercent) + '\t'
+                     + formatted ("%.6f", measurement.blockBudgetSeconds * 1.0e6) + '\t' + measurement.voices + '\n'
+                     + "blocks\t" + blocks.trimEnd() + '\n');
     }
 
     // A loaded bundle runs in a child process of its own (this program with --child),
@@ -224,82 +292,82 @@ namespace
                          const OfflineSession::Settings& settings, double seconds, Measurement& result,
                          juce::String& error)
     {
-        constexpr int kChildTimeoutMs = 600000;
-        const juce::StringArray arguments {
-            juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-            "bench", "--child", "--plugin", subject.where.isNotEmpty() ? subject.where : subject.description.fileOrIdentifier,
+        const juce::StringArray options {
+            "--plugin", subject.where.isNotEmpty() ? subject.where : subject.description.fileOrIdentifier,
             "--scenario", scenario.name,
             "--rate", juce::String (settings.sampleRate), "--block", juce::String (settings.blockSize),
             "--seconds", juce::String (seconds)
         };
 
-        juce::ChildProcess child;
+        juce::String output;
 
-        if (! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        if (! runMeasuringProcess (options, output, error))
+            return false;
+
+        const auto figures = taggedLines (output, "figures");
+        const auto blocks = taggedLines (output, "blocks");
+
+        if (figures.size() != 1 || figures[0].size() != 3 || blocks.size() != 1)
         {
-            error = "cannot start the measuring process";
+            const auto said = failureSaid (output);
+            error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
             return false;
         }
 
-        const auto output = child.readAllProcessOutput();
-        const bool finished = child.waitForProcessToFinish (kChildTimeoutMs) && child.getExitCode() == 0;
+        result.meanCpuPercent = figures[0][0].getDoubleValue();
+        result.blockBudgetSeconds = figures[0][1].getDoubleValue() * 1.0e-6;
+        result.voices = figures[0][2];
+        result.blockSeconds.clear();
 
-        // The figures are the row naming the scenario; the rest is what the plug-in and
-        // the process had to say, kept for the message when there is no row.
-        juce::String said;
+        for (const auto& time : juce::StringArray::fromTokens (blocks[0].joinIntoString ("\t"), " ", {}))
+            result.blockSeconds.push_back (time.getDoubleValue() * 1.0e-6);
 
-        for (const auto& outputLine : juce::StringArray::fromLines (output))
-        {
-            const auto columns = juce::StringArray::fromTokens (outputLine, "\t", {});
-
-            if (finished && columns.size() == 7 && columns[1] == scenario.name)
-            {
-                result.meanCpuPercent = columns[2].getDoubleValue();
-                result.worstBlockSeconds = columns[3].getDoubleValue() * 1.0e-6;
-                result.blockBudgetSeconds = columns[4].getDoubleValue() * 1.0e-6;
-                return true;
-            }
-
-            if (outputLine.startsWith ("quillhaven-host: "))
-                said = outputLine.fromFirstOccurrenceOf (": ", false, false);
-        }
-
-        if (! finished)
-            error = "the plug-in failed in its measuring process (exit code " + juce::String ((int) child.getExitCode()) + ")"
-                  + (said.isNotEmpty() ? ": " + said : juce::String());
-        else
-            error = said.isNotEmpty() ? said : juce::String ("the measuring process printed no figures (did the plug-in crash?)");
-
-        return false;
+        return true;
     }
 
-    juce::String formatted (const char* format, double value)
+    // The means each row of a scenario is compared with: the instrument made here, its
+    // VST3 and LV2 forms as a host loads them, and the cheapest of the other synthesisers.
+    struct References
     {
-        char text[64];
-        std::snprintf (text, sizeof (text), format, value);
-        return text;
+        std::optional<double> inProcess, vst3, lv2, cheapestPeer;
+    };
+
+    bool isForm (const BenchSubject& subject, const char* format)
+    {
+        return subject.isQuillhaven && ! subject.inProcess && subject.description.pluginFormatName == format;
+    }
+
+    juce::String ratio (double mean, const std::optional<double>& reference)
+    {
+        return reference.has_value() && *reference > 0.0 ? formatted ("%.2f", mean / *reference) : juce::String ("-");
     }
 
     void printRow (const TableOutput& table, const juce::String& subject, const juce::String& scenario,
-                   const Measurement& measurement, std::optional<double> reference)
+                   const Measurement& measurement, const References& references)
     {
-        table.write (subject + '\t' + scenario + '\t'
-                     + formatted ("%.3f", measurement.meanCpuPercent) + '\t'
-                     + formatted ("%.1f", measurement.worstBlockSeconds * 1.0e6) + '\t'
+        const auto blocks = ! measurement.blockSeconds.empty();
+        const auto micro = [blocks] (double seconds) { return blocks ? formatted ("%.1f", seconds * 1.0e6) : juce::String ("-"); };
+        const auto mean = measurement.meanCpuPercent;
+
+        table.write (subject + '\t' + scenario + '\t' + measurement.voices + '\t'
+                     + formatted ("%.3f", mean) + '\t'
+                     + micro (measurement.percentileSeconds (0.99)) + '\t'
+                     + micro (measurement.percentileSeconds (0.999)) + '\t'
+                     + micro (measurement.worstBlockSeconds()) + '\t'
                      + formatted ("%.1f", measurement.blockBudgetSeconds * 1.0e6) + '\t'
-                     + formatted ("%.2f", measurement.worstOverBudgetPercent()) + '\t'
-                     + (reference.has_value() && *reference > 0.0 ? formatted ("%.2f", measurement.meanCpuPercent / *reference)
-                                                                   : juce::String ("-"))
-                     + '\n');
+                     + (blocks ? formatted ("%.2f", measurement.worstOverBudgetPercent()) : juce::String ("-")) + '\t'
+                     + ratio (mean, references.inProcess) + '\t' + ratio (mean, references.vst3) + '\t'
+                     + ratio (mean, references.lv2) + '\t' + ratio (mean, references.cheapestPeer) + '\n');
     }
 
-    // The factory presets, each on a fresh instance: the mean, 95th percentile and
-    // worst of their loads, the worst block of any, and the costliest few by name.
+    // The factory presets, each on a fresh instance, at one voice count: the mean, 95th
+    // percentile and worst of their loads, the costliest few by name and the one whose
+    // worst block came closest to its budget.
     int runPresetGroup (const TableOutput& table, BenchSubjects& subjects, const OfflineSession::Settings& settings,
-                        double seconds, int repeats)
+                        double seconds, int repeats, int voices)
     {
         constexpr int kCostliestShown = 5;
-        const auto scenarios = presetScenarios();
+        const auto scenarios = presetScenarios (voices);
         std::vector<std::pair<Measurement, const BenchScenario*>> results;
         juce::String error;
 
@@ -311,7 +379,7 @@ namespace
                                { return measure (subjects, BenchSubjects::instrument(), scenario, settings, seconds, one, error); }))
                 return reportFailure (scenario.name + ": " + error);
 
-            results.emplace_back (measurement, &scenario);
+            results.emplace_back (std::move (measurement), &scenario);
         }
 
         if (results.empty())
@@ -324,28 +392,28 @@ namespace
                    { return a.first.meanCpuPercent < b.first.meanCpuPercent; });
 
         double sum = 0.0;
-        Measurement worstBlock = results.front().first;
-        const BenchScenario* worstBlockScenario = results.front().second;
+        const std::pair<Measurement, const BenchScenario*>* worstBlock = &results.front();
 
-        for (const auto& [measurement, scenario] : results)
+        for (const auto& result : results)
         {
-            sum += measurement.meanCpuPercent;
+            sum += result.first.meanCpuPercent;
 
-            if (measurement.worstOverBudgetPercent() > worstBlock.worstOverBudgetPercent())
-            {
-                worstBlock = measurement;
-                worstBlockScenario = scenario;
-            }
+            if (result.first.worstOverBudgetPercent() > worstBlock->first.worstOverBudgetPercent())
+                worstBlock = &result;
         }
 
+        const References none;
         const auto count = results.size();
         const auto percentileIndex = std::min (count - 1, (size_t) std::ceil (0.95 * (double) count) - 1);
         const auto summary = [&] (const char* what, double cpu)
         {
-            Measurement row = worstBlock;
+            // A figure over the whole library has no blocks of its own.
+            Measurement row;
             row.meanCpuPercent = cpu;
+            row.blockBudgetSeconds = worstBlock->first.blockBudgetSeconds;
+            row.voices = juce::String (voices) + " each";
             printRow (table, JucePlugin_Name, juce::String (kPresetGroupName) + " (" + juce::String ((int) count) + ") " + what,
-                      row, std::nullopt);
+                      row, none);
         };
 
         summary ("mean", sum / (double) count);
@@ -355,18 +423,21 @@ namespace
         for (size_t i = 0; i < std::min<size_t> (kCostliestShown, count); ++i)
         {
             const auto& [measurement, scenario] = results[count - 1 - i];
-            printRow (table, JucePlugin_Name, scenario->name, measurement, std::nullopt);
+            printRow (table, JucePlugin_Name, scenario->name, measurement, none);
         }
 
         // The preset whose block came closest to its budget, named so it can be run alone.
-        printRow (table, JucePlugin_Name, worstBlockScenario->name + " (worst block)", worstBlock, std::nullopt);
+        printRow (table, JucePlugin_Name, worstBlock->second->name + " (worst block)", worstBlock->first, none);
         return 0;
     }
+
+    const juce::StringArray kBenchOptions { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin",
+                                            "peers", "child", "digest", "state-save", "load" };
 }
 
 int runBench (const CommandLine& line)
 {
-    if (const auto misuse = checkOptions (line, { "scenario", "preset", "rate", "block", "seconds", "repeat", "list", "plugin", "peers", "child", "digest", "state-save" }))
+    if (const auto misuse = checkOptions (line, kBenchOptions))
         return misuse;
 
     const auto& scenarios = benchScenarios();
@@ -377,8 +448,9 @@ int runBench (const CommandLine& line)
             std::cout << scenario.name << "\t" << scenario.description << (scenario.sharedWithPeers ? "" : " (Quillhaven only)")
                       << "\n";
 
-        std::cout << kPresetGroupName << "\tevery factory preset with 8 held notes, 8 voices: mean, 95th percentile, "
-                                         "worst, the costliest five and the one with the worst block (Quillhaven only)\n"
+        std::cout << kPresetGroupName << "\tevery factory preset with 8 held notes on 8 voices, then with 16 on 16: mean, "
+                                         "95th percentile, worst, the costliest five and the one with the worst block "
+                                         "(Quillhaven only)\n"
                   << "preset N Name\tone factory preset alone, as in " << kPresetGroupName
                   << " (--scenario \"preset N\", or --preset N or NAME; \"quillhaven-host presets\" lists them)\n";
         return 0;
@@ -399,11 +471,32 @@ int runBench (const CommandLine& line)
     if (line.has ("state-save"))
         return runStateSaveBench (line.value ("state-save"), repeats);
 
+    const bool child = line.has ("child");
+    const bool digests = line.has ("digest");
     std::vector<const BenchScenario*> chosen;
     bool presetGroup = false;
-    // Single presets asked for by name or index; a list that never moves its elements
-    // once they are pointed at.
+    bool load = line.has ("load") && ! digests;
+    // Single presets asked for by name or index, each at the group's two voice counts
+    // (the digests at the first alone); a list that never moves its elements once they
+    // are pointed at.
     std::list<BenchScenario> singlePresets;
+    const auto addPreset = [&] (const std::function<std::optional<BenchScenario> (int voices)>& find)
+    {
+        for (const auto voices : { kPresetVoices, kPresetVoicesFull })
+        {
+            auto preset = find (voices);
+
+            if (! preset.has_value())
+                return false;
+
+            chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
+
+            if (digests || child)
+                break;
+        }
+
+        return true;
+    };
 
     for (const auto& name : line.values ("scenario"))
     {
@@ -421,37 +514,29 @@ int runBench (const CommandLine& line)
             continue;
         }
 
-        auto preset = name.startsWith ("preset ") ? presetScenario (name) : std::nullopt;
-
-        if (! preset.has_value())
+        if (! name.startsWith ("preset ")
+            || ! addPreset ([&name] (int voices) { return presetScenario (name, voices); }))
             return reportFailure ("no scenario is called \"" + name + "\" (bench --list names them)", 2);
-
-        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
     }
 
     for (const auto& wanted : line.values ("preset"))
-    {
-        auto preset = presetScenario (wanted);
-
-        if (! preset.has_value())
+        if (! addPreset ([&wanted] (int voices) { return presetScenario (wanted, voices); }))
             return reportFailure ("no factory preset \"" + wanted + "\" (\"quillhaven-host presets\" lists them)", 2);
 
-        chosen.push_back (&singlePresets.emplace_back (std::move (*preset)));
-    }
-
-    if (chosen.empty() && ! presetGroup)
+    if (chosen.empty() && ! presetGroup && ! load)
     {
         for (const auto& scenario : scenarios)
             chosen.push_back (&scenario);
 
         presetGroup = true;
+        load = ! digests;
     }
 
     const TableOutput table;
-    BenchSubjects subjects (line.values ("plugin"), line.has ("peers"), line.has ("child"));
+    BenchSubjects subjects (line.values ("plugin"), line.has ("peers"), child);
 
     // Digests instead of figures: the instrument alone, one row per scenario.
-    if (line.has ("digest"))
+    if (digests)
     {
         std::vector<BenchScenario> group;
 
@@ -474,7 +559,6 @@ int runBench (const CommandLine& line)
         return 0;
     }
 
-    const bool child = line.has ("child");
     std::vector<BenchSubject> measured;
     juce::StringArray missing;
 
@@ -487,22 +571,48 @@ int runBench (const CommandLine& line)
 
     for (const auto& where : line.values ("plugin"))
         if (! subjects.find (where, measured, error))
-            return reportFailure (error);
+            return reportFailure ("--plugin " + where + ": " + error, 2);
 
     for (const auto& absent : missing)
         std::cerr << "quillhaven-host: not measured: " << absent << "\n";
 
-    if (! child)
+    // A measuring process: one subject (the instrument when no --plugin names one), one
+    // run, its figures printed for the bench that started it.
+    if (child)
+    {
+        const auto subject = measured.empty() ? BenchSubjects::instrument() : measured.front();
+
+        if (load)
+            return runLoadChild (subjects, subject, settings);
+
+        for (const auto* scenario : chosen)
+        {
+            Measurement measurement;
+
+            if (! measure (subjects, subject, *scenario, settings, seconds, measurement, error))
+                return reportFailure (subject.label + ", " + scenario->name + ": " + error);
+
+            printChildMeasurement (table, measurement);
+        }
+
+        return 0;
+    }
+
+    if (! chosen.empty() || presetGroup)
         table.write ("rate " + juce::String (settings.sampleRate) + " Hz (unless the scenario names its own), block "
-                 + juce::String (settings.blockSize) + " samples, " + juce::String (seconds)
-                 + " s per scenario, best of " + juce::String (repeats)
-                 + ", offline on one core; ratio: mean CPU over " + JucePlugin_Name
-                 + "'s in the same scenario\n"
-                 + "plug-in\tscenario\tmean CPU %\tworst block us\tbudget us\tworst / budget %\tratio\n");
+                     + juce::String (settings.blockSize) + " samples, " + juce::String (seconds)
+                     + " s per scenario, best of " + juce::String (repeats)
+                     + " (each block's least time), offline on one core; voices: the voice count set and the most"
+                       " sounding at once (the instrument made here) or the voice count a loaded copy reports; ratios: mean CPU over"
+                       " that of " + JucePlugin_Name + " made here, its VST3 and LV2 forms as a host loads them, and the"
+                       " cheapest other synthesiser, in the same scenario\n"
+                     + "plug-in\tscenario\tvoices\tmean CPU %\tp99 block us\tp99.9 block us\tworst block us\tbudget us"
+                       "\tworst / budget %\tratio to in-process\tratio to VST3\tratio to LV2\tratio to cheapest peer\n");
 
     for (const auto* scenario : chosen)
     {
-        std::optional<double> reference;
+        std::vector<std::pair<const BenchSubject*, Measurement>> rows;
+        References references;
 
         for (const auto& subject : measured)
         {
@@ -511,12 +621,10 @@ int runBench (const CommandLine& line)
 
             Measurement measurement;
 
-            const bool measuredHere = child || subject.inProcess;
-
             const auto measureOnce = [&] (Measurement& one)
             {
-                return measuredHere ? measure (subjects, subject, *scenario, settings, seconds, one, error)
-                                    : measureInChild (subject, *scenario, settings, seconds, one, error);
+                return subject.inProcess ? measure (subjects, subject, *scenario, settings, seconds, one, error)
+                                         : measureInChild (subject, *scenario, settings, seconds, one, error);
             };
 
             if (! measureBest (repeats, measurement, measureOnce))
@@ -525,12 +633,36 @@ int runBench (const CommandLine& line)
                 continue;
             }
 
-            if (subject.inProcess)
-                reference = measurement.meanCpuPercent;
+            const auto mean = measurement.meanCpuPercent;
 
-            printRow (table, subject.label, scenario->name, measurement, reference);
+            if (subject.inProcess)
+                references.inProcess = references.inProcess.value_or (mean);
+            else if (isForm (subject, "VST3"))
+                references.vst3 = references.vst3.value_or (mean);
+            else if (isForm (subject, "LV2"))
+                references.lv2 = references.lv2.value_or (mean);
+            else if (! subject.isQuillhaven)
+                references.cheapestPeer = std::min (references.cheapestPeer.value_or (mean), mean);
+
+            rows.emplace_back (&subject, std::move (measurement));
         }
+
+        for (const auto& [subject, measurement] : rows)
+            printRow (table, subject->label, scenario->name, measurement, references);
     }
 
-    return presetGroup && ! child ? runPresetGroup (table, subjects, settings, seconds, repeats) : 0;
+    if (presetGroup)
+        for (const auto voices : { kPresetVoices, kPresetVoicesFull })
+            if (const auto failed = runPresetGroup (table, subjects, settings, seconds, repeats, voices))
+                return failed;
+
+    if (load)
+    {
+        if (! chosen.empty() || presetGroup)
+            table.write ("\n");
+
+        printLoadTable (table, measured, settings, repeats);
+    }
+
+    return 0;
 }

@@ -15,7 +15,6 @@ namespace
     constexpr int kMaxVoices = 16;
     constexpr juce::uint8 kVelocity = 100;
     constexpr int kChannel = 1;
-    constexpr int kPresetVoices = 8;
 
     BenchScenario heldNotes (int count)
     {
@@ -26,6 +25,7 @@ namespace
         scenario.description = juce::String (count) + (count == 1 ? " held note" : " held notes") + " of the default sound, "
                              + juce::String (voices) + (voices == 1 ? " voice" : " voices");
         scenario.sharedWithPeers = true;
+        scenario.voices = voices;
         scenario.parameterValues = { { paramid::voices, juce::String (voices) } };
         scenario.midi = [count] (double) { return phrases::heldNotes (count); };
         return scenario;
@@ -202,16 +202,17 @@ const std::vector<BenchScenario>& benchScenarios()
 
 namespace
 {
-    BenchScenario presetScenarioAt (int index)
+    BenchScenario presetScenarioAt (int index, int voices)
     {
         const auto& preset = getFactoryLibrary().presets.getReference (index);
 
         BenchScenario scenario;
         scenario.name = "preset " + juce::String (index) + " " + preset.name;
-        scenario.description = "factory preset \"" + preset.name + "\", 8 held notes";
+        scenario.description = "factory preset \"" + preset.name + "\", " + juce::String (voices) + " held notes";
         scenario.factoryPreset = index;
-        scenario.parameterValues = { { paramid::voices, juce::String (kPresetVoices) } };
-        scenario.midi = [] (double) { return phrases::heldNotes (kPresetVoices); };
+        scenario.voices = voices;
+        scenario.parameterValues = { { paramid::voices, juce::String (voices) } };
+        scenario.midi = [voices] (double) { return phrases::heldNotes (voices); };
         return scenario;
     }
 
@@ -228,24 +229,24 @@ namespace
     }
 }
 
-std::vector<BenchScenario> presetScenarios()
+std::vector<BenchScenario> presetScenarios (int voices)
 {
     std::vector<BenchScenario> scenarios;
     const auto count = getFactoryLibrary().presets.size();
     scenarios.reserve ((size_t) count);
 
     for (int i = 0; i < count; ++i)
-        scenarios.push_back (presetScenarioAt (i));
+        scenarios.push_back (presetScenarioAt (i, voices));
 
     return scenarios;
 }
 
-std::optional<BenchScenario> presetScenario (const juce::String& wanted)
+std::optional<BenchScenario> presetScenario (const juce::String& wanted, int voices)
 {
     const auto& presets = getFactoryLibrary().presets;
 
     if (const auto index = presetIndex (wanted); index >= 0)
-        return presetScenarioAt (index);
+        return presetScenarioAt (index, voices);
 
     // "preset N" or "preset N Name", as the group's rows name them: the index decides,
     // and a name given after it must be that preset's.
@@ -256,16 +257,16 @@ std::optional<BenchScenario> presetScenario (const juce::String& wanted)
         const auto name = rest.fromFirstOccurrenceOf (" ", false, false);
 
         if (index >= 0 && (name.isEmpty() || name == presets.getReference (index).name))
-            return presetScenarioAt (index);
+            return presetScenarioAt (index, voices);
     }
 
     for (int i = 0; i < presets.size(); ++i)
         if (presets.getReference (i).name == wanted)
-            return presetScenarioAt (i);
+            return presetScenarioAt (i, voices);
 
     for (int i = 0; i < presets.size(); ++i)
         if (presets.getReference (i).name.equalsIgnoreCase (wanted))
-            return presetScenarioAt (i);
+            return presetScenarioAt (i, voices);
 
     return std::nullopt;
 }

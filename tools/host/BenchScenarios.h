@@ -31,6 +31,9 @@ struct BenchScenario
     int factoryPreset = -1;
     juce::StringArray patch;
     std::vector<std::pair<juce::String, juce::String>> parameterValues;
+    // The voices a scenario shared with peers plays: it sets the instrument's Voices
+    // (among parameterValues) and a peer's voice count where the peer has one; 0 sets none.
+    int voices = 0;
     double sampleRate = 0.0;   // 0: the run's rate
     std::function<juce::MidiMessageSequence (double sampleRate)> midi;
     std::vector<BenchChange> changes {};
@@ -39,11 +42,14 @@ struct BenchScenario
 const std::vector<BenchScenario>& benchScenarios();
 
 // The name that selects every factory preset at once, and those scenarios: one per
-// preset of the library, in library order.
+// preset of the library, in library order, each holding as many notes as it plays
+// voices (8, as the group's first figures are taken, or kPresetVoicesFull).
 extern const char* const kPresetGroupName;
-std::vector<BenchScenario> presetScenarios();
+constexpr int kPresetVoices = 8;
+constexpr int kPresetVoicesFull = 16;
+std::vector<BenchScenario> presetScenarios (int voices = kPresetVoices);
 
 // One factory preset's scenario of that group, run alone: the preset found by its index
 // in the library, by its scenario name ("preset N Name", or just "preset N"), or by its
 // name (exact first, then without regard to case). None when nothing matches.
-std::optional<BenchScenario> presetScenario (const juce::String& wanted);
+std::optional<BenchScenario> presetScenario (const juce::String& wanted, int voices = kPresetVoices);

@@ -213,6 +213,7 @@ bool BenchSubjects::find (const juce::String& where, std::vector<BenchSubject>& 
     }
 
     const bool bundle = where.endsWithIgnoreCase (".vst3") || where.endsWithIgnoreCase (".lv2");
+    const auto before = found.size();
 
     for (const auto* description : descriptions)
         if (description->isInstrument)
@@ -221,7 +222,8 @@ bool BenchSubjects::find (const juce::String& where, std::vector<BenchSubject>& 
             found.back().where = bundle ? file.getFullPathName() : where;
         }
 
-    if (found.empty())
+    // found may hold subjects already; only what this place added counts.
+    if (found.size() == before)
     {
         error = "no instrument plug-in found at " + where;
         return false;

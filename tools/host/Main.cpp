@@ -34,17 +34,24 @@ namespace
         "                --save-state FILE   also save the state with these values, for --state\n"
         "                The WAV and the state are written whole or not at all; a target that is\n"
         "                not a regular file (a pipe, a device, /dev/stdout) is refused.\n"
-        "  bench       render scenarios offline; report the mean CPU share of one core, the\n"
-        "              worst block time against the block's real-time budget and the ratio to\n"
-        "              the instrument's own load\n"
-        "                --scenario NAME     repeatable (default: all); --list names them\n"
-        "                --preset N|NAME     one factory preset alone, as in the presets group;\n"
-        "                                    repeatable\n"
+        "  bench       render scenarios offline; report the voices played, the mean CPU share of\n"
+        "              one core, the 99th and 99.9th percentile and worst block times against the\n"
+        "              block's real-time budget, and the ratios to the instrument made here, to its\n"
+        "              VST3 and LV2 forms and to the cheapest other synthesiser\n"
+        "                --scenario NAME     repeatable (default: all, the presets and --load);\n"
+        "                                    --list names them\n"
+        "                --preset N|NAME     one factory preset alone, as in the presets group, at\n"
+        "                                    8 and at 16 voices; repeatable\n"
         "                --peers             also our built VST3 and LV2 bundles and the other\n"
         "                                    synthesisers' LV2 bundles that are installed\n"
         "                --plugin WHERE      also a .vst3 bundle, an .lv2 bundle or an LV2 URI;\n"
-        "                                    repeatable\n"
-        "                --repeat N          runs of each, keeping the least disturbed (default 1)\n"
+        "                                    repeatable; one that holds no instrument is a misuse\n"
+        "                --load              also each plug-in's load: the time until an instance\n"
+        "                                    is ready to play, first and later, and the resident\n"
+        "                                    memory each adds, in fresh processes\n"
+        "                --repeat N          runs of each, keeping the least disturbed: each\n"
+        "                                    block's least time, and the mean over those\n"
+        "                                    (default 1)\n"
         "                --digest            instead of figures, the MD5 of the instrument's\n"
         "                                    rendered samples per scenario: equal digests are\n"
         "                                    equal sound, bit for bit\n"
@@ -114,7 +121,7 @@ int main (int argc, char** argv)
         words.add (juce::String::fromUTF8 (argv[i]));
 
     juce::String error;
-    const auto line = CommandLine::parse (words, { "list", "help", "peers", "child", "digest" }, error);
+    const auto line = CommandLine::parse (words, { "list", "help", "peers", "child", "digest", "load" }, error);
 
     if (! line.has_value())
         return reportFailure (error + "\n" + usage, 2);

@@ -45,10 +45,10 @@ namespace
     // gain, in series crossfaded with the dry input by the slot gain. The two gains are
     // worked out once per sample for both channels.
     void writeMatched (const LevelMatch& match, float* const (&buffers)[2], const double (&wet)[2][32], int channels,
-                       int count, bool parallel, float gainStart, float gainEnd)
+                       int first, int end, int count, bool parallel, float gainStart, float gainEnd)
     {
         double matchAt[32], slotAt[32];
-        for (int i = 0; i < count; ++i)
+        for (int i = first; i < end; ++i)
         {
             matchAt[i] = match.gainAt (i + 1, count);
             slotAt[i] = slotGain (gainStart, gainEnd, i, count);
@@ -57,10 +57,10 @@ namespace
         {
             float* buffer = buffers[c];
             if (parallel)
-                for (int i = 0; i < count; ++i)
+                for (int i = first; i < end; ++i)
                     buffer[i] = (float) (wet[c][i] * matchAt[i]);
             else
-                for (int i = 0; i < count; ++i)
+                for (int i = first; i < end; ++i)
                 {
                     const double x = buffer[i];
                     buffer[i] = (float) (x + slotAt[i] * (wet[c][i] * matchAt[i] - x));
@@ -106,9 +106,9 @@ namespace
             return low;
     }
 
-    using SvfLoop = void (*) (const SvfRamp&, float*, int, double&, double&, double&, double&);
-    using SvfPairLoop = void (*) (const SvfRamp&, float*, float*, int, double (&)[2], double (&)[2], double (&)[2],
-                                  double (&)[2]);
+    using SvfLoop = void (*) (const SvfRamp&, float*, int, int, int, double&, double&, double&, double&);
+    using SvfPairLoop = void (*) (const SvfRamp&, float*, float*, int, int, int, double (&)[2], double (&)[2],
+                                  double (&)[2], double (&)[2]);
 
     template <int response>
     constexpr SvfLoop svfLoopsOf[2][2] = {
@@ -172,13 +172,13 @@ double SlurridgeFilter::cutoffCoefficient (double fc, double sampleRate)
 }
 
 template <int response, bool drive, bool parallel>
-void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, double& ic1, double& ic2,
+void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int first, int end, int count, double& ic1, double& ic2,
                                double& xPrev, double& antiPrev)
 {
     const double* table = dsp::logCoshTable();
     double s1 = ic1, s2 = ic2, xp = xPrev, ap = antiPrev;
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const int p = i + 1;
         const double a1 = r.a1 + p * r.da1, a2 = r.a2 + p * r.da2, a3 = r.a3 + p * r.da3;
@@ -205,15 +205,15 @@ void SlurridgeFilter::runLoop (const SvfRamp& r, float* buffer, int count, doubl
 }
 
 template <int response, bool drive, bool parallel>
-void SlurridgeFilter::runLoopPair (const SvfRamp& r, float* left, float* right, int count, double (&ic1)[2],
-                                   double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2])
+void SlurridgeFilter::runLoopPair (const SvfRamp& r, float* left, float* right, int first, int end, int count,
+                                   double (&ic1)[2], double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2])
 {
     using simd::Double2;
     const double* table = dsp::logCoshTable();
     Double2 s1 = simd::pair (ic1[0], ic1[1]), s2 = simd::pair (ic2[0], ic2[1]);
     double xp[2] = { xPrev[0], xPrev[1] }, ap[2] = { antiPrev[0], antiPrev[1] };
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const int p = i + 1;
         const double a1 = r.a1 + p * r.da1, a2 = r.a2 + p * r.da2, a3 = r.a3 + p * r.da3;
@@ -254,6 +254,13 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
                                int count, float gainStart, float gainEnd, bool parallel, int channels,
                                double inputLevel)
 {
+    beginBlock (knobs, keyPitch, sampleRate, count, gainStart, gainEnd, parallel, channels, inputLevel);
+    run (left, right, 0, count);
+}
+
+void SlurridgeFilter::beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart,
+                                  float gainEnd, bool parallel, int channels, double inputLevel)
+{
     const double fc0 = knobValue (kSlurridge, slurridge::cutoff, knobs[slurridge::cutoff]);
     const double resonance = knobs[slurridge::resonance];
     const int mode = (int) knobValue (kSlurridge, slurridge::mode, knobs[slurridge::mode]);
@@ -284,7 +291,8 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
     const double a1Start = 1.0 / (1.0 + g0 * (g0 + k)), a2Start = g0 * a1Start, a3Start = g0 * a2Start;
     const double a1End = 1.0 / (1.0 + g * (g + k)), a2End = g * a1End, a3End = g * a2End;
 
-    SvfRamp ramp;
+    auto& b = block;
+    SvfRamp& ramp = b.ramp;
     ramp.a1 = a1Start;
     ramp.a2 = a2Start;
     ramp.a3 = a3Start;
@@ -301,31 +309,41 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
     ramp.gainStart = gainStart;
     ramp.gainEnd = gainEnd;
 
-    const bool driveOn = blendStart > 0.0 || blend > 0.0;
-    const int response = mode >= 1 && mode <= 3 ? mode : (int) lowPass;
-    float* buffers[2] = { left, right };
-    double last[2] {};
-    for (int c = 0; c < channels; ++c)
+    b.count = count;
+    b.channels = channels;
+    b.parallel = parallel;
+    b.driveOn = blendStart > 0.0 || blend > 0.0;
+    b.response = mode >= 1 && mode <= 3 ? mode : (int) lowPass;
+
+    if (b.driveOn && ! driveWasOn)
     {
-        if (driveOn && ! driveWasOn)
+        // The first driven sample continues from the previous block's signal.
+        for (int c = 0; c < channels; ++c)
         {
-            // The first driven sample continues from the previous block's signal.
             xPrev[c] = driveStart * lastInput[c];
             antiPrev[c] = dsp::lnCosh (dsp::logCoshTable(), xPrev[c]);
         }
-        last[c] = buffers[c][count - 1];
     }
 
-    if (channels == 2)
-        svfPairLoop (response, driveOn, parallel) (ramp, left, right, count, ic1, ic2, xPrev, antiPrev);
+    driveWasOn = b.driveOn;
+}
+
+void SlurridgeFilter::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    float* buffers[2] = { left, right };
+
+    // The block's last input, which the next block's first driven sample continues from.
+    if (end == b.count)
+        for (int c = 0; c < b.channels; ++c)
+            lastInput[c] = buffers[c][b.count - 1];
+
+    if (b.channels == 2)
+        svfPairLoop (b.response, b.driveOn, b.parallel) (b.ramp, left, right, first, end, b.count, ic1, ic2, xPrev, antiPrev);
     else
-        svfLoop (response, driveOn, parallel) (ramp, left, count, ic1[0], ic2[0], xPrev[0], antiPrev[0]);
+        svfLoop (b.response, b.driveOn, b.parallel) (b.ramp, left, first, end, b.count, ic1[0], ic2[0], xPrev[0], antiPrev[0]);
 
-    for (int c = 0; c < channels; ++c)
-        lastInput[c] = last[c];
-    driveWasOn = driveOn;
-
-    if (channels == 1)
+    if (b.channels == 1)
     {
         ic1[1] = ic1[0];
         ic2[1] = ic2[0];
@@ -410,9 +428,9 @@ void SogbottomLadder::reset()
 }
 
 void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
-                               int count, float gainStart, float gainEnd, bool parallel, bool slope24)
+                               int first, int end, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
 {
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const double x = left[i];
         const double y = ladderStep (state[0], ladderSampleAt (ramp, i + 1), table, x, slope24);
@@ -421,14 +439,15 @@ void SogbottomLadder::runMono (double (&state)[2][4], const LadderRamp& ramp, co
 }
 
 void SogbottomLadder::runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
-                                 float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
+                                 float* right, int first, int end, int count, float gainStart, float gainEnd,
+                                 bool parallel, bool slope24)
 {
     using simd::Double2;
     Double2 s[4];
     for (int n = 0; n < 4; ++n)
         s[n] = simd::pair (state[0][n], state[1][n]);
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const Double2 x = simd::pair (left[i], right[i]);
         Double2 y = ladderStep (s, ladderSampleAt (ramp, i + 1), table, x, slope24);
@@ -448,6 +467,13 @@ void SogbottomLadder::runStereo (double (&state)[2][4], const LadderRamp& ramp, 
 void SogbottomLadder::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
                                int count, float gainStart, float gainEnd, bool parallel, int channels,
                                double inputLevel)
+{
+    beginBlock (knobs, keyPitch, sampleRate, count, gainStart, gainEnd, parallel, channels, inputLevel);
+    run (left, right, 0, count);
+}
+
+void SogbottomLadder::beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart,
+                                  float gainEnd, bool parallel, int channels, double inputLevel)
 {
     const bool slope24 = knobValue (kSogbottom, sogbottom::slope, knobs[sogbottom::slope]) > 0.5;
 
@@ -491,7 +517,14 @@ void SogbottomLadder::process (const float* knobs, double keyPitch, double sampl
         start = from;
         step = (to - from) / count;
     };
-    LadderRamp ramp;
+    auto& b = block;
+    b.count = count;
+    b.channels = channels;
+    b.parallel = parallel;
+    b.slope24 = slope24;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    LadderRamp& ramp = b.ramp;
     line (G0, G, ramp.g, ramp.dG);
     line (G0 * G0, G * G, ramp.g2, ramp.dG2);
     line (G0 * G0 * G0, G * G * G, ramp.g3, ramp.dG3);
@@ -502,15 +535,19 @@ void SogbottomLadder::process (const float* knobs, double keyPitch, double sampl
     line (D0, driveGain, ramp.drive, ramp.dDrive);
     line (1.0 / D0, 1.0 / driveGain, ramp.recipDrive, ramp.dRecipDrive);
     line (O0, outputGain, ramp.output, ramp.dOutput);
+}
 
+void SogbottomLadder::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
     const double* table = dsp::tanhTable();
-    if (channels == 2)
+    if (b.channels == 2)
     {
-        runStereo (stageState, ramp, table, left, right, count, gainStart, gainEnd, parallel, slope24);
+        runStereo (stageState, b.ramp, table, left, right, first, end, b.count, b.gainStart, b.gainEnd, b.parallel, b.slope24);
     }
     else
     {
-        runMono (stageState, ramp, table, left, count, gainStart, gainEnd, parallel, slope24);
+        runMono (stageState, b.ramp, table, left, first, end, b.count, b.gainStart, b.gainEnd, b.parallel, b.slope24);
         for (int n = 0; n < 4; ++n)
             stageState[1][n] = stageState[0][n];
     }
@@ -557,6 +594,12 @@ void LevelMatch::detectBlock (int channel, const float* dry, const double* wet, 
     wetLow[channel] = low[1];
     msDry = meanSquare[0];
     msWet = meanSquare[1];
+}
+
+void LevelMatch::detectHeld (int channels, int count)
+{
+    for (int c = 0; c < channels; ++c)
+        detectBlock (c, heldDry[c], heldWet[c], count);
 }
 
 void LevelMatch::update (double sampleRate, int channels, int count)
@@ -606,14 +649,6 @@ namespace
     constexpr double kHighRateCornerAt96k = 15500.0;
     constexpr double kHighRateDamping = 40.0 / 27.0;
     constexpr int kMaxBlock = 32;
-
-    // One block's ramped formant values, sample by sample.
-    struct RampedBlock
-    {
-        double a1[3][kMaxBlock], a2[3][kMaxBlock], a3[3][kMaxBlock];
-        double weight[3][kMaxBlock]; // level x damping
-        double norm[kMaxBlock], mix[kMaxBlock];
-    };
 
     // The natural logarithms of the frequency and bandwidth tables, taken once: the
     // morph interpolates in them whenever the vowel moves.
@@ -705,8 +740,16 @@ void GobmouthFormant::design (float vowelKnob, float sizeKnob, float resonanceKn
     cachedRate = sampleRate;
 }
 
-void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double sampleRate, float* left, float* right,
+void GobmouthFormant::process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right,
                                int count, float gainStart, float gainEnd, bool parallel, int channels)
+{
+    beginBlock (knobs, keyPitch, sampleRate, count, gainStart, gainEnd, parallel, channels);
+    run (left, right, 0, count);
+    finishBlock();
+}
+
+void GobmouthFormant::beginBlock (const float* knobs, double /*keyPitch*/, double sampleRate, int count,
+                                  float gainStart, float gainEnd, bool parallel, int channels)
 {
     if (dsp::differs (cachedVowel, knobs[gobmouth::vowel]) || dsp::differs (cachedSize, knobs[gobmouth::size])
         || dsp::differs (cachedResonance, knobs[gobmouth::resonance]) || dsp::differs (cachedRate, sampleRate))
@@ -719,35 +762,31 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
         havePrev = true;
     }
 
-    dsp::Ramp rA1[kFormants], rA2[kFormants], rA3[kFormants], rK[kFormants], rLevel[kFormants];
+    auto& b = block;
+    b.count = count;
+    b.channels = channels;
+    b.parallel = parallel;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
     for (int j = 0; j < kFormants; ++j)
     {
-        rA1[j] = dsp::Ramp::between (prevA1[j], a1[j], count);
-        rA2[j] = dsp::Ramp::between (prevA2[j], a2[j], count);
-        rA3[j] = dsp::Ramp::between (prevA3[j], a3[j], count);
-        rK[j] = dsp::Ramp::between (prevDamping[j], damping[j], count);
-        rLevel[j] = dsp::Ramp::between (prevFormantGain[j], formantGain[j], count);
+        b.a1[j] = dsp::Ramp::between (prevA1[j], a1[j], count);
+        b.a2[j] = dsp::Ramp::between (prevA2[j], a2[j], count);
+        b.a3[j] = dsp::Ramp::between (prevA3[j], a3[j], count);
+        b.damping[j] = dsp::Ramp::between (prevDamping[j], damping[j], count);
+        b.level[j] = dsp::Ramp::between (prevFormantGain[j], formantGain[j], count);
     }
-    const auto rNorm = dsp::Ramp::between (prevNorm, norm, count);
-    const auto rMix = dsp::Ramp::between (prevMix, mix, count);
+    b.norm = dsp::Ramp::between (prevNorm, norm, count);
+    b.mix = dsp::Ramp::between (prevMix, mix, count);
 
     levelMatch.update (sampleRate, channels, count);
+    holdDesign (mix);
+}
 
-    // The ramped values of the block, worked out once for both channels.
-    RampedBlock ramp;
-    for (int i = 0; i < count; ++i)
-    {
-        const int p = i + 1;
-        for (int j = 0; j < kFormants; ++j)
-        {
-            ramp.a1[j][i] = rA1[j].at (p);
-            ramp.a2[j][i] = rA2[j].at (p);
-            ramp.a3[j][i] = rA3[j].at (p);
-            ramp.weight[j][i] = rLevel[j].at (p) * rK[j].at (p); // unity gain at the centre, times the level
-        }
-        ramp.norm[i] = rNorm.at (p);
-        ramp.mix[i] = rMix.at (p);
-    }
+void GobmouthFormant::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const int channels = b.channels;
 
     // Both channels side by side (a mono voice runs its left signal in both lanes); each
     // lane does exactly the work of its own channel.
@@ -761,9 +800,30 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
         s2[j] = simd::pair (ic2[0][j], ic2[second][j]);
     }
     Double2 low1 = simd::pair (lowIc1[0], lowIc1[second]), low2 = simd::pair (lowIc2[0], lowIc2[second]);
-    double wet[2][32];
+    auto& wet = levelMatch.heldWet;
 
-    for (int i = 0; i < count; ++i)
+    // The ramped values of the run, worked out once for both channels.
+    struct Ramped
+    {
+        double a1[kFormants][kMaxBlock], a2[kFormants][kMaxBlock], a3[kFormants][kMaxBlock];
+        double weight[kFormants][kMaxBlock]; // level x damping: unity gain at the centre, times the level
+        double norm[kMaxBlock], mix[kMaxBlock];
+    } ramp;
+    for (int i = first; i < end; ++i)
+    {
+        const int p = i + 1;
+        for (int j = 0; j < kFormants; ++j)
+        {
+            ramp.a1[j][i] = b.a1[j].at (p);
+            ramp.a2[j][i] = b.a2[j].at (p);
+            ramp.a3[j][i] = b.a3[j].at (p);
+            ramp.weight[j][i] = b.level[j].at (p) * b.damping[j].at (p);
+        }
+        ramp.norm[i] = b.norm.at (p);
+        ramp.mix[i] = b.mix.at (p);
+    }
+
+    for (int i = first; i < end; ++i)
     {
         const Double2 x = simd::pair (inputs[0][i], inputs[1][i]);
         Double2 y = simd::splat (0.0);
@@ -801,12 +861,12 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
     lowIc1[second] = low1[second];
     lowIc2[second] = low2[second];
 
-    // The detectors share their mean squares: the left channel's samples first, then the right's.
+    // The detectors read the block once it is done; the dry inputs are kept for them.
     float* const buffers[2] = { left, right };
     for (int c = 0; c < channels; ++c)
-        levelMatch.detectBlock (c, buffers[c], wet[c], count);
+        std::copy (buffers[c] + first, buffers[c] + end, levelMatch.heldDry[c] + first);
 
-    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
+    writeMatched (levelMatch, buffers, wet, channels, first, end, b.count, b.parallel, b.gainStart, b.gainEnd);
 
     if (channels == 1)
     {
@@ -818,8 +878,12 @@ void GobmouthFormant::process (const float* knobs, double /*keyPitch*/, double s
         lowIc1[1] = lowIc1[0];
         lowIc2[1] = lowIc2[0];
     }
+}
 
-    holdDesign (mix);
+void GobmouthFormant::finishBlock()
+{
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
+    levelMatch.detectHeld (block.channels, block.count);
 }
 
 void GobmouthFormant::holdDesign (double mix)
@@ -894,6 +958,23 @@ namespace
         const float* b = lines[1];
         return simd::roundToFloat (catmullRom (simd::pair (a[n.m1], b[n.m1]), simd::pair (a[n.i0], b[n.i0]),
                                                simd::pair (a[n.p1], b[n.p1]), simd::pair (a[n.p2], b[n.p2]), t));
+    }
+
+    // The same read of lines of which only the `recent` newest samples before the write
+    // position were written since they were forgotten: every older tap reads as zero, as
+    // from cleared lines. A select, so whatever the forgotten samples hold stays unseen.
+    inline simd::Double2 readInterpolatedPairRecent (const float* const (&lines)[2], int length, double pos,
+                                                     int writeIndex, int recent)
+    {
+        const int j = (int) pos;
+        const double t = pos - j;
+        const auto n = readIndices (j, length);
+        const auto tap = [&lines, length, writeIndex, recent] (int index)
+        {
+            const int age = writeIndex - index > 0 ? writeIndex - index : writeIndex - index + length;
+            return age <= recent ? simd::pair (lines[0][index], lines[1][index]) : simd::splat (0.0);
+        };
+        return simd::roundToFloat (catmullRom (tap (n.m1), tap (n.i0), tap (n.p1), tap (n.p2), t));
     }
 
     inline double readPosition (int writeIndex, double delay, int length)
@@ -991,11 +1072,9 @@ CombwallopComb::Design CombwallopComb::designFor (double f, double fb, double da
     return d;
 }
 
-void CombwallopComb::reset (float* leftLine, float* rightLine, int lineLength)
+void CombwallopComb::reset()
 {
-    for (float* line : { leftLine, rightLine })
-        if (line != nullptr)
-            std::fill (line, line + lineLength, 0.0f);
+    written = 0;
     writeIndex = 0;
     loopLow[0] = loopLow[1] = 0.0;
     prevDelay = -1.0;
@@ -1008,22 +1087,22 @@ void CombwallopComb::process (const float* knobs, double keyPitch, double sample
                               float* rightLine, int lineLength, float* left, float* right, int count,
                               float gainStart, float gainEnd, bool parallel, int channels)
 {
-    processBlock<true> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
-                        gainEnd, parallel, channels);
+    beginBlock (knobs, keyPitch, sampleRate, lineLength, count, gainStart, gainEnd, parallel, channels, true);
+    run (leftLine, rightLine, left, right, 0, count);
+    finishBlock();
 }
 
 void CombwallopComb::processSampleBySample (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
                                             float* rightLine, int lineLength, float* left, float* right, int count,
                                             float gainStart, float gainEnd, bool parallel, int channels)
 {
-    processBlock<false> (knobs, keyPitch, sampleRate, leftLine, rightLine, lineLength, left, right, count, gainStart,
-                         gainEnd, parallel, channels);
+    beginBlock (knobs, keyPitch, sampleRate, lineLength, count, gainStart, gainEnd, parallel, channels, false);
+    run (leftLine, rightLine, left, right, 0, count);
+    finishBlock();
 }
 
-template <bool batchReads>
-void CombwallopComb::processBlock (const float* knobs, double keyPitch, double sampleRate, float* leftLine,
-                                   float* rightLine, int lineLength, float* left, float* right, int count,
-                                   float gainStart, float gainEnd, bool parallel, int channels)
+void CombwallopComb::beginBlock (const float* knobs, double keyPitch, double sampleRate, int lineLength, int count,
+                                 float gainStart, float gainEnd, bool parallel, int channels, bool batchReads)
 {
     if (dsp::differs (cachedTune, knobs[combwallop::tune]) || dsp::differs (cachedFeedback, knobs[combwallop::feedback])
         || dsp::differs (cachedDamping, knobs[combwallop::damping]) || dsp::differs (cachedKey, knobs[combwallop::key])
@@ -1076,31 +1155,56 @@ void CombwallopComb::processBlock (const float* knobs, double keyPitch, double s
 
     levelMatch.update (sampleRate, channels, count);
 
-    const double invCount = 1.0 / count;
-    const double delayStep = (delayEnd - delayStart) * invCount;
-    const auto fbRamp = dsp::Ramp::between (fbStart, feedback, count);
-    const auto coefRamp = dsp::Ramp::between (coefStart, loopCoef, count);
-    const auto normRamp = dsp::Ramp::between (normStart, norm, count);
-    const auto mixRamp = dsp::Ramp::between (mixStart, mix, count);
+    auto& b = block;
+    b.count = count;
+    b.channels = channels;
+    b.lineLength = lineLength;
+    b.parallel = parallel;
+    b.batchReads = batchReads;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    b.delayStart = delayStart;
+    b.delayEnd = delayEnd;
+    b.invCount = 1.0 / count;
+    b.delayStep = (delayEnd - delayStart) * b.invCount;
+    b.feedback = dsp::Ramp::between (fbStart, feedback, count);
+    b.loopCoef = dsp::Ramp::between (coefStart, loopCoef, count);
+    b.norm = dsp::Ramp::between (normStart, norm, count);
+    b.mix = dsp::Ramp::between (mixStart, mix, count);
 
-    // The ramped values of the block, worked out once for both channels.
-    double fbAt[kMaxCombBlock], coefAt[kMaxCombBlock], normAt[kMaxCombBlock];
-    for (int i = 0; i < count; ++i)
-    {
-        fbAt[i] = fbRamp.at (i + 1);
-        coefAt[i] = coefRamp.at (i + 1);
-        normAt[i] = normRamp.at (i + 1);
-    }
+    // Until the lines have been written all round since they were forgotten, a read that
+    // may reach past what was written (its oldest tap lies up to the delay plus two
+    // samples back) hides the forgotten samples, one sample at a time; once every read
+    // of the block lies within what was written, the reads are the plain ones.
+    b.covered = written >= lineLength || std::max (delayStart, delayEnd) + 2.0 <= written;
+    b.wroteBefore = written;
+    written = (int) std::min ((int64_t) written + count, (int64_t) lineLength);
+}
+
+void CombwallopComb::run (float* leftLine, float* rightLine, float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const int lineLength = b.lineLength;
+    const double delayStart = b.delayStart, delayEnd = b.delayEnd, delayStep = b.delayStep;
 
     // Both channels side by side. A mono voice runs its left line and signal in both
     // lanes, so the right lane computes the left's values and the right line mirrors the
     // left one.
     using simd::Double2;
-    const bool stereo = channels == 2;
+    const bool stereo = b.channels == 2;
     const float* readLines[2] = { leftLine, stereo ? rightLine : leftLine };
     const float* inputs[2] = { left, stereo ? right : left };
     Double2 low = simd::pair (loopLow[0], loopLow[stereo ? 1 : 0]);
     double kept[2][kMaxCombBlock];
+
+    // The ramped values of the run, worked out once for both channels.
+    double fbAt[kMaxCombBlock], coefAt[kMaxCombBlock], normAt[kMaxCombBlock];
+    for (int i = first; i < end; ++i)
+    {
+        fbAt[i] = b.feedback.at (i + 1);
+        coefAt[i] = b.loopCoef.at (i + 1);
+        normAt[i] = b.norm.at (i + 1);
+    }
 
     const auto loopSample = [&] (int i, Double2 delayed)
     {
@@ -1117,21 +1221,29 @@ void CombwallopComb::processBlock (const float* knobs, double keyPitch, double s
 
     // Every sample a run of w samples reads was written before the run began, so the
     // interpolated reads of a whole run can be computed ahead of its loop.
-    const int run = (int) std::min (delayStart, delayEnd) - (int) kMinDelay;
-    if (batchReads && run >= 2)
+    const int span = (int) std::min (delayStart, delayEnd) - (int) kMinDelay;
+    if (! b.covered)
+    {
+        for (int i = first; i < end; ++i)
+        {
+            const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
+            loopSample (i, readInterpolatedPairRecent (readLines, lineLength, pos, writeIndex, std::min (b.wroteBefore + i, lineLength)));
+        }
+    }
+    else if (b.batchReads && span >= 2)
     {
         float delayed[2][kMaxCombBlock];
-        for (int first = 0; first < count; first += run)
+        for (int from = first; from < end; from += span)
         {
-            const int end = std::min (first + run, count);
-            readDelayRunPair (readLines, lineLength, writeIndex, first, end, delayStart, delayEnd, invCount, delayed);
-            for (int i = first; i < end; ++i)
-                loopSample (i, simd::pair (delayed[0][i - first], delayed[1][i - first]));
+            const int to = std::min (from + span, end);
+            readDelayRunPair (readLines, lineLength, writeIndex, from, to, delayStart, delayEnd, b.invCount, delayed);
+            for (int i = from; i < to; ++i)
+                loopSample (i, simd::pair (delayed[0][i - from], delayed[1][i - from]));
         }
     }
     else
     {
-        for (int i = 0; i < count; ++i)
+        for (int i = first; i < end; ++i)
         {
             const double pos = readPosition (writeIndex, delayAt (delayStart, delayStep, i + 1), lineLength);
             loopSample (i, readInterpolatedPair (readLines, lineLength, pos));
@@ -1142,23 +1254,29 @@ void CombwallopComb::processBlock (const float* knobs, double keyPitch, double s
         loopLow[1] = low[1];
 
     float* const buffers[2] = { left, right };
-    double wet[2][kMaxCombBlock];
-    for (int i = 0; i < count; ++i)
+    auto& wet = levelMatch.heldWet;
+    for (int i = first; i < end; ++i)
     {
-        const double m = mixRamp.at (i + 1);
-        for (int c = 0; c < channels; ++c)
+        const double m = b.mix.at (i + 1);
+        for (int c = 0; c < b.channels; ++c)
         {
             const double x = buffers[c][i];
             wet[c][i] = x + m * (kept[c][i] - x);
         }
     }
 
-    // The detectors share their mean squares: the left channel's samples first, then the right's.
-    for (int c = 0; c < channels; ++c)
-        levelMatch.detectBlock (c, buffers[c], wet[c], count);
+    // The detectors read the block once it is done; the dry inputs are kept for them.
+    for (int c = 0; c < b.channels; ++c)
+        std::copy (buffers[c] + first, buffers[c] + end, levelMatch.heldDry[c] + first);
 
-    writeMatched (levelMatch, buffers, wet, channels, count, parallel, gainStart, gainEnd);
+    writeMatched (levelMatch, buffers, wet, b.channels, first, end, b.count, b.parallel, b.gainStart, b.gainEnd);
 
-    if (channels == 1)
+    if (! stereo)
         loopLow[1] = loopLow[0];
+}
+
+void CombwallopComb::finishBlock()
+{
+    // The detectors share their mean squares: the left channel's samples first, then the right's.
+    levelMatch.detectHeld (block.channels, block.count);
 }

@@ -6,6 +6,7 @@
 // the one the slot holds, in series (in place, crossfaded with the voice signal by the
 // slot gain) or in parallel (on its own copy, writing only the filtered signal).
 
+#include "DspTables.h"
 #include "Loudness.h"
 
 #include <cstdint>
@@ -45,26 +46,59 @@ struct SlurridgeFilter
     double lastInput[2] {};
     bool driveWasOn = false;
 
+    // The block being filtered: its ramps and loop, for every run of it.
+    struct Block
+    {
+        SvfRamp ramp;
+        int count = 0, channels = 1, response = lowPass;
+        bool parallel = false, driveOn = false;
+    };
+    Block block;
+
     // A slot reset and a note start from silence: memories cleared, no ramps; the drive
     // caches keep their values.
     void reset();
 
+    // A block of count samples: the same as beginBlock, then run over the block.
     void process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, bool parallel, int channels, double inputLevel);
+
+    // A block of count samples in parts: beginBlock works the block out, then each run
+    // filters samples first..end - 1 of it in place, the runs in order and together
+    // covering the block: the result is process's, to the bit.
+    void beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart, float gainEnd,
+                     bool parallel, int channels, double inputLevel);
+    void run (float* left, float* right, int first, int end);
 
     // The cutoff coefficient g for a cutoff in Hz at a sample rate.
     static double cutoffCoefficient (double fc, double sampleRate);
 
-    // One of the sixteen sample loops, chosen per block by response, drive and routing.
+    // One of the sixteen sample loops, chosen per block by response, drive and routing,
+    // over samples first..end - 1 of a block of count.
     template <int response, bool drive, bool parallel>
-    static void runLoop (const SvfRamp& ramp, float* buffer, int count, double& ic1, double& ic2,
+    static void runLoop (const SvfRamp& ramp, float* buffer, int first, int end, int count, double& ic1, double& ic2,
                          double& xPrev, double& antiPrev);
 
     // The same loop over both channels of a stereo voice at once, each channel in its own
     // lane with its own states: lane for lane the result of runLoop on each channel.
     template <int response, bool drive, bool parallel>
+    static void runLoopPair (const SvfRamp& ramp, float* left, float* right, int first, int end, int count,
+                             double (&ic1)[2], double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2]);
+
+    // The loops over a whole block of count samples.
+    template <int response, bool drive, bool parallel>
+    static void runLoop (const SvfRamp& ramp, float* buffer, int count, double& ic1, double& ic2, double& xPrev,
+                         double& antiPrev)
+    {
+        runLoop<response, drive, parallel> (ramp, buffer, 0, count, count, ic1, ic2, xPrev, antiPrev);
+    }
+
+    template <int response, bool drive, bool parallel>
     static void runLoopPair (const SvfRamp& ramp, float* left, float* right, int count, double (&ic1)[2],
-                             double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2]);
+                             double (&ic2)[2], double (&xPrev)[2], double (&antiPrev)[2])
+    {
+        runLoopPair<response, drive, parallel> (ramp, left, right, 0, count, count, ic1, ic2, xPrev, antiPrev);
+    }
 };
 
 //==============================================================================
@@ -101,15 +135,45 @@ struct SogbottomLadder
     double cachedCutoffRate = 0.0;
     double stageGain = 0.0;
 
+    // The block being filtered: its ramps, for every run of it.
+    struct Block
+    {
+        LadderRamp ramp;
+        int count = 0, channels = 1;
+        bool parallel = false, slope24 = false;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+    };
+    Block block;
+
     void reset();
 
+    // A block of count samples: the same as beginBlock, then run over the block.
     void process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, bool parallel, int channels, double inputLevel);
 
-    static void runMono (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left, int count,
-                         float gainStart, float gainEnd, bool parallel, bool slope24);
+    // A block in parts, as SlurridgeFilter's.
+    void beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart, float gainEnd,
+                     bool parallel, int channels, double inputLevel);
+    void run (float* left, float* right, int first, int end);
+
+    // Samples first..end - 1 of a block of count, of one channel or of both side by side.
+    static void runMono (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left, int first,
+                         int end, int count, float gainStart, float gainEnd, bool parallel, bool slope24);
     static void runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
-                           float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24);
+                           float* right, int first, int end, int count, float gainStart, float gainEnd, bool parallel,
+                           bool slope24);
+
+    // The same over a whole block of count samples.
+    static void runMono (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left, int count,
+                         float gainStart, float gainEnd, bool parallel, bool slope24)
+    {
+        runMono (state, ramp, table, left, 0, count, count, gainStart, gainEnd, parallel, slope24);
+    }
+    static void runStereo (double (&state)[2][4], const LadderRamp& ramp, const double* table, float* left,
+                           float* right, int count, float gainStart, float gainEnd, bool parallel, bool slope24)
+    {
+        runStereo (state, ramp, table, left, right, 0, count, count, gainStart, gainEnd, parallel, slope24);
+    }
 };
 
 //==============================================================================
@@ -134,11 +198,17 @@ struct LevelMatch
     double slowCoef = 0.0;
     int32_t cachedChannels = 0;
     int32_t cachedCount = 0;
+    // The block's dry inputs and wet outputs, held for the detectors until the block is
+    // done: they read one channel's whole block before the other's.
+    float heldDry[2][32] {};
+    double heldWet[2][32] {};
 
     void reset();
     // A new note without a restart: measure afresh and follow quickly for 80 ms.
     void restartMeasurement();
     void update (double sampleRate, int channels, int count);
+    // The held block through the detectors, channel after channel.
+    void detectHeld (int channels, int count);
 
     // The match gain at ramp position p of a block of count samples.
     double gainAt (int p, int count) const { return gainBlockStart + (gainBlockEnd - gainBlockStart) * p / count; }
@@ -194,10 +264,29 @@ struct GobmouthFormant
     };
     static Formant formantAt (double vowel, int formant);
 
+    // The block being filtered: its ramps, for every run of it.
+    struct Block
+    {
+        int count = 0, channels = 1;
+        bool parallel = false;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+        dsp::Ramp a1[kFormants], a2[kFormants], a3[kFormants], damping[kFormants], level[kFormants];
+        dsp::Ramp norm, mix;
+    };
+    Block block;
+
     void reset();
 
+    // A block of count samples: the same as beginBlock, run over the block and finishBlock.
     void process (const float* knobs, double keyPitch, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, bool parallel, int channels);
+
+    // A block in parts, as SlurridgeFilter's; finishBlock, once the runs have covered the
+    // block, feeds it to the level match's detectors.
+    void beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart, float gainEnd,
+                     bool parallel, int channels);
+    void run (float* left, float* right, int first, int end);
+    void finishBlock();
 
 private:
     // Makes the current design the start of the next block's ramps.
@@ -229,6 +318,9 @@ void readDelayRun (const float* line, int lineLength, int writeIndex, int first,
 struct CombwallopComb
 {
     int32_t writeIndex = 0;
+    // Samples written into the lines since they were last forgotten, at most their
+    // length: an older sample reads as zero, as it would from a cleared line.
+    int32_t written = 0;
     double loopLow[2] {};
     double prevDelay = -1.0;
     double prevFeedback = 0.0;
@@ -249,6 +341,21 @@ struct CombwallopComb
     float cachedDampingKnob = -1.0f;
     LevelMatch levelMatch;
 
+    // The block being filtered: its delay line reads and ramps, for every run of it.
+    struct Block
+    {
+        int count = 0, channels = 1, lineLength = 0;
+        bool parallel = false, batchReads = true;
+        // Whether every read of the block lies within what the lines hold since they
+        // were forgotten, and what they held at the block's start.
+        bool covered = true;
+        int wroteBefore = 0;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+        double delayStart = 0.0, delayEnd = 0.0, delayStep = 0.0, invCount = 1.0;
+        dsp::Ramp feedback, loopCoef, norm, mix;
+    };
+    Block block;
+
     // The design of the comb for a tuned frequency f, a feedback fb and a damping factor.
     struct Design
     {
@@ -262,7 +369,9 @@ struct CombwallopComb
 
     static double solveDelay (double d0, double omega, double fb, double a, double b);
 
-    void reset (float* leftLine, float* rightLine, int lineLength);
+    // A note start from silence and a slot reset: every state back to rest and the lines
+    // forgotten rather than zeroed, so a reset costs the same at any line length.
+    void reset();
 
     void process (const float* knobs, double keyPitch, double sampleRate, float* leftLine, float* rightLine,
                   int lineLength, float* left, float* right, int count, float gainStart, float gainEnd,
@@ -274,9 +383,9 @@ struct CombwallopComb
                                 float* rightLine, int lineLength, float* left, float* right, int count,
                                 float gainStart, float gainEnd, bool parallel, int channels);
 
-private:
-    template <bool batchReads>
-    void processBlock (const float* knobs, double keyPitch, double sampleRate, float* leftLine, float* rightLine,
-                       int lineLength, float* left, float* right, int count, float gainStart, float gainEnd,
-                       bool parallel, int channels);
+    // A block in parts, as GobmouthFormant's; every run is given the block's lines.
+    void beginBlock (const float* knobs, double keyPitch, double sampleRate, int lineLength, int count, float gainStart,
+                     float gainEnd, bool parallel, int channels, bool batchReads = true);
+    void run (float* leftLine, float* rightLine, float* left, float* right, int first, int end);
+    void finishBlock();
 };

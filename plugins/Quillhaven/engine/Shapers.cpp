@@ -173,6 +173,13 @@ void MallardentShaper::reset()
 void MallardentShaper::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                 float gainStart, float gainEnd, int channels, double level)
 {
+    beginBlock (knobs, sampleRate, count, gainStart, gainEnd, channels, level);
+    run (left, right, 0, count);
+}
+
+void MallardentShaper::beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd,
+                                   int channels, double level)
+{
     if (dsp::differs (cachedDrive, knobs[mallardent::drive]) || dsp::differs (cachedBias, knobs[mallardent::bias])
         || dsp::differs (cachedTone, knobs[mallardent::tone]) || dsp::differs (cachedRate, sampleRate)
         || dsp::differs (cachedLevel, level))
@@ -198,25 +205,36 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
         prevBiasOffset = biasOffset;
     }
 
-    const auto driveRamp = dsp::Ramp::between (dsp::rampStart (prevDrive, driveGain), driveGain, count);
-    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
-    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
-    const auto biasRamp = dsp::Ramp::between (prevBias, bias, count);
-    const auto offsetRamp = dsp::Ramp::between (prevBiasOffset, biasOffset, count);
+    auto& b = block;
+    b.count = count;
+    b.channels = channels;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    b.drive = dsp::Ramp::between (dsp::rampStart (prevDrive, driveGain), driveGain, count);
+    b.makeup = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
+    b.mix = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
+    b.bias = dsp::Ramp::between (prevBias, bias, count);
+    b.offset = dsp::Ramp::between (prevBiasOffset, biasOffset, count);
     prevBias = bias;
     prevBiasOffset = biasOffset;
     hasPrevBias = true;
+}
 
-    // The ramped values of the block, worked out once for both channels.
+void MallardentShaper::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const int count = b.count, channels = b.channels;
+
+    // The ramped values of the run, worked out once for both channels.
     double driveAt[kMaxBlock], biasAt[kMaxBlock], offsetAt[kMaxBlock], makeupAt[kMaxBlock], blendAt[kMaxBlock];
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const int p = i + 1;
-        driveAt[i] = driveRamp.at (p);
-        biasAt[i] = biasRamp.at (p);
-        offsetAt[i] = offsetRamp.at (p);
-        makeupAt[i] = makeupRamp.at (p);
-        blendAt[i] = slotGain (gainStart, gainEnd, i, count) * mixRamp.at (p);
+        driveAt[i] = b.drive.at (p);
+        biasAt[i] = b.bias.at (p);
+        offsetAt[i] = b.offset.at (p);
+        makeupAt[i] = b.makeup.at (p);
+        blendAt[i] = slotGain (b.gainStart, b.gainEnd, i, count) * b.mix.at (p);
     }
 
     // First the anti-aliased curve of each sample: it depends only on this and the previous
@@ -228,8 +246,8 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     {
         const float* buffer = buffers[c];
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
-        int i = 0;
-        for (; i + 1 < count; i += 2)
+        int i = first;
+        for (; i + 1 < end; i += 2)
         {
             const Double2 x = simd::pair (driveAt[i], driveAt[i + 1]) * simd::pair (buffer[i], buffer[i + 1])
                             + simd::pair (biasAt[i], biasAt[i + 1]);
@@ -250,7 +268,7 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
             xPrev = x[1];
             fPrev = F[1];
         }
-        for (; i < count; ++i)
+        for (; i < end; ++i)
         {
             const double x = driveAt[i] * buffer[i] + biasAt[i];
             const double F = dsp::lnCosh (table, x);
@@ -268,7 +286,7 @@ void MallardentShaper::process (const float* knobs, double sampleRate, float* le
     const int second = channels == 2 ? 1 : 0;
     Double2 tone = simd::pair (toneState[0], toneState[second]);
     Double2 dcX = simd::pair (dcIn[0], dcIn[second]), dcY = simd::pair (dcOut[0], dcOut[second]);
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const Double2 y = simd::pair (curve[0][i], curve[second][i]);
         tone += (y - offsetAt[i] - tone) * toneCoef;
@@ -371,18 +389,21 @@ void CreasemongerFolder::updateFilterCoefficients (double sampleRate, int channe
 void CreasemongerFolder::process (const float* knobs, double sampleRate, float* left, float* right, int count,
                                   float gainStart, float gainEnd, int channels, double level)
 {
-    processBlock<true> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    beginBlock (knobs, sampleRate, count, gainStart, gainEnd, channels, level, true);
+    run (left, right, 0, count);
+    finishBlock();
 }
 
 void CreasemongerFolder::processSampleBySample (const float* knobs, double sampleRate, float* left, float* right,
                                                 int count, float gainStart, float gainEnd, int channels, double level)
 {
-    processBlock<false> (knobs, sampleRate, left, right, count, gainStart, gainEnd, channels, level);
+    beginBlock (knobs, sampleRate, count, gainStart, gainEnd, channels, level, false);
+    run (left, right, 0, count);
+    finishBlock();
 }
 
-template <bool samplePairs>
-void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, float* left, float* right, int count,
-                                       float gainStart, float gainEnd, int channels, double level)
+void CreasemongerFolder::beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd,
+                                     int channels, double level, bool samplePairs)
 {
     if (! (level > kSilentLevel))
         level = kQuietInputLevel;
@@ -408,40 +429,54 @@ void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, fl
             prevAntideriv[c] = foldAntideriv (prevInput[c], smooth);
     }
 
+    auto& b = block;
+    b.count = count;
+    b.channels = channels;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    b.samplePairs = samplePairs;
+    b.smooth = smooth;
     const double target = std::clamp (std::sqrt ((msDry + 1e-12) / (msWet + 1e-12)), kAutoGainMin, kAutoGainMax);
-    const auto autoRamp = dsp::Ramp::between (dsp::rampStart (autoGain, target), target, count);
+    b.autoGain = dsp::Ramp::between (dsp::rampStart (autoGain, target), target, count);
 
-    const bool smoothMoves = smooth != prevSmooth;
-    const auto gainRamp = dsp::Ramp::between (prevFoldGain, foldGain, count);
-    const auto symmetryRamp = dsp::Ramp::between (prevSymmetry, sigma, count);
-    const auto smoothRamp = dsp::Ramp::between (prevSmooth, smooth, count);
-    const auto makeupRamp = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
-    const auto meanRamp = dsp::Ramp::between (prevMean, foldMean, count);
-    const auto mixRamp = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
+    b.smoothMoves = smooth != prevSmooth;
+    b.foldGain = dsp::Ramp::between (prevFoldGain, foldGain, count);
+    b.symmetry = dsp::Ramp::between (prevSymmetry, sigma, count);
+    b.smoothing = dsp::Ramp::between (prevSmooth, smooth, count);
+    b.makeup = dsp::Ramp::between (dsp::rampStart (prevMakeup, makeup), makeup, count);
+    b.mean = dsp::Ramp::between (prevMean, foldMean, count);
+    b.mix = dsp::Ramp::between (dsp::rampStart (prevMix, mix), mix, count);
     prevFoldGain = foldGain;
     prevSymmetry = sigma;
     prevSmooth = smooth;
     prevMean = foldMean;
+}
 
-    // The ramped values of the block, worked out once for both channels.
+void CreasemongerFolder::run (float* left, float* right, int first, int end)
+{
+    auto& b = block;
+    const int count = b.count;
+    const double smooth = b.smooth;
+
+    // The ramped values of the run, worked out once for both channels.
     double gainAt[kMaxBlock], symmetryAt[kMaxBlock], meanAt[kMaxBlock], makeupAt[kMaxBlock];
     double mixAt[kMaxBlock], autoAt[kMaxBlock], slotAt[kMaxBlock];
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const int p = i + 1;
-        gainAt[i] = gainRamp.at (p);
-        symmetryAt[i] = symmetryRamp.at (p);
-        meanAt[i] = meanRamp.at (p);
-        makeupAt[i] = makeupRamp.at (p);
-        mixAt[i] = mixRamp.at (p);
-        autoAt[i] = autoRamp.at (p);
-        slotAt[i] = slotGain (gainStart, gainEnd, i, count);
+        gainAt[i] = b.foldGain.at (p);
+        symmetryAt[i] = b.symmetry.at (p);
+        meanAt[i] = b.mean.at (p);
+        makeupAt[i] = b.makeup.at (p);
+        mixAt[i] = b.mix.at (p);
+        autoAt[i] = b.autoGain.at (p);
+        slotAt[i] = slotGain (b.gainStart, b.gainEnd, i, count);
     }
 
     float* buffers[2] = { left, right };
     double folded[kMaxBlock];
 
-    for (int c = 0; c < channels; ++c)
+    for (int c = 0; c < b.channels; ++c)
     {
         float* buffer = buffers[c];
 
@@ -449,8 +484,9 @@ void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, fl
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
         // With Smooth steady the antiderivatives of a pair do not depend on each other, so
         // two samples are worked side by side.
-        const int pairedEnd = samplePairs && ! smoothMoves ? count - count % 2 : 0;
-        for (int i = 0; i < pairedEnd; i += 2)
+        const bool pairs = b.samplePairs && ! b.smoothMoves;
+        int i = first;
+        for (; pairs && i + 1 < end; i += 2)
         {
             const double x0 = gainAt[i] * buffer[i] + symmetryAt[i];
             const double x1 = gainAt[i + 1] * buffer[i + 1] + symmetryAt[i + 1];
@@ -460,13 +496,13 @@ void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, fl
             xPrev = x1;
             fPrev = F[1];
         }
-        for (int i = pairedEnd; i < count; ++i)
+        for (; i < end; ++i)
         {
             const int p = i + 1;
             const double x = gainAt[i] * buffer[i] + symmetryAt[i];
-            const double s = smoothRamp.at (p);
+            const double s = b.smoothing.at (p);
             double F;
-            if (smoothMoves)
+            if (b.smoothMoves)
             {
                 // Both ends of the difference on one curve.
                 const Double2 both = foldAntiderivPair (simd::pair (xPrev, x), s);
@@ -482,37 +518,53 @@ void CreasemongerFolder::processBlock (const float* knobs, double sampleRate, fl
         prevInput[c] = xPrev;
         prevAntideriv[c] = fPrev;
 
-        // Second pass: DC blocker, blend, loudness detectors and the slot crossfade.
+        // Second pass: DC blocker, blend and the slot crossfade; the dry and blended
+        // samples wait for the loudness detectors, which read the whole block of one
+        // channel before the other's.
         double dcX = dcIn[c], dcY = dcOut[c];
-        double dLow = dryLow[c], wLow = wetLow[c];
-        for (int i = 0; i < count; ++i)
+        for (i = first; i < end; ++i)
         {
             const double d = buffer[i];
             const double o = folded[i] - dcX + dcPole * dcY;
             dcX = folded[i];
             dcY = o;
-            const double b = d + mixAt[i] * (o - d);
-
-            dLow += (d - dLow) * lowCoef;
-            const double dw = d + (d - dLow) * shelf;
-            msDry += (dw * dw - msDry) * msCoef;
-            wLow += (b - wLow) * lowCoef;
-            const double bw = b + (b - wLow) * shelf;
-            msWet += (bw * bw - msWet) * msCoef;
-
-            buffer[i] = (float) (d + slotAt[i] * (autoAt[i] * b - d));
+            const double blend = d + mixAt[i] * (o - d);
+            b.dry[c][i] = d;
+            b.blend[c][i] = blend;
+            buffer[i] = (float) (d + slotAt[i] * (autoAt[i] * blend - d));
         }
         dcIn[c] = dcX;
         dcOut[c] = dcY;
-        dryLow[c] = dLow;
-        wetLow[c] = wLow;
     }
 
-    if (channels == 1)
+    if (b.channels == 1)
     {
         prevInput[1] = prevInput[0];
         prevAntideriv[1] = prevAntideriv[0];
         dcIn[1] = dcIn[0];
         dcOut[1] = dcOut[0];
+    }
+}
+
+void CreasemongerFolder::finishBlock()
+{
+    const auto& b = block;
+
+    for (int c = 0; c < b.channels; ++c)
+    {
+        double dLow = dryLow[c], wLow = wetLow[c];
+        for (int i = 0; i < b.count; ++i)
+        {
+            const double d = b.dry[c][i];
+            const double blend = b.blend[c][i];
+            dLow += (d - dLow) * lowCoef;
+            const double dw = d + (d - dLow) * shelf;
+            msDry += (dw * dw - msDry) * msCoef;
+            wLow += (blend - wLow) * lowCoef;
+            const double bw = blend + (blend - wLow) * shelf;
+            msWet += (bw * bw - msWet) * msCoef;
+        }
+        dryLow[c] = dLow;
+        wetLow[c] = wLow;
     }
 }

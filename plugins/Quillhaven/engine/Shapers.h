@@ -6,6 +6,8 @@
 // gain. The slot's crossfade gain fades between the dry signal and the shaped one, so an
 // emptied or changing slot passes the signal through.
 
+#include "DspTables.h"
+
 #include <cstdint>
 
 struct MallardentShaper
@@ -28,11 +30,28 @@ struct MallardentShaper
     double prevBias = 0.0, prevBiasOffset = 0.0;
     bool hasPrevBias = false;
 
+    // The block being shaped: its ramps, for every run of it.
+    struct Block
+    {
+        int count = 0, channels = 1;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+        dsp::Ramp drive, makeup, mix, bias, offset;
+    };
+    Block block;
+
     // A note start from silence and a slot reset: histories cleared, no ramps.
     void reset();
 
+    // A block of count samples: the same as beginBlock, then run over the block.
     void process (const float* knobs, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, int channels, double level);
+
+    // A block of count samples in parts: beginBlock works the block out, then each run
+    // shapes samples first..end - 1 of it in place, the runs in order and together
+    // covering the block: the result is process's, to the bit.
+    void beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd, int channels,
+                     double level);
+    void run (float* left, float* right, int first, int end);
 };
 
 struct CreasemongerFolder
@@ -69,8 +88,23 @@ struct CreasemongerFolder
     // An antiderivative of fold, continuous and periodic.
     static double foldAntideriv (double x, double smooth);
 
+    // The block being folded: its ramps, and each channel's dry and blended samples,
+    // which the loudness detectors read once the block is done.
+    struct Block
+    {
+        int count = 0, channels = 1;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+        bool samplePairs = true, smoothMoves = false;
+        double smooth = 0.0;
+        dsp::Ramp autoGain, foldGain, symmetry, smoothing, makeup, mean, mix;
+        double dry[2][32] {};
+        double blend[2][32] {};
+    };
+    Block block;
+
     void reset();
 
+    // A block of count samples: the same as beginBlock, run over the block and finishBlock.
     void process (const float* knobs, double sampleRate, float* left, float* right, int count,
                   float gainStart, float gainEnd, int channels, double level);
 
@@ -79,10 +113,14 @@ struct CreasemongerFolder
     void processSampleBySample (const float* knobs, double sampleRate, float* left, float* right, int count,
                                 float gainStart, float gainEnd, int channels, double level);
 
+    // A block in parts, as MallardentShaper's; finishBlock, once the runs have covered
+    // the block, feeds its samples to the loudness detectors.
+    void beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd, int channels,
+                     double level, bool samplePairs = true);
+    void run (float* left, float* right, int first, int end);
+    void finishBlock();
+
 private:
-    template <bool samplePairs>
-    void processBlock (const float* knobs, double sampleRate, float* left, float* right, int count, float gainStart,
-                       float gainEnd, int channels, double level);
     void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
     void updateFilterCoefficients (double sampleRate, int channels);
 };

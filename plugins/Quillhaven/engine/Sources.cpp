@@ -1,10 +1,12 @@
 #include "Sources.h"
 
+#include "DspTables.h"
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
 #include "DspConstants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <vector>
@@ -145,6 +147,48 @@ const float* sampleIndexRamp()
     return ramp;
 }
 
+const UnisonPan& unisonPan (int copies)
+{
+    static const auto tables = []
+    {
+        std::array<UnisonPan, kMaxUnison + 1> made {};
+
+        for (int count = 1; count <= kMaxUnison; ++count)
+        {
+            const double norm = std::sqrt (2.0) / std::sqrt ((double) count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const double spread = count == 1 ? 0.0 : 2.0 * i / (count - 1) - 1.0;
+                const double angle = (1.0 + kPanSpread * spread) * kPi / 4.0;
+                made[(size_t) count].left[i] = (float) (std::cos (angle) * norm);
+                made[(size_t) count].right[i] = (float) (std::sin (angle) * norm);
+            }
+        }
+
+        return made;
+    }();
+
+    return tables[(size_t) std::clamp (copies, 1, kMaxUnison)];
+}
+
+const double* UnisonDetune::ratiosFor (int copyCount, double detuneCents)
+{
+    if (copyCount != copies || dsp::differs (cents, detuneCents))
+    {
+        for (int i = 0; i < copyCount; ++i)
+        {
+            const double copyCents = copyCount == 1 ? 0.0 : (2.0 * i / (copyCount - 1) - 1.0) * detuneCents;
+            ratios[i] = std::pow (2.0, copyCents / 1200.0);
+        }
+
+        copies = copyCount;
+        cents = detuneCents;
+    }
+
+    return ratios;
+}
+
 int GrubwellOsc::unisonCount (float unisonKnob)
 {
     return std::clamp ((int) mapKnob (kGrubwellSpec.knobs[grubwell::unison], unisonKnob), 1, kMaxUnison);
@@ -181,6 +225,15 @@ void GrubwellOsc::resetForSlot()
 bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
+    UnisonDetune detune;
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, count, gainStart, gainEnd, detune);
+    run (left, right, 0, count);
+    return stereo;
+}
+
+bool GrubwellOsc::beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart,
+                              float gainEnd, UnisonDetune& detune)
+{
     const float positions[] = { knobs[grubwell::width], knobs[grubwell::unison], knobs[grubwell::detune],
                                 knobs[grubwell::octave], knobs[grubwell::fine] };
 
@@ -204,25 +257,19 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
     if (copies != cachedUnison)
     {
-        const double norm = std::sqrt (2.0) / std::sqrt ((double) copies);
-
-        for (int i = 0; i < copies; ++i)
-        {
-            const double spread = copies == 1 ? 0.0 : 2.0 * i / (copies - 1) - 1.0;
-            const double angle = (1.0 + kPanSpread * spread) * kPi / 4.0;
-            leftGains[i] = (float) (std::cos (angle) * norm);
-            rightGains[i] = (float) (std::sin (angle) * norm);
-        }
+        const auto& pan = unisonPan (copies);
+        std::copy (pan.left, pan.left + copies, leftGains);
+        std::copy (pan.right, pan.right + copies, rightGains);
     }
 
     if (notePitch != cachedPitch || detuneCents != cachedDetune || copies != cachedUnison || sampleRate != cachedSampleRate)
     {
         const double frequency = 440.0 * std::pow (2.0, (notePitch - 69.0) / 12.0);
+        const double* ratios = detune.ratiosFor (copies, detuneCents);
 
         for (int i = 0; i < copies; ++i)
         {
-            const double cents = copies == 1 ? 0.0 : (2.0 * i / (copies - 1) - 1.0) * detuneCents;
-            increments[i] = std::min (frequency * std::pow (2.0, cents / 1200.0) / sampleRate, kMaxIncrement);
+            increments[i] = std::min (frequency * ratios[i] / sampleRate, kMaxIncrement);
             periods[i] = 1.0 / increments[i];
         }
 
@@ -237,25 +284,84 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
     // Shape morph: saw, then pulse at the middle, then triangle.
     const double x = knobs[grubwell::shape];
-    const double sawWeight = x < 0.5 ? 1.0 - 2.0 * x : 0.0;
-    const double pulseWeight = x < 0.5 ? 2.0 * x : 2.0 - 2.0 * x;
-    const double triWeight = x < 0.5 ? 0.0 : 2.0 * x - 1.0;
-    const double pulseOffset = 2.0 * pulseWidth - 1.0;   // the pulse's mean
+    auto& b = block;
+    b.count = count;
+    b.copies = copies;
+    b.pulseWidth = pulseWidth;
+    b.sawWeight = x < 0.5 ? 1.0 - 2.0 * x : 0.0;
+    b.pulseWeight = x < 0.5 ? 2.0 * x : 2.0 - 2.0 * x;
+    b.triWeight = x < 0.5 ? 0.0 : 2.0 * x - 1.0;
+    b.pulseOffset = 2.0 * pulseWidth - 1.0;   // the pulse's mean
+    b.centred = copies == 1 && leftGains[0] == rightGains[0];
 
+    // Every shape at the loudness of a plain saw: the exact mean square of the mix.
+    const double sawWeight = b.sawWeight, pulseWeight = b.pulseWeight, triWeight = b.triWeight;
+    const double cross = pulseWidth <= 0.5 ? 2.0 * pulseWidth * pulseWidth - pulseWidth
+                                           : 3.0 * pulseWidth - 2.0 * pulseWidth * pulseWidth - 1.0;
+    const double widthTerm = 4.0 * pulseWidth * (1.0 - pulseWidth);
+    const double ms = (sawWeight * sawWeight + triWeight * triWeight) / 3.0
+                    + widthTerm * pulseWeight * pulseWeight
+                    - widthTerm * sawWeight * pulseWeight
+                    + 4.0 * triWeight * pulseWeight * cross;
+    const float normaliser = (float) (std::sqrt (kSawMeanSquare) / std::sqrt (std::max (ms, 1e-12)));
+
+    if (previousLevel < 0.0f) previousLevel = outputLevel;
+    if (previousSub < 0.0f) previousSub = sub;
+    if (previousNormaliser < 0.0f) previousNormaliser = normaliser;
+
+    b.levelFrom = previousLevel;
+    b.subFrom = previousSub;
+    b.normFrom = previousNormaliser;
+    b.outputLevel = outputLevel;
+    b.sub = sub;
+    b.normaliser = normaliser;
+    previousLevel = outputLevel;
+    previousSub = sub;
+    previousNormaliser = normaliser;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
+    b.inverseCount = 1.0f / (float) count;
+
+    // The sub sine starts the block where the last one ended; the phase moves on to the
+    // block's end at once, the samples following the rotation.
+    b.withSub = sub > 0.0f || b.subFrom > 0.0f;
+
+    if (b.withSub)
+    {
+        b.subSine = std::sin (2.0 * kPi * subPhase);
+        b.subCosine = std::cos (2.0 * kPi * subPhase);
+        const double advanced = subPhase + count * subIncrement;
+        subPhase = advanced - std::floor (advanced);
+    }
+
+    for (auto& span : openSpans)
+        span = OpenSpan {};
+
+    const double levelAtEnd = (double) outputLevel * gainEnd;
+    meanSquare = ((double) sub * sub / 2.0 + kSawMeanSquare) * levelAtEnd * levelAtEnd;
+    return copies > 1;
+}
+
+void GrubwellOsc::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const int count = b.count;
+    const double pulseWidth = b.pulseWidth, pulseOffset = b.pulseOffset;
+    const double sawWeight = b.sawWeight, pulseWeight = b.pulseWeight, triWeight = b.triWeight;
     const auto& tables = blepTables();
     const float* ramp = sampleIndexRamp();
     auto stepResidual = [&tables] (double t) { return tables.stepResidual (t); };
     auto rampResidual = [&tables] (double t) { return tables.rampResidual (t); };
 
-    alignas (16) float scratchLeft[kMaxRenderSamples] {};
-    alignas (16) float scratchRight[kMaxRenderSamples] {};
+    std::fill (scratchLeft + first, scratchLeft + end, 0.0f);
+    std::fill (scratchRight + first, scratchRight + end, 0.0f);
 
-    // One copy's samples into the scratch channels. A copy that sits in the middle of
-    // the field has the same gain on both sides, so only its left channel is drawn and
-    // copied across afterwards. Which of the three shapes sound is fixed for the
-    // block, so each combination has its own loop with no test on the weights.
-    const bool hasSaw = sawWeight > 0.0, hasPulse = pulseWeight > 0.0, hasTri = triWeight > 0.0;
-
+    // One copy's samples first..end - 1 into the scratch channels. A copy that sits in
+    // the middle of the field has the same gain on both sides, so only its left channel
+    // is drawn and copied across afterwards. Which of the three shapes sound is fixed
+    // for the block, so each combination has its own loop with no test on the weights.
+    // A span between corners is drawn as a line; one that runs past end is left open
+    // and finished by the next run, so the split changes no sample.
     const auto renderCopy = [&] (int c, auto bothChannels, auto sawSounds, auto pulseSounds, auto triSounds)
     {
         constexpr bool stereoCopy = decltype (bothChannels)::value;
@@ -267,15 +373,43 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
         const double period = periods[c];
         const float gainLeft = leftGains[c];
         const float gainRight = rightGains[c];
-        int k = 0;
+        auto& open = openSpans[c];
+        int k = first;
 
-        while (k < count)
+        const auto drawSpan = [&] (float start, float g, int from, int n)
+        {
+            float* outLeft = scratchLeft + k;
+            float* outRight = scratchRight + k;
+
+            for (int j = 0; j < n; ++j)
+            {
+                const float y = start + g * ramp[from + j];
+                outLeft[j] += y * gainLeft;
+
+                if constexpr (stereoCopy)
+                    outRight[j] += y * gainRight;
+            }
+        };
+
+        if (open.left > 0)
+        {
+            const int n = std::min (open.left, end - k);
+            drawSpan (open.start, open.slope, open.drawn, n);
+            open.drawn += n;
+            open.left -= n;
+            k += n;
+
+            if (open.left == 0)
+                phi += open.length * d;
+        }
+
+        while (k < end)
         {
             const double pulse = phi < pulseWidth ? 1.0 : -1.0;
             const double tauWrap = phi * period;
             const double tauFall = pulsed ? wrapUnit (phi - pulseWidth) * period : 0.0;
             const double tauPeak = tri ? wrapUnit (phi - 0.5) * period : 0.0;
-            int run = 0;
+            int span = 0;
 
             if (period >= kMinLinePeriod)
             {
@@ -291,10 +425,10 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
 
                 // Clamped in double: a near-zero frequency has a period far beyond int.
                 if (q >= 0.0)
-                    run = (int) std::min (std::floor (q) + 1.0, (double) (count - k));
+                    span = (int) std::min (std::floor (q) + 1.0, (double) (count - k));
             }
 
-            if (run > 0)
+            if (span > 0)
             {
                 double y0 = 0.0;
 
@@ -310,20 +444,17 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
                 const double slope = sawWeight * 2.0 * d + triWeight * (phi < 0.5 ? 4.0 : -4.0) * d;
                 const float start = (float) y0;
                 const float g = (float) slope;
-                float* outLeft = scratchLeft + k;
-                float* outRight = scratchRight + k;
+                const int n = std::min (span, end - k);
+                drawSpan (start, g, 0, n);
+                k += n;
 
-                for (int j = 0; j < run; ++j)
+                if (n < span)
                 {
-                    const float y = start + g * ramp[j];
-                    outLeft[j] += y * gainLeft;
-
-                    if constexpr (stereoCopy)
-                        outRight[j] += y * gainRight;
+                    open = { span - n, n, span, start, g };
+                    break;
                 }
 
-                phi += run * d;
-                k += run;
+                phi += span * d;
                 continue;
             }
 
@@ -363,61 +494,41 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
             body (std::false_type {});
     };
 
-    const bool centred = copies == 1 && leftGains[0] == rightGains[0];
-
-    byFlag (hasSaw, [&] (auto sawSounds) { byFlag (hasPulse, [&] (auto pulseSounds) { byFlag (hasTri, [&] (auto triSounds)
+    byFlag (sawWeight > 0.0, [&] (auto sawSounds) { byFlag (pulseWeight > 0.0, [&] (auto pulseSounds) { byFlag (triWeight > 0.0, [&] (auto triSounds)
     {
-        if (centred)
+        if (b.centred)
         {
             renderCopy (0, std::false_type {}, sawSounds, pulseSounds, triSounds);
-            std::copy_n (scratchLeft, count, scratchRight);
+            std::copy (scratchLeft + first, scratchLeft + end, scratchRight + first);
         }
         else
         {
-            for (int c = 0; c < copies; ++c)
+            for (int c = 0; c < b.copies; ++c)
                 renderCopy (c, std::true_type {}, sawSounds, pulseSounds, triSounds);
         }
     }); }); });
 
-    // Every shape at the loudness of a plain saw: the exact mean square of the mix.
-    const double cross = pulseWidth <= 0.5 ? 2.0 * pulseWidth * pulseWidth - pulseWidth
-                                           : 3.0 * pulseWidth - 2.0 * pulseWidth * pulseWidth - 1.0;
-    const double widthTerm = 4.0 * pulseWidth * (1.0 - pulseWidth);
-    const double ms = (sawWeight * sawWeight + triWeight * triWeight) / 3.0
-                    + widthTerm * pulseWeight * pulseWeight
-                    - widthTerm * sawWeight * pulseWeight
-                    + 4.0 * triWeight * pulseWeight * cross;
-    const float normaliser = (float) (std::sqrt (kSawMeanSquare) / std::sqrt (std::max (ms, 1e-12)));
-
-    if (previousLevel < 0.0f) previousLevel = outputLevel;
-    if (previousSub < 0.0f) previousSub = sub;
-    if (previousNormaliser < 0.0f) previousNormaliser = normaliser;
-
-    const float levelFrom = previousLevel, subFrom = previousSub, normFrom = previousNormaliser;
-    previousLevel = outputLevel;
-    previousSub = sub;
-    previousNormaliser = normaliser;
-
+    // The level, sub and normaliser ramps run across the whole block; the run's share of
+    // them is laid out first.
     alignas (16) float normRamp[kMaxRenderSamples];
     alignas (16) float subRamp[kMaxRenderSamples];
     alignas (16) float outRamp[kMaxRenderSamples];
-    const float inverseCount = 1.0f / (float) count;
+    const float inverseCount = b.inverseCount;
 
-    for (int k = 0; k < count; ++k)
+    for (int k = first; k < end; ++k)
     {
         const float u = (float) (k + 1) * inverseCount;
-        normRamp[k] = normFrom + u * (normaliser - normFrom);
-        subRamp[k] = subFrom + u * (sub - subFrom);
-        const float slotGain = gainStart + ((float) k * inverseCount) * (gainEnd - gainStart);
-        outRamp[k] = (levelFrom + u * (outputLevel - levelFrom)) * slotGain;
+        normRamp[k] = b.normFrom + u * (b.normaliser - b.normFrom);
+        subRamp[k] = b.subFrom + u * (b.sub - b.subFrom);
+        const float slotGain = b.gainStart + ((float) k * inverseCount) * (b.gainEnd - b.gainStart);
+        outRamp[k] = (b.levelFrom + u * (b.outputLevel - b.levelFrom)) * slotGain;
     }
 
-    if (sub > 0.0f || subFrom > 0.0f)
+    if (b.withSub)
     {
-        double sine = std::sin (2.0 * kPi * subPhase);
-        double cosine = std::cos (2.0 * kPi * subPhase);
+        double sine = block.subSine, cosine = block.subCosine;
 
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             const float subSample = subRamp[k] * (float) sine;
             scratchLeft[k] = normRamp[k] * scratchLeft[k] + subSample;
@@ -427,10 +538,10 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
             sine = nextSine;
         }
 
-        const double advanced = subPhase + count * subIncrement;
-        subPhase = advanced - std::floor (advanced);
+        block.subSine = sine;
+        block.subCosine = cosine;
 
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             left[k] += scratchLeft[k] * outRamp[k];
             right[k] += scratchRight[k] * outRamp[k];
@@ -438,14 +549,10 @@ bool GrubwellOsc::render (const float* knobs, double pitch, double sampleRate,
     }
     else
     {
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             left[k] += (scratchLeft[k] * normRamp[k]) * outRamp[k];
             right[k] += (scratchRight[k] * normRamp[k]) * outRamp[k];
         }
     }
-
-    const double levelAtEnd = (double) outputLevel * gainEnd;
-    meanSquare = ((double) sub * sub / 2.0 + kSawMeanSquare) * levelAtEnd * levelAtEnd;
-    return copies > 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DspTables.h"
 #include "EngineRandom.h"
 
 #include <complex>
@@ -42,6 +43,49 @@ const BlepTables& blepTables();
 // 0, 1, 2, ... 31: the sample offsets of a straight-line segment.
 const float* sampleIndexRamp();
 
+// The unison copies' places in the stereo field, for each copy count 1..kMaxUnison:
+// spread evenly over 80 % of the field, with an equal-power pan and a gain that keeps
+// the sum of the copies at one copy's loudness. Built once per process.
+struct UnisonPan
+{
+    float left[kMaxUnison] {};
+    float right[kMaxUnison] {};
+};
+const UnisonPan& unisonPan (int copies);
+
+// GRUBWELL's copies' frequency ratios for a copy count and a detune in cents, kept for
+// the last pair asked for: the voices of a slot ask for the same pair (unless a route
+// moves the detune per voice) and read the ratios rather than work them out again.
+struct UnisonDetune
+{
+    int copies = 0;
+    double cents = -1.0;
+    double ratios[kMaxUnison] {};
+
+    const double* ratiosFor (int copyCount, double detuneCents);
+};
+
+// A mono source's level and slot gain over a block: the level knob ramps from where the
+// last block left it, or from the knob itself after a reset (when last is negative).
+struct MonoLevelRamp
+{
+    float from = 0.0f, now = 0.0f, gainStart = 1.0f, gainEnd = 1.0f;
+
+    // Starts a block at the knob's level and moves last on to it. Returns the source's
+    // level estimate: the mean square at the block's end of a signal spread evenly
+    // between plus and minus the level.
+    double begin (float knob, float& last, float slotGainStart, float slotGainEnd)
+    {
+        now = knob;
+        from = last < 0.0f ? knob : last;
+        last = knob;
+        gainStart = slotGainStart;
+        gainEnd = slotGainEnd;
+        const double levelAtEnd = (double) now * gainEnd;
+        return levelAtEnd * levelAtEnd / 3.0;
+    }
+};
+
 // GRUBWELL: saw, pulse and triangle morph with unison copies and a sub sine. The
 // waveform is straight lines between its corners; band-limited residuals are added
 // only within eight samples of a corner. Per-copy state is kept as parallel arrays.
@@ -75,10 +119,46 @@ struct GrubwellOsc
     double mappedOctave = 0.0;
     double mappedFine = 0.0;
 
+    // The block being rendered: what beginBlock worked out, for every run of it.
+    struct Block
+    {
+        int count = 0;
+        int copies = 1;
+        double pulseWidth = 0.0, pulseOffset = 0.0;
+        double sawWeight = 0.0, pulseWeight = 0.0, triWeight = 0.0;
+        bool centred = false;
+        bool withSub = false;
+        float sub = 0.0f, subFrom = 0.0f;
+        float outputLevel = 0.0f, levelFrom = 0.0f;
+        float normaliser = 1.0f, normFrom = 1.0f;
+        float gainStart = 1.0f, gainEnd = 1.0f, inverseCount = 1.0f;
+        double subSine = 0.0, subCosine = 1.0;
+    };
+    Block block;
+
+    // A copy's straight-line span that a run stopped inside: samples left, samples
+    // drawn, its length, start value and slope, so the next run draws on exactly.
+    struct OpenSpan
+    {
+        int left = 0, drawn = 0, length = 0;
+        float start = 0.0f, slope = 0.0f;
+    };
+    OpenSpan openSpans[kMaxUnison] {};
+    alignas (16) float scratchLeft[kMaxRenderSamples] {};
+    alignas (16) float scratchRight[kMaxRenderSamples] {};
+
     // Adds count samples (1..32) into left and right; true when the copies spread the
-    // signal across the two channels.
+    // signal across the two channels. The same as beginBlock, then run over the block.
     bool render (const float* knobs, double pitch, double sampleRate,
                  float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A block of count samples in parts: beginBlock works out the block (true when the
+    // copies spread the signal), then each run adds samples first..end - 1 of it, the
+    // runs in order and together covering the block: the result is render's, to the bit.
+    // detune holds the slot's detune ratios, shared by its voices.
+    bool beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart, float gainEnd,
+                     UnisonDetune& detune);
+    void run (float* left, float* right, int first, int end);
 
     // A voice starting from silence: random copy phases when it plays more than one
     // copy, else all in phase.
@@ -120,8 +200,30 @@ struct MothpaneOsc
 
     enum class Warp { none, bend, mirror, sync };
 
+    // The block being rendered: what beginBlock worked out, for every run of it.
+    struct Block
+    {
+        int count = 0;
+        int copies = 1;
+        Warp readMode = Warp::none;
+        bool twoFrames = false;
+        bool fourCopyLoops = true;
+        int levelNext = 0, levelPrevious = 0;
+        int waveA = 0, waveB = 0;
+        float morphFrom = 0.0f, morphTo = 0.0f;
+        float amountFrom = 0.0f, amountNow = 0.0f;
+        float normFrom = 1.0f, normaliser = 1.0f;
+        float levelFrom = 0.0f, levelNow = 0.0f;
+        float gainStart = 1.0f, gainEnd = 1.0f;
+    };
+    Block block;
+    // In a block that crossfades levels, where each copy's reading of the previous
+    // level has got to.
+    double fadingPhases[kCopies] {};
+
     // Adds count samples (1..32) into left and right; true when more than one copy
-    // spreads the signal across the channels.
+    // spreads the signal across the channels. The same as beginBlock, then run over
+    // the block.
     bool render (const float* knobs, double pitch, double sampleRate,
                  float* left, float* right, int count, float gainStart, float gainEnd);
 
@@ -129,6 +231,12 @@ struct MothpaneOsc
     // of render must reproduce exactly.
     bool renderOneCopyAtATime (const float* knobs, double pitch, double sampleRate,
                                float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A block of count samples in parts, as GrubwellOsc's: the runs in order and
+    // together covering the block give render's samples to the bit.
+    bool beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart, float gainEnd,
+                     bool fourCopyLoops = true);
+    void run (float* left, float* right, int first, int end);
 
     // A voice starting from silence: copies at random phases drawn from the note
     // generator when the Unison knob asks for more than one, else all at 0.
@@ -138,10 +246,6 @@ struct MothpaneOsc
     void resetForSlot();
 
     static int unisonCount (float unisonKnob);
-
-private:
-    bool renderBlock (const float* knobs, double pitch, double sampleRate, float* left, float* right,
-                      int count, float gainStart, float gainEnd, bool fourCopyLoops);
 };
 
 //==============================================================================
@@ -179,9 +283,24 @@ struct SprockleOsc
     int32_t cachedCount = 0;
     double levelEstimate = 0.0;
 
-    // Adds the same count samples (1..32) into both buffers; always false (mono).
+    // The block being rendered: its length, increments and ramps, for every run of it.
+    struct Block
+    {
+        int count = 0;
+        double incC = 0.0, incM = 0.0;
+        double indexFrom = 0.0, indexTo = 0.0, feedbackFrom = 0.0, feedbackTo = 0.0;
+        MonoLevelRamp level;
+    };
+    Block block;
+
+    // Adds the same count samples (1..32) into both buffers; always false (mono). The
+    // same as beginBlock, then run over the block.
     bool render (const float* knobs, double pitch, double sampleRate,
                  float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A block of count samples in parts, as GrubwellOsc's.
+    bool beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart, float gainEnd);
+    void run (float* left, float* right, int first, int end);
 
     // Every note start, a retrigger included: the index decays afresh.
     void restartIndex() { indexEnv = 1.0; }
@@ -202,6 +321,9 @@ struct TwangeryString
     static constexpr int kBodyFilters = 3;
 
     int32_t writeIndex = 0;
+    // Samples written into the line since it was last forgotten, at most its length: an
+    // older sample reads as zero, as it would from a cleared line.
+    int32_t written = 0;
     int32_t delayInt = 0;
     double prevAllpassCoef = 0.0;
     double prevLoopGain = 0.0;
@@ -246,18 +368,43 @@ struct TwangeryString
     float prevBody = -1.0f;
     double levelEstimate = 0.0;
 
+    // The block being rendered: what beginBlock worked out, for every run of it (a
+    // count of 0: a block with no line, which renders nothing).
+    struct Block
+    {
+        int count = 0;
+        int lineLength = 0;
+        int unwrittenReads = 0;
+        double allpassFrom = 0.0, loopFrom = 0.0, bowFrom = 0.0;
+        double envCoef = 0.0, envTarget = 0.0, inject = 0.0, breath = 0.0;
+        bool sustained = false;
+        bool bodySounds = false, bodyMoves = false;
+        double sinFrom = 0.0, sinTo = 0.0, cosFrom = 1.0, cosTo = 1.0;
+        MonoLevelRamp level;
+    };
+    Block block;
+    int32_t readIndex = 0;
+
     // Adds the same count samples (1..32) into both buffers; always false (mono).
     // line is this voice's and slot's delay line of lineLength samples, or null
-    // while the engine has none, when nothing is rendered.
+    // while the engine has none, when nothing is rendered. The same as beginBlock,
+    // then run over the block.
     bool render (const float* knobs, double pitch, double sampleRate, float* line, int lineLength, bool gate,
                  float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A block of count samples in parts, as GrubwellOsc's; every run is given the
+    // block's line.
+    bool beginBlock (const float* knobs, double pitch, double sampleRate, const float* line, int lineLength, bool gate,
+                     int count, float gainStart, float gainEnd);
+    void run (float* line, float* left, float* right, int first, int end);
 
     // Prepares the harmonic correction of a burst of burstLeft samples.
     void preparePluckBurst (double exciteCoefficient, double rawNoiseGain);
 
-    // A start from silence or a module entering the slot: the line cleared and the
+    // A start from silence or a module entering the slot: the line forgotten (rather
+    // than zeroed, so a chord of strings starts without clearing their lines) and the
     // string at rest, every coefficient recomputed at the next block.
-    void resetForSilence (float* line, int lineLength);
+    void resetForSilence();
 
     // Every note start: a fresh noise sequence and a pluck at the next block.
     void seed (uint32_t seedValue);
@@ -290,8 +437,23 @@ struct SootbinTables
     int32_t resonanceRows = 0;
     double baseOctave = 0.0;
 
-    // Rebuilds every table for a rate (allocates: prepareToPlay only).
+    // The tables of a rate, built once per process and rate on first use (prepare
+    // calls it, never the audio thread; engines preparing on several threads at once
+    // wait for one build) and shared by every engine at that rate. They live as long
+    // as the process.
+    static const SootbinTables& forRate (double rate);
+
+    // The empty tables of an engine not yet prepared: silence.
+    static const SootbinTables& unprepared();
+
+    // Rebuilds every table for a rate (allocates: prepareToPlay only). Each point
+    // of the spectrum is worked out once and used by every colour and grid column
+    // that reads it; the results are those of preparePointByPoint to the bit.
     void prepare (double rate);
+
+    // The same tables built as the formulas read, every colour and grid entry
+    // evaluating its own points: the plain form that prepare reproduces.
+    void preparePointByPoint (double rate);
 
     // Weighted power of the colour-filtered noise through the resonance band-pass
     // at frequency Hz, from the grid; 0 while the grid is not built.
@@ -303,16 +465,39 @@ struct SootbinTables
     std::complex<double> brownPart (double omega) const;
     std::complex<double> violetPart (double omega) const;
 
-    // The weighted power of the colour's filter below 22050 Hz.
+    // The weighted power of the colour's filter below 22050 Hz; for every colour step
+    // at once (j / kColourSteps), with each point worked out once.
     double colourLoudness (double colour) const;
+    void colourLoudnessSharingPoints (double* loudness) const;
 
+    // The rate's terms and the colour gains, point by point (build) or with each
+    // point worked out once (buildSharingPoints).
     void build (double rate);
+    void buildSharingPoints (double rate);
     double weightAt (double omega) const;
     // The five loudness integrals of one grid point, added into out.
     void integrateEntry (double omega0, double q, double* out) const;
     void integrateTail (double from, double to, double b, double q, double* out) const;
-    // Adds one point of the five integrals: |brown|^2, 1, |violet|^2, Re brown, Re violet.
+
+    // What one point of the spectrum adds to the five integrals, per unit weight:
+    // |brown|^2, 1, |violet|^2, Re brown, Re violet.
+    struct GridTerms
+    {
+        double brownPower, violetPower, brownReal, violetReal;
+    };
+    GridTerms gridTermsAt (double omega) const;
+    static void addGridTerms (const GridTerms& terms, double weight, double* out);
     void addGridTerms (double omega, double weight, double* out) const;
+
+private:
+    void setRateTerms (double rate);
+    void setAntiAlias (double rate);
+    // The colour gains matched to the reference rate's loudness, from that rate's
+    // gains and loudness per colour step.
+    void matchReferenceLoudness (const double* referenceGain, const double* referenceLoudness,
+                                 const double* loudnessHere);
+    void sizeGrid (double rate);
+    void fillGridSharingPoints (double rate);
 };
 
 struct SootbinNoise
@@ -353,9 +538,28 @@ struct SootbinNoise
     float prevLevel = -1.0f;
     double levelEstimate = 0.0;
 
-    // Adds the same count samples (1..32) into both buffers; always false (mono).
+    // The block being rendered: its straight lines and weights, for every run of it.
+    struct Block
+    {
+        int count = 0;
+        dsp::Ramp gain, cos, sin, comp, damp, a1, a2, a3;
+        double brownWeight = 0.0, flatWeight = 0.0, violetWeight = 0.0, leak = 0.0, density = 0.0;
+        int lag = 1;
+        bool resonant = false;
+        MonoLevelRamp level;
+        const SootbinTables* tables = nullptr;
+    };
+    Block block;
+
+    // Adds the same count samples (1..32) into both buffers; always false (mono). The
+    // same as beginBlock, then run over the block.
     bool render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
                  float* left, float* right, int count, float gainStart, float gainEnd);
+
+    // A block of count samples in parts, as GrubwellOsc's; the tables stay those of the block.
+    bool beginBlock (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables, int count,
+                     float gainStart, float gainEnd);
+    void run (float* left, float* right, int first, int end);
 
     // A start from silence or a module entering the slot: filters and histories
     // cleared, coefficients recomputed, no ramp at the next block.

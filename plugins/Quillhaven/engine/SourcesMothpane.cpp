@@ -7,6 +7,7 @@
 #include "Wavetables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -16,7 +17,6 @@ namespace
     constexpr int kFrameSteps = WavetableBank::kFramesPerTable - 1;
 
     constexpr double kSpreadCents = 12.0;        // the outer copies sit this far either side
-    constexpr double kPanSpread = 0.8;           // of the stereo field
     constexpr double kMaxIncrement = 0.49;       // cycles per sample
     constexpr double kFoldFloor = 16000.0;       // anything folding back lands at or above this
     constexpr double kBendDepth = 0.95;
@@ -200,7 +200,7 @@ namespace
     // gathered sample by sample and handed to the copies' rows at the end.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
     void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
-                           int count, float (*rows)[kBlock])
+                           int first, int end, float (*rows)[kBlock])
     {
         using Warp = MothpaneOsc::Warp;
         const FrameRead r = read;
@@ -223,7 +223,7 @@ namespace
             const __m128d incLow = _mm_load_pd (inc), incHigh = _mm_load_pd (inc + 2);
             alignas (16) float samples[kBlock][kLanes];
 
-            for (int k = 0; k < count; ++k)
+            for (int k = first; k < end; ++k)
             {
                 const __m128 morph = _mm_set1_ps (morphAt (r, k));
                 const double a = amountAt (r, k);
@@ -249,10 +249,10 @@ namespace
                         const __m128d doubled = _mm_mul_pd (two, p);
                         return _mm_blendv_pd (_mm_sub_pd (two, doubled), doubled, _mm_cmplt_pd (p, half));
                     };
-                    const __m128 first = _mm_mul_ps (simd::toFloats (phiLow, phiHigh), size);
+                    const __m128 direct = _mm_mul_ps (simd::toFloats (phiLow, phiHigh), size);
                     const __m128 second = _mm_mul_ps (simd::toFloats (fold (phiLow), fold (phiHigh)), size);
                     const float af = (float) a;
-                    value = _mm_add_ps (_mm_mul_ps (readFrames4<twoFrames> (r, first, morph, lastRead), _mm_set1_ps (1.0f - af)),
+                    value = _mm_add_ps (_mm_mul_ps (readFrames4<twoFrames> (r, direct, morph, lastRead), _mm_set1_ps (1.0f - af)),
                                         _mm_mul_ps (readFrames4<twoFrames> (r, second, morph, lastRead), _mm_set1_ps (af)));
                 }
                 else
@@ -283,7 +283,7 @@ namespace
             {
                 phases[group + lane] = phi[lane];
 
-                for (int k = 0; k < count; ++k)
+                for (int k = first; k < end; ++k)
                     rows[group + lane][k] = samples[k][lane];
             }
         }
@@ -295,7 +295,7 @@ namespace
     // lanes; their samples go to scratch and their phases are not written back.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
     void renderFourCopies (const FrameRead& read, double* phases, const double* increments, int copies,
-                           int count, float (*rows)[kBlock])
+                           int first, int end, float (*rows)[kBlock])
     {
         // A local copy: the rows' float stores cannot then alias the block's ramps.
         const FrameRead r = read;
@@ -314,7 +314,7 @@ namespace
                 out[lane] = group + lane < copies ? rows[group + lane] : spare;
             }
 
-            for (int k = 0; k < count; ++k)
+            for (int k = first; k < end; ++k)
             {
                 const float morph = morphAt (r, k);
                 const double a = amountAt (r, k);
@@ -339,11 +339,11 @@ namespace
 
     // The same-level reading of one copy: the plain form of the four-copy loops.
     template <MothpaneOsc::Warp warpMode, bool twoFrames>
-    void renderOneCopy (const FrameRead& r, double& phase, double increment, int count, float* row)
+    void renderOneCopy (const FrameRead& r, double& phase, double increment, int first, int end, float* row)
     {
         double phi = phase;
 
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             row[k] = readCopy<warpMode, twoFrames, true> (r, phi, morphAt (r, k), amountAt (r, k));
             phi = advance (phi, increment);
@@ -352,14 +352,15 @@ namespace
         phase = phi;
     }
 
-    // One pass of a level crossfade: adds the reading of one copy times the level's
-    // share, rising for the new level and falling for the previous one.
+    // One pass of a level crossfade over samples first..end - 1 of a block of count: adds
+    // the reading of one copy times the level's share, rising for the new level and
+    // falling for the previous one.
     template <MothpaneOsc::Warp warpMode, bool rising>
-    double addCrossfadePass (const FrameRead& r, double phi, double increment, int count, float* row)
+    double addCrossfadePass (const FrameRead& r, double phi, double increment, int first, int end, int count, float* row)
     {
         const float inverseCount = 1.0f / (float) count;
 
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             const float share = (float) (k + 1) * inverseCount;
             const float weight = rising ? share : 1.0f - share;
@@ -372,36 +373,37 @@ namespace
 
     template <MothpaneOsc::Warp warpMode>
     void renderSameLevel (const FrameRead& r, bool twoFrames, bool fourCopyLoops, double* phases,
-                          const double* increments, int copies, int count, float (*rows)[kBlock])
+                          const double* increments, int copies, int first, int end, float (*rows)[kBlock])
     {
         if (fourCopyLoops)
         {
             if (twoFrames)
-                renderFourCopies<warpMode, true> (r, phases, increments, copies, count, rows);
+                renderFourCopies<warpMode, true> (r, phases, increments, copies, first, end, rows);
             else
-                renderFourCopies<warpMode, false> (r, phases, increments, copies, count, rows);
+                renderFourCopies<warpMode, false> (r, phases, increments, copies, first, end, rows);
             return;
         }
 
         for (int c = 0; c < copies; ++c)
         {
             if (twoFrames)
-                renderOneCopy<warpMode, true> (r, phases[c], increments[c], count, rows[c]);
+                renderOneCopy<warpMode, true> (r, phases[c], increments[c], first, end, rows[c]);
             else
-                renderOneCopy<warpMode, false> (r, phases[c], increments[c], count, rows[c]);
+                renderOneCopy<warpMode, false> (r, phases[c], increments[c], first, end, rows[c]);
         }
     }
 
+    // Both passes of each copy start the block on the copy's phase: the new level's
+    // reading carries it on, the previous level's runs on in fadingPhases.
     template <MothpaneOsc::Warp warpMode>
-    void renderCrossfade (const FrameRead& next, const FrameRead& previous, double* phases,
-                          const double* increments, int copies, int count, float (*rows)[kBlock])
+    void renderCrossfade (const FrameRead& next, const FrameRead& previous, double* phases, double* fadingPhases,
+                          const double* increments, int copies, int first, int end, int count, float (*rows)[kBlock])
     {
         for (int c = 0; c < copies; ++c)
         {
-            std::fill (rows[c], rows[c] + count, 0.0f);
-            const double start = phases[c];
-            phases[c] = addCrossfadePass<warpMode, true> (next, start, increments[c], count, rows[c]);
-            addCrossfadePass<warpMode, false> (previous, start, increments[c], count, rows[c]);
+            std::fill (rows[c] + first, rows[c] + end, 0.0f);
+            phases[c] = addCrossfadePass<warpMode, true> (next, phases[c], increments[c], first, end, count, rows[c]);
+            fadingPhases[c] = addCrossfadePass<warpMode, false> (previous, fadingPhases[c], increments[c], first, end, count, rows[c]);
         }
     }
 
@@ -417,6 +419,30 @@ namespace
             case Warp::mirror: body (std::integral_constant<Warp, Warp::mirror> {}); break;
             case Warp::sync:   body (std::integral_constant<Warp, Warp::sync> {}); break;
         }
+    }
+}
+
+namespace
+{
+    // The copies' frequency ratios, kSpreadCents apart at the outer copies, for each copy
+    // count: built once per process.
+    const std::array<double, MothpaneOsc::kCopies>& spreadRatios (int copies)
+    {
+        static const auto tables = []
+        {
+            std::array<std::array<double, MothpaneOsc::kCopies>, MothpaneOsc::kCopies + 1> made {};
+
+            for (int count = 1; count <= MothpaneOsc::kCopies; ++count)
+                for (int i = 0; i < count; ++i)
+                {
+                    const double s = count == 1 ? 0.0 : 2.0 * i / (count - 1) - 1.0;
+                    made[(size_t) count][(size_t) i] = std::pow (2.0, s * kSpreadCents / 1200.0);
+                }
+
+            return made;
+        }();
+
+        return tables[(size_t) std::clamp (copies, 1, MothpaneOsc::kCopies)];
     }
 }
 
@@ -447,20 +473,22 @@ void MothpaneOsc::resetForSlot()
 bool MothpaneOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    return renderBlock (knobs, pitch, sampleRate, left, right, count, gainStart, gainEnd, true);
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, count, gainStart, gainEnd, true);
+    run (left, right, 0, count);
+    return stereo;
 }
 
 bool MothpaneOsc::renderOneCopyAtATime (const float* knobs, double pitch, double sampleRate,
                                         float* left, float* right, int count, float gainStart, float gainEnd)
 {
-    return renderBlock (knobs, pitch, sampleRate, left, right, count, gainStart, gainEnd, false);
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, count, gainStart, gainEnd, false);
+    run (left, right, 0, count);
+    return stereo;
 }
 
-bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRate, float* left, float* right,
-                               int count, float gainStart, float gainEnd, bool fourCopyLoops)
+bool MothpaneOsc::beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart,
+                              float gainEnd, bool fourCopyLoops)
 {
-    const auto& bank = wavetableBank();
-
     const int tableIndex = knobIndex (knobs[mothpane::table], mothpane::table, WavetableBank::kTables - 1);
     const auto warpMode = (Warp) (1 + knobIndex (knobs[mothpane::warp], mothpane::warp, 2));
     const int copies = unisonCount (knobs[mothpane::unison]);
@@ -472,17 +500,11 @@ bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRa
 
     if (copies != cachedUnison)
     {
-        const double panNorm = std::sqrt (2.0) / std::sqrt ((double) copies);
-
-        for (int i = 0; i < copies; ++i)
-        {
-            const double s = copies == 1 ? 0.0 : 2.0 * i / (copies - 1) - 1.0;
-            ratios[i] = std::pow (2.0, s * kSpreadCents / 1200.0);
-            const double angle = (1.0 + kPanSpread * s) * kPi / 4.0;
-            leftGains[i] = (float) (std::cos (angle) * panNorm);
-            rightGains[i] = (float) (std::sin (angle) * panNorm);
-        }
-
+        const auto& pan = unisonPan (copies);
+        const auto& spread = spreadRatios (copies);
+        std::copy (pan.left, pan.left + copies, leftGains);
+        std::copy (pan.right, pan.right + copies, rightGains);
+        std::copy (spread.begin(), spread.begin() + copies, ratios);
         cachedPitch = -1e9;
     }
 
@@ -509,7 +531,7 @@ bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRa
                                            : 1.0 + kSyncRatioSpan * amountPeak;
 
     const double limit = std::max (sampleRate - kFoldFloor, sampleRate / 2.0);
-    const double widest = copies > 1 ? std::pow (2.0, kSpreadCents / 1200.0) : 1.0;
+    const double widest = copies > 1 ? spreadRatios (copies)[(size_t) copies - 1] : 1.0;
     int levelNext = WavetableBank::kLevels - 1;
 
     for (int l = 0; l < WavetableBank::kLevels - 1; ++l)
@@ -548,8 +570,6 @@ bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRa
     if (! twoFrames)
         frameB = frameA;
 
-    const Warp readMode = (amountNow <= 0.0f && amountFrom <= 0.0f) ? Warp::none : warpMode;
-
     float normaliser = 1.0f;
 
     if (warpMode == Warp::mirror)
@@ -564,62 +584,89 @@ bool MothpaneOsc::renderBlock (const float* knobs, double pitch, double sampleRa
                               / std::sqrt (2.0 * b * (1.0 - b) * (2.0 / kPi) + (1.0 - b) * (1.0 - b) + b * b / 2.0));
     }
 
-    const float normFrom = previousNormaliser < 0.0f ? normaliser : previousNormaliser;
+    auto& b = block;
+    b.count = count;
+    b.copies = copies;
+    b.readMode = (amountNow <= 0.0f && amountFrom <= 0.0f) ? Warp::none : warpMode;
+    b.twoFrames = twoFrames;
+    b.fourCopyLoops = fourCopyLoops;
+    b.levelNext = levelNext;
+    b.levelPrevious = levelPrevious;
+    b.waveA = tableIndex * WavetableBank::kFramesPerTable + frameA;
+    b.waveB = tableIndex * WavetableBank::kFramesPerTable + frameB;
+    b.morphFrom = u0;
+    b.morphTo = u1;
+    b.amountFrom = amountFrom;
+    b.amountNow = amountNow;
+    b.normFrom = previousNormaliser < 0.0f ? normaliser : previousNormaliser;
+    b.normaliser = normaliser;
     previousNormaliser = normaliser;
+    b.levelFrom = previousLevelGain < 0.0f ? levelNow : previousLevelGain;
+    b.levelNow = levelNow;
+    previousLevelGain = levelNow;
+    b.gainStart = gainStart;
+    b.gainEnd = gainEnd;
 
-    const int waveA = tableIndex * WavetableBank::kFramesPerTable + frameA;
-    const int waveB = tableIndex * WavetableBank::kFramesPerTable + frameB;
+    if (levelNext != levelPrevious)
+        std::copy (std::begin (phases), std::end (phases), fadingPhases);
+
+    const double levelAtEnd = (double) levelNow * gainEnd;
+    meanSquare = levelAtEnd * levelAtEnd * kSawMeanSquare;
+    return copies > 1;
+}
+
+void MothpaneOsc::run (float* left, float* right, int first, int end)
+{
+    const auto& bank = wavetableBank();
+    const auto& b = block;
+    const int count = b.count;
     auto frameRead = [&] (int l)
     {
         const auto size = (float) bank.levelSizes[l];
-        return FrameRead { bank.wave (waveA, l), bank.wave (waveB, l), size, size - kReadHeadroom,
-                           u0, (u1 - u0) / (float) count,
-                           (double) amountFrom, ((double) amountNow - amountFrom) / count,
+        return FrameRead { bank.wave (b.waveA, l), bank.wave (b.waveB, l), size, size - kReadHeadroom,
+                           b.morphFrom, (b.morphTo - b.morphFrom) / (float) count,
+                           (double) b.amountFrom, ((double) b.amountNow - b.amountFrom) / count,
                            bank.halfSine.data() };
     };
 
     float rows[kCopies][kBlock];
-    const FrameRead next = frameRead (levelNext);
+    const FrameRead next = frameRead (b.levelNext);
 
-    if (levelNext == levelPrevious)
+    if (b.levelNext == b.levelPrevious)
     {
-        byWarp (readMode, [&] (auto mode)
-                { renderSameLevel<decltype (mode)::value> (next, twoFrames, fourCopyLoops, phases, increments, copies, count, rows); });
+        byWarp (b.readMode, [&] (auto mode)
+                { renderSameLevel<decltype (mode)::value> (next, b.twoFrames, b.fourCopyLoops, phases, increments, b.copies,
+                                                           first, end, rows); });
     }
     else
     {
-        const FrameRead previous = frameRead (levelPrevious);
-        byWarp (readMode, [&] (auto mode)
-                { renderCrossfade<decltype (mode)::value> (next, previous, phases, increments, copies, count, rows); });
+        const FrameRead previous = frameRead (b.levelPrevious);
+        byWarp (b.readMode, [&] (auto mode)
+                { renderCrossfade<decltype (mode)::value> (next, previous, phases, fadingPhases, increments, b.copies,
+                                                           first, end, count, rows); });
     }
 
     float mixLeft[kBlock] {}, mixRight[kBlock] {};
 
-    for (int c = 0; c < copies; ++c)
+    for (int c = 0; c < b.copies; ++c)
     {
         const float gl = leftGains[c], gr = rightGains[c];
 
-        for (int k = 0; k < count; ++k)
+        for (int k = first; k < end; ++k)
         {
             mixLeft[k] += rows[c][k] * gl;
             mixRight[k] += rows[c][k] * gr;
         }
     }
 
-    const float levelFrom = previousLevelGain < 0.0f ? levelNow : previousLevelGain;
-    previousLevelGain = levelNow;
     const float inverseCount = 1.0f / (float) count;
 
-    for (int k = 0; k < count; ++k)
+    for (int k = first; k < end; ++k)
     {
         const float u = (float) (k + 1) * inverseCount;
-        const float slotGain = gainStart + (float) k * inverseCount * (gainEnd - gainStart);
-        const float g = slotGain * (levelFrom + u * (levelNow - levelFrom)) * (normFrom + u * (normaliser - normFrom));
+        const float slotGain = b.gainStart + (float) k * inverseCount * (b.gainEnd - b.gainStart);
+        const float g = slotGain * (b.levelFrom + u * (b.levelNow - b.levelFrom)) * (b.normFrom + u * (b.normaliser - b.normFrom));
         left[k] += mixLeft[k] * g;
         right[k] += mixRight[k] * g;
     }
-
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    meanSquare = levelAtEnd * levelAtEnd * kSawMeanSquare;
-    return copies > 1;
 }

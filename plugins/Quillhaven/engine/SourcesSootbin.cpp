@@ -1,5 +1,6 @@
 #include "Sources.h"
 
+#include "DspTables.h"
 #include "EngineRandom.h"
 #include "Loudness.h"
 #include "ModuleCatalogue.h"
@@ -8,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <list>
+#include <mutex>
 
 namespace
 {
@@ -64,6 +68,60 @@ namespace
 }
 
 //==============================================================================
+namespace
+{
+    // The colour filter's squared magnitude from its brown and violet parts at a point.
+    double response (const ColourWeights& w, std::complex<double> brown, std::complex<double> violet)
+    {
+        return std::norm (w.brown * brown + w.flat + w.violet * violet);
+    }
+
+    // A point of the spectrum as the colour sums read it: the filter's parts and the
+    // weighting there.
+    struct SpectrumPoint
+    {
+        std::complex<double> brown, violet;
+        double weight;
+    };
+
+    // The grid's centre points of one resonance column: the band-pass's shape is the same
+    // in the variable x / b for every row, so these depend on the column alone.
+    struct CentrePoint
+    {
+        double eps, root, shape;
+    };
+
+    // A tail point of one grid row: its place, the band-pass detuning there (the same for
+    // every column) and what it adds per unit weight.
+    struct TailPoint
+    {
+        double omega, detune, weight;
+        SootbinTables::GridTerms terms;
+    };
+
+    // The reference rate's colour gains and loudness per colour step, which every other
+    // rate matches: built once per process.
+    struct ReferenceColours
+    {
+        double gain[SootbinTables::kColourSteps + 1] {};
+        double loudness[SootbinTables::kColourSteps + 1] {};
+    };
+
+    const ReferenceColours& referenceColours()
+    {
+        static const ReferenceColours colours = []
+        {
+            ReferenceColours made;
+            SootbinTables reference;
+            reference.buildSharingPoints (kReferenceRate);
+            std::copy (std::begin (reference.colourGain), std::end (reference.colourGain), made.gain);
+            reference.colourLoudnessSharingPoints (made.loudness);
+            return made;
+        }();
+        return colours;
+    }
+}
+
 std::complex<double> SootbinTables::brownPart (double omega) const
 {
     return (1.0 - colourLeak) * brownGain / (1.0 - colourLeak * std::polar (1.0, -omega));
@@ -74,21 +132,30 @@ std::complex<double> SootbinTables::violetPart (double omega) const
     return (1.0 - std::polar (1.0, -rateFactor * omega)) * kInvSqrt2;
 }
 
-void SootbinTables::addGridTerms (double omega, double weight, double* out) const
+SootbinTables::GridTerms SootbinTables::gridTermsAt (double omega) const
 {
     const auto brown = brownPart (omega);
     const auto violet = violetPart (omega);
-    out[0] += weight * std::norm (brown);
+    return { std::norm (brown), std::norm (violet), brown.real(), violet.real() };
+}
+
+void SootbinTables::addGridTerms (const GridTerms& terms, double weight, double* out)
+{
+    out[0] += weight * terms.brownPower;
     out[1] += weight;
-    out[2] += weight * std::norm (violet);
-    out[3] += weight * brown.real();
-    out[4] += weight * violet.real();
+    out[2] += weight * terms.violetPower;
+    out[3] += weight * terms.brownReal;
+    out[4] += weight * terms.violetReal;
+}
+
+void SootbinTables::addGridTerms (double omega, double weight, double* out) const
+{
+    addGridTerms (gridTermsAt (omega), weight, out);
 }
 
 double SootbinTables::colourResponse (double colour, double omega) const
 {
-    const ColourWeights w (colour);
-    return std::norm (w.brown * brownPart (omega) + w.flat + w.violet * violetPart (omega));
+    return response (ColourWeights (colour), brownPart (omega), violetPart (omega));
 }
 
 double SootbinTables::weightAt (double omega) const
@@ -105,7 +172,7 @@ double SootbinTables::weightAt (double omega) const
     return curve / (1.0 + r8 * r8);
 }
 
-void SootbinTables::build (double rate)
+void SootbinTables::setRateTerms (double rate)
 {
     sampleRate = rate;
     colourLeak = std::exp (-kTwoPi * kBrownLeakHz / rate);
@@ -115,9 +182,29 @@ void SootbinTables::build (double rate)
     for (int i = 0; i <= kCurveSteps; ++i)
         weightCurve[i] = dsp::kWeightingPower (std::max (i * rate / (2.0 * kCurveSteps), 1.0), rate);
 
-    // The weighted power of each colour across the whole band (without the
-    // anti-alias filter, which is not set yet).
+    // The weighted power of each colour across the whole band is taken without the
+    // anti-alias filter, which is not set yet.
     highRate = false;
+}
+
+void SootbinTables::setAntiAlias (double rate)
+{
+    highRate = rate > 50000.0;
+    antiAliasWarp = std::tan (kPi * std::min (kResonanceTopShare * rate, kAntiAliasTopHz) / rate);
+    const double g = antiAliasWarp;
+
+    for (int k = 0; k < kAntiAliasSections; ++k)
+    {
+        const double zeta = 2.0 * std::cos ((2 * k + 1) * kPi / 16.0);
+        antiAliasA1[k] = 1.0 / ((zeta + g) * g + 1.0);
+        antiAliasA2[k] = g * antiAliasA1[k];
+        antiAliasA3[k] = g * antiAliasA2[k];
+    }
+}
+
+void SootbinTables::build (double rate)
+{
+    setRateTerms (rate);
 
     for (int j = 0; j <= kColourSteps; ++j)
     {
@@ -133,17 +220,48 @@ void SootbinTables::build (double rate)
         colourGain[j] = std::sqrt (kPlainNoisePower / (sum / kCurveSteps));
     }
 
-    highRate = rate > 50000.0;
-    antiAliasWarp = std::tan (kPi * std::min (kResonanceTopShare * rate, kAntiAliasTopHz) / rate);
-    const double g = antiAliasWarp;
+    setAntiAlias (rate);
+}
 
-    for (int k = 0; k < kAntiAliasSections; ++k)
+namespace
+{
+    // The points (n + 0.5) x span / kCurveSteps for n = 0 .. kCurveSteps - 1, the
+    // places the colour sums visit, each worked out once.
+    std::vector<SpectrumPoint> pointsAcross (const SootbinTables& tables, double span)
     {
-        const double zeta = 2.0 * std::cos ((2 * k + 1) * kPi / 16.0);
-        antiAliasA1[k] = 1.0 / ((zeta + g) * g + 1.0);
-        antiAliasA2[k] = g * antiAliasA1[k];
-        antiAliasA3[k] = g * antiAliasA2[k];
+        std::vector<SpectrumPoint> points ((size_t) SootbinTables::kCurveSteps);
+
+        for (int n = 0; n < SootbinTables::kCurveSteps; ++n)
+        {
+            const double omega = (n + 0.5) * span / SootbinTables::kCurveSteps;
+            points[(size_t) n] = { tables.brownPart (omega), tables.violetPart (omega), tables.weightAt (omega) };
+        }
+
+        return points;
     }
+
+    // The weighted response of colour step j summed over the points, in their order.
+    double colourSum (int j, const std::vector<SpectrumPoint>& points)
+    {
+        const ColourWeights w (j / (double) SootbinTables::kColourSteps);
+        double sum = 0.0;
+
+        for (const auto& point : points)
+            sum += response (w, point.brown, point.violet) * point.weight;
+
+        return sum;
+    }
+}
+
+void SootbinTables::buildSharingPoints (double rate)
+{
+    setRateTerms (rate);
+    const auto points = pointsAcross (*this, kPi);
+
+    for (int j = 0; j <= kColourSteps; ++j)
+        colourGain[j] = std::sqrt (kPlainNoisePower / (colourSum (j, points) / kCurveSteps));
+
+    setAntiAlias (rate);
 }
 
 double SootbinTables::colourLoudness (double colour) const
@@ -158,6 +276,15 @@ double SootbinTables::colourLoudness (double colour) const
     }
 
     return sum * top / kCurveSteps / kPi;
+}
+
+void SootbinTables::colourLoudnessSharingPoints (double* loudness) const
+{
+    const double top = kTwoPi * std::min (0.4999 * sampleRate, kLoudnessTopHz) / sampleRate;
+    const auto points = pointsAcross (*this, top);
+
+    for (int j = 0; j <= kColourSteps; ++j)
+        loudness[j] = colourSum (j, points) * top / kCurveSteps / kPi;
 }
 
 void SootbinTables::integrateTail (double from, double to, double b, double q, double* out) const
@@ -205,27 +332,45 @@ void SootbinTables::integrateEntry (double omega0, double q, double* out) const
         out[v] = sums[v] / kPi;
 }
 
-void SootbinTables::prepare (double rate)
+void SootbinTables::matchReferenceLoudness (const double* referenceGain, const double* referenceLoudness,
+                                            const double* loudnessHere)
+{
+    // Each colour as loud below 22050 Hz as at the reference rate.
+    for (int j = 0; j <= kColourSteps; ++j)
+        colourGain[j] = referenceGain[j] * std::sqrt (referenceLoudness[j] / loudnessHere[j]);
+}
+
+void SootbinTables::sizeGrid (double rate)
+{
+    baseOctave = std::log2 (kResonanceFloorHz);
+    const double top = kResonanceTopShare * rate;
+    resonanceRows = (int) std::ceil ((std::log2 (top) - baseOctave) * kRowsPerOctave) + 1;
+    resonanceGrid.assign ((size_t) resonanceRows * kResonanceColumns * kGridValues, 0.0);
+}
+
+void SootbinTables::preparePointByPoint (double rate)
 {
     build (rate);
 
     if (rate != kReferenceRate)
     {
-        // Match each colour's loudness below 22050 Hz to the reference rate's.
         SootbinTables reference;
         reference.build (kReferenceRate);
+        double referenceGain[kColourSteps + 1], referenceLoudness[kColourSteps + 1], loudnessHere[kColourSteps + 1];
 
         for (int j = 0; j <= kColourSteps; ++j)
         {
             const double m = j / (double) kColourSteps;
-            colourGain[j] = reference.colourGain[j] * std::sqrt (reference.colourLoudness (m) / colourLoudness (m));
+            referenceGain[j] = reference.colourGain[j];
+            referenceLoudness[j] = reference.colourLoudness (m);
+            loudnessHere[j] = colourLoudness (m);
         }
+
+        matchReferenceLoudness (referenceGain, referenceLoudness, loudnessHere);
     }
 
-    baseOctave = std::log2 (kResonanceFloorHz);
+    sizeGrid (rate);
     const double top = kResonanceTopShare * rate;
-    resonanceRows = (int) std::ceil ((std::log2 (top) - baseOctave) * kRowsPerOctave) + 1;
-    resonanceGrid.assign ((size_t) resonanceRows * kResonanceColumns * kGridValues, 0.0);
 
     for (int i = 0; i < resonanceRows; ++i)
     {
@@ -234,6 +379,150 @@ void SootbinTables::prepare (double rate)
         for (int j = 0; j < kResonanceColumns; ++j)
             integrateEntry (kTwoPi * f / rate, std::pow (2.0, j / kQSteps),
                             resonanceGrid.data() + ((size_t) i * kResonanceColumns + (size_t) j) * kGridValues);
+    }
+}
+
+void SootbinTables::prepare (double rate)
+{
+    buildSharingPoints (rate);
+
+    if (rate != kReferenceRate)
+    {
+        double loudnessHere[kColourSteps + 1];
+        colourLoudnessSharingPoints (loudnessHere);
+        const auto& reference = referenceColours();
+        matchReferenceLoudness (reference.gain, reference.loudness, loudnessHere);
+    }
+
+    sizeGrid (rate);
+    fillGridSharingPoints (rate);
+}
+
+const SootbinTables& SootbinTables::forRate (double rate)
+{
+    // One entry per rate, never moved or removed; the lock guards the list alone, so
+    // engines preparing at different rates build side by side, and those at one rate
+    // wait for its single build.
+    struct Entry
+    {
+        explicit Entry (double r) : rate (r) {}
+        const double rate;
+        std::once_flag built;
+        SootbinTables tables;
+    };
+
+    static std::mutex listLock;
+    static std::list<Entry> entries;
+    Entry* entry = nullptr;
+
+    {
+        const std::lock_guard<std::mutex> guard (listLock);
+
+        for (auto& candidate : entries)
+            if (std::memcmp (&candidate.rate, &rate, sizeof (rate)) == 0)
+                entry = &candidate;
+
+        if (entry == nullptr)
+            entry = &entries.emplace_back (rate);
+    }
+
+    std::call_once (entry->built, [entry] { entry->tables.prepare (entry->rate); });
+    return entry->tables;
+}
+
+const SootbinTables& SootbinTables::unprepared()
+{
+    static const SootbinTables empty;
+    return empty;
+}
+
+void SootbinTables::fillGridSharingPoints (double rate)
+{
+    // integrateEntry for every row and column, with what a row or a column shares
+    // worked out once: the same operations on the same values, in the same order.
+    const double top = kResonanceTopShare * rate;
+    const double root5 = std::sqrt (5.0);
+    double q[kResonanceColumns], du[kResonanceColumns];
+    std::vector<CentrePoint> centre ((size_t) kResonanceColumns * kCentrePoints);
+
+    for (int j = 0; j < kResonanceColumns; ++j)
+    {
+        q[j] = std::pow (2.0, j / kQSteps);
+        const double reach = std::atan (4.0 * q[j]);
+        du[j] = 2.0 * reach / kCentrePoints;
+
+        for (int n = 0; n < kCentrePoints; ++n)
+        {
+            const double u = ((n + 0.5) / (kCentrePoints / 2) - 1.0) * reach;
+            auto& point = centre[(size_t) j * kCentrePoints + (size_t) n];
+            point.eps = std::tan (u) / (2.0 * q[j]);
+            point.root = std::sqrt (point.eps * point.eps + 1.0);
+            point.shape = 1.0 + point.eps / point.root;
+        }
+    }
+
+    // A row's two tails: their points, and each tail's step (0 points when it is empty).
+    std::vector<TailPoint> tails ((size_t) 2 * kTailPoints);
+    int tailCounts[2] {};
+    double tailSteps[2] {};
+
+    const auto layTail = [this, &tails, &tailCounts, &tailSteps] (int tail, double from, double to, double b)
+    {
+        tailCounts[tail] = 0;
+
+        if (from >= to)
+            return;
+
+        const double logFrom = std::log (from);
+        const double step = (std::log (to) - logFrom) / kTailPoints;
+
+        for (int n = 0; n < kTailPoints; ++n)
+        {
+            auto& point = tails[(size_t) (tail * kTailPoints + n)];
+            point.omega = std::exp (logFrom + (n + 0.5) * step);
+            const double x = std::tan (point.omega / 2.0);
+            point.detune = x / b - b / x;
+            point.weight = weightAt (point.omega);
+            point.terms = gridTermsAt (point.omega);
+        }
+
+        tailCounts[tail] = kTailPoints;
+        tailSteps[tail] = step;
+    };
+
+    for (int i = 0; i < resonanceRows; ++i)
+    {
+        const double f = std::min (std::pow (2.0, i / kRowsPerOctave + baseOctave), top);
+        const double omega0 = kTwoPi * f / rate;
+        const double b = std::tan (omega0 / 2.0);
+        layTail (0, kTwoPi * kTailFloorHz / sampleRate, 2.0 * std::atan ((root5 - 2.0) * b), b);
+        layTail (1, 2.0 * std::atan ((root5 + 2.0) * b), std::min (kReferenceRate / sampleRate, 1.0) * 0.999 * kPi, b);
+
+        for (int j = 0; j < kResonanceColumns; ++j)
+        {
+            double sums[kGridValues] {};
+
+            for (int n = 0; n < kCentrePoints; ++n)
+            {
+                const auto& point = centre[(size_t) j * kCentrePoints + (size_t) n];
+                const double x = (point.root + point.eps) * b;
+                const double omega = 2.0 * std::atan (x);
+                addGridTerms (omega, weightAt (omega) * point.shape * b / (2.0 * q[j]) * 2.0 / (1.0 + x * x) * du[j], sums);
+            }
+
+            for (int tail = 0; tail < 2; ++tail)
+                for (int n = 0; n < tailCounts[tail]; ++n)
+                {
+                    const auto& point = tails[(size_t) (tail * kTailPoints + n)];
+                    const double band = 1.0 / (1.0 + q[j] * q[j] * point.detune * point.detune);
+                    addGridTerms (point.terms, point.weight * band * point.omega * tailSteps[tail], sums);
+                }
+
+            double* out = resonanceGrid.data() + ((size_t) i * kResonanceColumns + (size_t) j) * kGridValues;
+
+            for (int v = 0; v < kGridValues; ++v)
+                out[v] = sums[v] / kPi;
+        }
     }
 }
 
@@ -304,6 +593,14 @@ double SootbinNoise::compensation (double cosTheta, double sinTheta, double powe
 bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
                            float* left, float* right, int count, float gainStart, float gainEnd)
 {
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, tables, count, gainStart, gainEnd);
+    run (left, right, 0, count);
+    return stereo;
+}
+
+bool SootbinNoise::beginBlock (const float* knobs, double pitch, double sampleRate, const SootbinTables& tables,
+                               int count, float gainStart, float gainEnd)
+{
     const float colourKnob = knobs[sootbin::colour];
     const float tuneKnob = knobs[sootbin::tune];
     const float resonanceKnob = knobs[sootbin::resonance];
@@ -341,7 +638,7 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
 
     // The block's end values become the next block's start values; the first block
     // after a reset starts on them, without a ramp.
-    auto keepEndValues = [&]
+    if (prevGain < 0.0)
     {
         prevGain = gain;
         prevCos = blendCos;
@@ -351,42 +648,54 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
         prevA2 = a2;
         prevA3 = a3;
         prevDamp = damp;
-    };
+    }
 
-    if (prevGain < 0.0)
-        keepEndValues();
-
+    // Each value's straight line from the previous block's end to this one's, which
+    // becomes the next block's start.
+    auto& b = block;
+    b.count = count;
     const double inverse = 1.0 / count;
-    const double dGain = (gain - prevGain) * inverse;
-    const double dCos = (blendCos - prevCos) * inverse;
-    const double dSin = (blendSin - prevSin) * inverse;
-    const double dComp = (comp - prevComp) * inverse;
-    const double dDamp = (damp - prevDamp) * inverse;
-    const double dA1 = (a1 - prevA1) * inverse;
-    const double dA2 = (a2 - prevA2) * inverse;
-    const double dA3 = (a3 - prevA3) * inverse;
+    const auto ramp = [inverse] (double& from, double to)
+    {
+        const dsp::Ramp line { from, (to - from) * inverse };
+        from = to;
+        return line;
+    };
+    b.resonant = blendSin > 0.0 || prevSin > 0.0;
+    b.gain = ramp (prevGain, gain);
+    b.cos = ramp (prevCos, blendCos);
+    b.sin = ramp (prevSin, blendSin);
+    b.comp = ramp (prevComp, comp);
+    b.damp = ramp (prevDamp, damp);
+    b.a1 = ramp (prevA1, a1);
+    b.a2 = ramp (prevA2, a2);
+    b.a3 = ramp (prevA3, a3);
 
     const ColourWeights weights (colourKnob);
-    const double brownWeight = weights.brown * tables.brownGain;
-    const double violetWeight = weights.violet * kInvSqrt2;
-    const double leak = tables.colourLeak;
-    const int lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
+    b.brownWeight = weights.brown * tables.brownGain;
+    b.flatWeight = weights.flat;
+    b.violetWeight = weights.violet * kInvSqrt2;
+    b.leak = tables.colourLeak;
+    b.lag = std::clamp ((int) tables.rateFactor, 1, kHistory);
     const double dustKnob = knobs[sootbin::dust];
-    const double density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
-    const bool resonant = blendSin > 0.0 || prevSin > 0.0;
+    b.density = dustKnob * dustKnob * kDustClicksPerSecond / sampleRate;
+    b.tables = &tables;
+
+    levelEstimate = b.level.begin (knobs[sootbin::level], prevLevel, gainStart, gainEnd);
+    return false;
+}
+
+void SootbinNoise::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const auto& tables = *b.tables;
     const bool antiAlias = tables.highRate;
+    const int lag = b.lag;
+    const float inverseCount = 1.0f / (float) b.count;
 
-    const float levelNow = knobs[sootbin::level];
-
-    if (prevLevel < 0.0f)
-        prevLevel = levelNow;
-
-    const float levelFrom = prevLevel;
-    const float inverseCount = 1.0f / (float) count;
-
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
-        const double s = i + 1;
+        const int s = i + 1;
         double n = (double) engine_random::nextBipolar (whiteState) * kSqrt3;
 
         if (antiAlias)
@@ -399,7 +708,7 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
             }
         }
 
-        brownState = leak * brownState + (1.0 - leak) * n;
+        brownState = b.leak * brownState + (1.0 - b.leak) * n;
         const double violet = n - history[lag - 1];
 
         for (int h = kHistory - 1; h > 0; --h)
@@ -407,23 +716,23 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
 
         history[0] = n;
 
-        const double a = (brownWeight * brownState + weights.flat * n + violetWeight * violet) * (prevGain + dGain * s);
-        double out = (prevCos + dCos * s) * a;
+        const double a = (b.brownWeight * brownState + b.flatWeight * n + b.violetWeight * violet) * b.gain.at (s);
+        double out = b.cos.at (s) * a;
 
-        if (resonant)
+        if (b.resonant)
         {
             double low;
-            const double band = svfStep (a, bandIc1, bandIc2, prevA1 + dA1 * s, prevA2 + dA2 * s, prevA3 + dA3 * s, low);
-            out += (prevComp + dComp * s) * (prevSin + dSin * s) * band * (prevDamp + dDamp * s);
+            const double band = svfStep (a, bandIc1, bandIc2, b.a1.at (s), b.a2.at (s), b.a3.at (s), low);
+            out += b.comp.at (s) * b.sin.at (s) * band * b.damp.at (s);
         }
 
         click *= kClickDecay;
 
-        if (density > 0.0)
+        if (b.density > 0.0)
         {
             const double u = ((double) engine_random::step (crackleState) * (1.0 / 2147483648.0) - 1.0) * 0.5 + 0.5;
 
-            if (u < density)
+            if (u < b.density)
             {
                 const float x = engine_random::nextBipolar (crackleState);
                 const double magnitude = (0.75 * std::abs ((double) x) + 0.25) * kClickScale;
@@ -431,16 +740,10 @@ bool SootbinNoise::render (const float* knobs, double pitch, double sampleRate, 
             }
         }
 
-        const float slotGain = gainStart + (gainEnd - gainStart) * ((float) i * inverseCount);
-        const float lv = levelFrom + (levelNow - levelFrom) * ((float) (i + 1) * inverseCount);
+        const float slotGain = b.level.gainStart + (b.level.gainEnd - b.level.gainStart) * ((float) i * inverseCount);
+        const float lv = b.level.from + (b.level.now - b.level.from) * ((float) (i + 1) * inverseCount);
         const float sample = slotGain * lv * (float) (click + out);
         left[i] += sample;
         right[i] += sample;
     }
-
-    keepEndValues();
-    prevLevel = levelNow;
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
-    return false;
 }

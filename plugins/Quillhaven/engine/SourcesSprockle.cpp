@@ -88,6 +88,14 @@ void SprockleOsc::resetForSilence()
 bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
                           float* left, float* right, int count, float gainStart, float gainEnd)
 {
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, count, gainStart, gainEnd);
+    run (left, right, 0, count);
+    return stereo;
+}
+
+bool SprockleOsc::beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart,
+                              float gainEnd)
+{
     const auto& tables = fmTables();
     const int ratioIndex = (int) mapKnob (kSprockleSpec.knobs[sprockle::ratio], knobs[sprockle::ratio]);
     const double modRatio = kRatios[std::clamp (ratioIndex, 0, kRatioCount - 1)];
@@ -155,22 +163,27 @@ bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
     const double indexEff = std::clamp (((ceiling - fc) / fm - kSidebandsKept) / kSidebandSpread
                                             * std::max (1.0 - feedbackNow, kMinFeedbackShare),
                                         0.0, indexNow);
-    const float levelNow = knobs[sprockle::level];
-
     if (prevIndex < 0.0) prevIndex = indexEff;
     if (prevFeedback < 0.0) prevFeedback = feedbackNow;
-    if (prevLevel < 0.0f) prevLevel = levelNow;
 
-    const double indexFrom = prevIndex, feedbackFrom = prevFeedback;
-    const float levelFrom = prevLevel;
+    block = { count, incC, incM, prevIndex, indexEff, prevFeedback, feedbackNow, {} };
     prevIndex = indexEff;
     prevFeedback = feedbackNow;
-    prevLevel = levelNow;
+    levelEstimate = block.level.begin (knobs[sprockle::level], prevLevel, gainStart, gainEnd);
+    return false;
+}
 
-    const float* sine = tables.sine;
+void SprockleOsc::run (float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+    const int count = b.count;
+    const double incC = b.incC, incM = b.incM;
+    const double indexFrom = b.indexFrom, indexEff = b.indexTo, feedbackFrom = b.feedbackFrom, feedbackNow = b.feedbackTo;
+    const float levelFrom = b.level.from, levelNow = b.level.now, gainStart = b.level.gainStart, gainEnd = b.level.gainEnd;
+    const float* sine = fmTables().sine;
     const float inverseCount = 1.0f / (float) count;
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const double t = (i + 1) / (double) count;
         const double g = feedbackFrom + (feedbackNow - feedbackFrom) * t;
@@ -196,8 +209,4 @@ bool SprockleOsc::render (const float* knobs, double pitch, double sampleRate,
         modPhase += incM;
         modPhase -= std::trunc (modPhase);
     }
-
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
-    return false;
 }

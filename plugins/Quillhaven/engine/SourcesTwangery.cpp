@@ -51,12 +51,9 @@ void TwangeryString::seed (uint32_t seedValue)
     pluckPending = true;
 }
 
-void TwangeryString::resetForSilence (float* line, int lineLength)
+void TwangeryString::resetForSilence()
 {
-    if (line != nullptr)
-        std::fill (line, line + lineLength, 0.0f);
-
-    writeIndex = delayInt = 0;
+    writeIndex = delayInt = written = 0;
     hasPrev = false;
     lowpassState = allpassIn = allpassOut = 0.0;
     noiseLowpass = exciteEnv = 0.0;
@@ -151,7 +148,17 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
 bool TwangeryString::render (const float* knobs, double pitch, double sampleRate, float* line, int lineLength, bool gate,
                              float* left, float* right, int count, float gainStart, float gainEnd)
 {
+    const bool stereo = beginBlock (knobs, pitch, sampleRate, line, lineLength, gate, count, gainStart, gainEnd);
+    run (line, left, right, 0, count);
+    return stereo;
+}
+
+bool TwangeryString::beginBlock (const float* knobs, double pitch, double sampleRate, const float* line, int lineLength,
+                                 bool gate, int count, float gainStart, float gainEnd)
+{
     // Without a line (an engine not yet prepared) the string cannot sound.
+    block.count = 0;
+
     if (line == nullptr || lineLength <= 2 * kLineGuard)
     {
         levelEstimate = 0.0;
@@ -239,9 +246,12 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         bodyRate = sampleRate;
     }
 
-    const double allpassFrom = hasPrev ? prevAllpassCoef : allpassCoef;
-    const double loopFrom = hasPrev ? prevLoopGain : loopGain;
-    const double bowFrom = hasPrev ? prevBowLoopGain : bowLoopGain;
+    auto& b = block;
+    b.count = count;
+    b.lineLength = lineLength;
+    b.allpassFrom = hasPrev ? prevAllpassCoef : allpassCoef;
+    b.loopFrom = hasPrev ? prevLoopGain : loopGain;
+    b.bowFrom = hasPrev ? prevBowLoopGain : bowLoopGain;
     prevAllpassCoef = allpassCoef;
     prevLoopGain = loopGain;
     prevBowLoopGain = bowLoopGain;
@@ -256,21 +266,55 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
 
     const double attack = 1.0 - std::exp (-1.0 / (kAttackSeconds * sampleRate));
     const double release = 1.0 - std::exp (-1.0 / (kReleaseSeconds * sampleRate));
-    const double envCoef = gate ? attack : release;
-    const double envTarget = gate ? 1.0 : 0.0;
-    const bool sustained = mode != pluck;
-    const double inject = mode == blow ? kBlowInject * bowInject : bowInject;
-    const double breath = mode == blow ? kBreath : 0.0;
+    b.envCoef = gate ? attack : release;
+    b.envTarget = gate ? 1.0 : 0.0;
+    b.sustained = mode != pluck;
+    b.inject = mode == blow ? kBlowInject * bowInject : bowInject;
+    b.breath = mode == blow ? kBreath : 0.0;
+
+    readIndex = writeIndex - delayInt;
+
+    if (readIndex < 0)
+        readIndex += lineLength;
+
+    // The sample read was written delayInt samples before: until that many have been
+    // written since the line was forgotten, it reads as zero.
+    b.unwrittenReads = std::clamp (delayInt - written, 0, count);
+    written = std::min (written + count, lineLength);
+
+    const float bodyNow = knobs[twangery::body];
+    const double angleFrom = (prevBody < 0.0f ? bodyNow : prevBody) * kPi / 2.0;
+    const double angleTo = bodyNow * kPi / 2.0;
+    prevBody = bodyNow;
+    b.bodySounds = angleFrom != 0.0 || angleTo != 0.0;
+    b.bodyMoves = angleFrom != angleTo;
+    b.sinFrom = std::sin (angleFrom);
+    b.sinTo = std::sin (angleTo);
+    b.cosFrom = std::cos (angleFrom);
+    b.cosTo = std::cos (angleTo);
+
+    levelEstimate = b.level.begin (knobs[twangery::level], prevLevel, gainStart, gainEnd);
+    return false;
+}
+
+void TwangeryString::run (float* line, float* left, float* right, int first, int end)
+{
+    const auto& b = block;
+
+    if (b.count == 0)
+        return;
+
+    const int count = b.count;
+    const int lineLength = b.lineLength;
+    const double allpassFrom = b.allpassFrom, loopFrom = b.loopFrom, bowFrom = b.bowFrom;
+    const double envCoef = b.envCoef, envTarget = b.envTarget;
+    const bool sustained = b.sustained;
+    const double inject = b.inject, breath = b.breath;
     const double pole = loopPole;
-
-    int read = writeIndex - delayInt;
-
-    if (read < 0)
-        read += lineLength;
-
+    int read = readIndex;
     double out[kBlock];
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const double t = (i + 1) / (double) count;
         stepNoise (noiseState, noiseLowpass, exciteCoef, noiseGain);
@@ -303,7 +347,7 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
             gainNow += exciteEnv * (bowFrom + (bowLoopGain - bowFrom) * t - gainNow);
         }
 
-        const double x = line[read];
+        const double x = i < b.unwrittenReads ? 0.0f : line[read];
 
         if (++read == lineLength)
             read = 0;
@@ -327,15 +371,11 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         out[i] = (v + direct) * kOutputGain;
     }
 
-    const float bodyNow = knobs[twangery::body];
-    const double angleFrom = (prevBody < 0.0f ? bodyNow : prevBody) * kPi / 2.0;
-    const double angleTo = bodyNow * kPi / 2.0;
-    prevBody = bodyNow;
+    readIndex = read;
 
-    if (angleFrom != 0.0 || angleTo != 0.0)
+    if (b.bodySounds)
     {
-        const double sinFrom = std::sin (angleFrom), sinTo = std::sin (angleTo);
-        const double cosFrom = std::cos (angleFrom), cosTo = std::cos (angleTo);
+        const double sinFrom = b.sinFrom, sinTo = b.sinTo, cosFrom = b.cosFrom, cosTo = b.cosTo;
         double ic1[kBodyFilters], ic2[kBodyFilters];
         std::copy (std::begin (bodyIc1), std::end (bodyIc1), ic1);
         std::copy (std::begin (bodyIc2), std::end (bodyIc2), ic2);
@@ -358,13 +398,13 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
             return resonance;
         };
 
-        if (angleFrom == angleTo)
+        if (! b.bodyMoves)
         {
             // A Body at rest: the blend and its loudness correction hold for the block.
             const double wet = kBodyGain * sinFrom;
             const double norm = std::sqrt (1.0 + sinFrom * cosFrom);
 
-            for (int i = 0; i < count; ++i)
+            for (int i = first; i < end; ++i)
             {
                 const double s = out[i];
                 out[i] = (cosFrom * s + wet * resonate (s)) / norm;
@@ -372,7 +412,7 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         }
         else
         {
-            for (int i = 0; i < count; ++i)
+            for (int i = first; i < end; ++i)
             {
                 const double t = (i + 1) / (double) count;
                 const double s = out[i];
@@ -387,11 +427,10 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         std::copy (std::begin (ic2), std::end (ic2), bodyIc2);
     }
 
-    const float levelNow = knobs[twangery::level];
-    const float levelFrom = prevLevel < 0.0f ? levelNow : prevLevel;
+    const float levelNow = b.level.now, levelFrom = b.level.from, gainStart = b.level.gainStart, gainEnd = b.level.gainEnd;
     const float inverseCount = 1.0f / (float) count;
 
-    for (int i = 0; i < count; ++i)
+    for (int i = first; i < end; ++i)
     {
         const float lv = levelFrom + (levelNow - levelFrom) * ((float) (i + 1) * inverseCount);
         const float gain = gainStart + (gainEnd - gainStart) * ((float) i * inverseCount);
@@ -399,9 +438,4 @@ bool TwangeryString::render (const float* knobs, double pitch, double sampleRate
         left[i] += sample;
         right[i] += sample;
     }
-
-    prevLevel = levelNow;
-    const double levelAtEnd = (double) levelNow * gainEnd;
-    levelEstimate = levelAtEnd * levelAtEnd / 3.0;
-    return false;
 }

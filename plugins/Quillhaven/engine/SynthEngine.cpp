@@ -70,7 +70,7 @@ void SynthEngine::prepare (double rate)
     std::fill (std::begin (envelopeCache), std::end (envelopeCache), 0.0);
     prepareEffects (rate);
     prepareLinePools (rate);
-    prepareSootbin (rate);
+    sootbinTables = &SootbinTables::forRate (rate);
 
     lfoRandomState = engine_random::kDefaultSeed;
     noteRandomState = kNoteRandomSeed;
@@ -107,11 +107,6 @@ void SynthEngine::prepareEffects (double rate)
 
     for (auto& fx : delay)
         fx.prepare (rate);
-}
-
-void SynthEngine::prepareSootbin (double rate)
-{
-    sootbinTables.prepare (rate);
 }
 
 void SynthEngine::render (float* left, float* right, int count)
@@ -345,6 +340,11 @@ void SynthEngine::controlBlock()
 {
     const double sr = sampleRate;
     const auto& snap = snapshot;
+
+    // A voice that fell silent inside the last block still renders the rest of it, so
+    // its states are those of a whole block before anything here resets them.
+    for (auto& voice : voices)
+        completeVoiceBlock (voice);
 
     // Knobs: a one-pole of 15 ms at any rate, stepped once per block.
     const double smoothing = 1.0 - std::exp (-kControlBlock / (kKnobSmoothingSeconds * sr));
@@ -584,9 +584,17 @@ void SynthEngine::renderRun (float* left, float* right, int offset, int count)
         if (voice.midBlockStart && voice.active)
             renderVoiceBlock (voice, offset, kControlBlock - offset);
 
+    // The voices render their blocks a half at a time, as far as this run reaches: a
+    // host block shorter than the control block carries about half of it, and no block
+    // is rendered in more than two parts.
+    const int renderedTo = offset + count <= kControlBlock / 2 ? kControlBlock / 2 : kControlBlock;
+
     for (auto& voice : voices)
         if (voice.active || voice.stealPending)
+        {
+            renderVoiceSamples (voice, renderedTo - voice.renderStart);
             mixVoice (voice, mixLeft + offset, mixRight + offset, offset, count);
+        }
 
     processEffects (offset, count);
 
@@ -690,9 +698,7 @@ void SynthEngine::resetSlot (int slot)
                 voice.grubwell[slot].resetForSlot();
                 voice.mothpane[slot].resetForSlot();
                 voice.sprockle[slot].resetForSilence();
-
-                if (activeType[slot] == modules::kTwangery)
-                    resetString (voice, slot);
+                voice.twangery[slot].resetForSilence();
 
                 voice.sootbin[slot].resetForSilence();
                 seedSourceSlot (voice, slot);

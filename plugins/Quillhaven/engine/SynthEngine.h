@@ -48,8 +48,18 @@ struct EngineVoice
     double velocitySquared = 0.0;
     alignas (16) float bufferLeft[kMaxRenderSamples] {};
     alignas (16) float bufferRight[kMaxRenderSamples] {};
+    // The control block in hand: where it starts, its length, how much of it is rendered,
+    // and what every run of it reads. The modules work the block out when it starts and
+    // render its samples as the mix needs them, so that a block is rendered in the host
+    // blocks it plays in rather than all in the first.
     int renderStart = 0;
     int renderCount = 0;
+    int renderedUpTo = 0;
+    bool blockStereo = false;
+    bool blockParallel = false;
+    bool filterRuns[modules::kNumFilterSlots] {};
+    // In parallel routing, each filter slot's copy of the block.
+    alignas (16) float filterCopies[modules::kNumFilterSlots][2][kMaxRenderSamples] {};
     double gainStart = 0.0;
     double gainEnd = 0.0;
     bool midBlockStart = false;
@@ -103,8 +113,11 @@ struct SynthEngine
     std::vector<float> combPool;
     int stringLineLength = 0;
     int combLineLength = 0;
-    SootbinTables sootbinTables;
+    // The noise tables of the engine's rate, shared by every engine at that rate.
+    const SootbinTables* sootbinTables = &SootbinTables::unprepared();
     SharedRandom sharedRandom[modules::kNumModSlots];
+    // Each source slot's GRUBWELL detune ratios, shared by its voices.
+    UnisonDetune unisonDetune[modules::kNumSourceSlots];
     double sampleRate = kUnpreparedRate;
     int controlCounter = kControlBlock;
     double inputGainStart = 1.0;
@@ -197,16 +210,23 @@ struct SynthEngine
     void pushMonoNote (int note);
     void startVoice (EngineVoice& voice, int note, float velocity, bool wasSounding, bool poly);
     void retuneVoiceFilters (EngineVoice& voice);
+    // Starts a voice's block of n samples at offset in the control block: modulation,
+    // pitch and every module's work for the block; no samples yet.
     void renderVoiceBlock (EngineVoice& voice, int offset, int n);
+    // Renders the voice's block up to (not including) position end in it.
+    void renderVoiceSamples (EngineVoice& voice, int end);
+    // Renders what is left of the voice's block: before anything changes the state its
+    // remaining samples would be rendered from.
+    void completeVoiceBlock (EngineVoice& voice);
     void modulatedKnobs (const EngineVoice& voice, int slot, float* knobs) const;
     void collectRoutes();
     // The comb line of a voice, filter slot and channel, or nullptr while the pool is empty.
     float* combBuffer (int voiceIndex, int filterIndex, int channel);
     // The string line of a voice and source slot, or nullptr while the pool is empty.
     float* stringLine (int voiceIndex, int slot);
-    bool processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                            float* left, float* right, int n, float gainStart, float gainEnd,
-                            bool parallel, int channels, double level);
+    // A filter slot's block: true when a module runs in it.
+    bool beginFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch, int n,
+                          float gainStart, float gainEnd, bool parallel, int channels, double level);
 
 private:
     // Process-wide tables, built once before the first block so the audio thread
@@ -214,23 +234,23 @@ private:
     static void prepareTables();
     // The effect instances' delay lines for a sample rate.
     void prepareEffects (double rate);
-    // Noise shaping tables for a sample rate.
-    void prepareSootbin (double rate);
     // The string and comb pools, each line long enough for the rate, cleared.
     void prepareLinePools (double rate);
 
     // The module dispatch of the voice render, one call per slot family: each module
     // adds its case here with its state in EngineVoice.
+    // Each slot family's block is begun, run over parts of it and finished.
     double advanceModulatorSlot (EngineVoice& voice, int modIndex, const float* knobs, int n);
-    bool renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
-    void processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
-                            int channels, double level);
+    bool beginSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum);
+    void runSourceSlot (EngineVoice& voice, int slot, float* left, float* right, int first, int end);
+    void beginShaperSlot (EngineVoice& voice, const float* knobs, int n, int channels, double level);
+    void runShaperSlot (EngineVoice& voice, float* left, float* right, int first, int end);
+    void runFilterSlot (EngineVoice& voice, int filterIndex, float* left, float* right, int first, int end);
+    void finishVoiceBlock (EngineVoice& voice);
     void resetVoiceModules (EngineVoice& voice);
     // The shaper or one filter slot's module states of a voice back to silence.
     static void resetShaperStates (EngineVoice& voice);
-    void resetFilterStates (EngineVoice& voice, int filterIndex);
-    // A source slot's string back to rest, its line cleared.
-    void resetString (EngineVoice& voice, int slot);
+    static void resetFilterStates (EngineVoice& voice, int filterIndex);
     // The noise sequences of a source slot's string and noise, from the voice's start.
     static void seedSourceSlot (EngineVoice& voice, int slot);
 

@@ -239,6 +239,8 @@ void SynthEngine::noteOff (int note)
 
 void SynthEngine::startVoice (EngineVoice& voice, int note, float velocity, bool wasSounding, bool poly)
 {
+    completeVoiceBlock (voice);
+
     const bool hasOrigin = poly ? voice.hasPlayed : lastNote >= 0.0;
     const double origin = poly ? voice.glidePitch : lastNote;
 
@@ -327,9 +329,7 @@ void SynthEngine::resetVoiceModules (EngineVoice& voice)
     for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
     {
         voice.sootbin[slot].resetForSilence();
-
-        if (activeType[slot] == modules::kTwangery)
-            resetString (voice, slot);
+        voice.twangery[slot].resetForSilence();
     }
 
     resetShaperStates (voice);
@@ -343,11 +343,6 @@ float* SynthEngine::stringLine (int voiceIndex, int slot)
         return nullptr;
     const int line = voiceIndex * modules::kNumSourceSlots + slot;
     return stringPool.data() + (size_t) line * (size_t) stringLineLength;
-}
-
-void SynthEngine::resetString (EngineVoice& voice, int slot)
-{
-    voice.twangery[slot].resetForSilence (stringLine ((int) (&voice - voices), slot), stringLineLength);
 }
 
 void SynthEngine::seedSourceSlot (EngineVoice& voice, int slot)
@@ -367,13 +362,7 @@ void SynthEngine::resetFilterStates (EngineVoice& voice, int filterIndex)
     voice.slurridge[filterIndex].reset();
     voice.sogbottom[filterIndex].reset();
     voice.gobmouth[filterIndex].reset();
-    // The comb's lines are cleared only when it is the slot's module: that is the one
-    // case in which they will be read.
-    if (activeType[kFirstFilterSlot + filterIndex] == modules::kCombwallop)
-    {
-        const int v = (int) (&voice - voices);
-        voice.combwallop[filterIndex].reset (combBuffer (v, filterIndex, 0), combBuffer (v, filterIndex, 1), combLineLength);
-    }
+    voice.combwallop[filterIndex].reset();
 }
 
 float* SynthEngine::combBuffer (int voiceIndex, int filterIndex, int channel)
@@ -386,6 +375,8 @@ float* SynthEngine::combBuffer (int voiceIndex, int filterIndex, int channel)
 
 void SynthEngine::retuneVoiceFilters (EngineVoice& voice)
 {
+    completeVoiceBlock (voice);
+
     // The filters that match their level to the input measure afresh for the new note;
     // the others follow the pitch by themselves.
     for (int f = 0; f < modules::kNumFilterSlots; ++f)
@@ -430,14 +421,12 @@ double SynthEngine::advanceModulatorSlot (EngineVoice& voice, int modIndex, cons
     }
 }
 
-bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
+bool SynthEngine::beginSourceSlot (EngineVoice& voice, int slot, const float* knobs, double pitch, int n, double& levelSum)
 {
-    float* left = voice.bufferLeft;
-    float* right = voice.bufferRight;
     const float gainStart = blockGainStart[slot], gainEnd = blockGainEnd[slot];
 
     // Each source adds into the voice's buffers and leaves the mean square of what it
-    // added, which the shaper's makeup reads as the sum over the slots.
+    // adds, which the shaper's makeup reads as the sum over the slots.
     auto counted = [&levelSum] (bool stereo, double meanSquare)
     {
         levelSum += meanSquare;
@@ -449,36 +438,36 @@ bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* k
         case modules::kGrubwell:
         {
             auto& osc = voice.grubwell[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            const bool stereo = osc.beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd, unisonDetune[slot]);
             return counted (stereo, osc.meanSquare);
         }
 
         case modules::kMothpane:
         {
             auto& osc = voice.mothpane[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            const bool stereo = osc.beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd);
             return counted (stereo, osc.meanSquare);
         }
 
         case modules::kSprockle:
         {
             auto& osc = voice.sprockle[slot];
-            const bool stereo = osc.render (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd);
+            const bool stereo = osc.beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd);
             return counted (stereo, osc.levelEstimate);
         }
 
         case modules::kTwangery:
         {
             auto& string = voice.twangery[slot];
-            const bool stereo = string.render (knobs, pitch, sampleRate, stringLine ((int) (&voice - voices), slot),
-                                               stringLineLength, voice.gate, left, right, n, gainStart, gainEnd);
+            const bool stereo = string.beginBlock (knobs, pitch, sampleRate, stringLine ((int) (&voice - voices), slot),
+                                                   stringLineLength, voice.gate, n, gainStart, gainEnd);
             return counted (stereo, string.levelEstimate);
         }
 
         case modules::kSootbin:
         {
             auto& noise = voice.sootbin[slot];
-            const bool stereo = noise.render (knobs, pitch, sampleRate, sootbinTables, left, right, n, gainStart, gainEnd);
+            const bool stereo = noise.beginBlock (knobs, pitch, sampleRate, *sootbinTables, n, gainStart, gainEnd);
             return counted (stereo, noise.levelEstimate);
         }
 
@@ -487,18 +476,32 @@ bool SynthEngine::renderSourceSlot (EngineVoice& voice, int slot, const float* k
     }
 }
 
-void SynthEngine::processShaperSlot (EngineVoice& voice, const float* knobs, float* left, float* right, int n,
-                                     int channels, double level)
+void SynthEngine::runSourceSlot (EngineVoice& voice, int slot, float* left, float* right, int first, int end)
+{
+    switch (activeType[slot])
+    {
+        case modules::kGrubwell: voice.grubwell[slot].run (left, right, first, end); break;
+        case modules::kMothpane: voice.mothpane[slot].run (left, right, first, end); break;
+        case modules::kSprockle: voice.sprockle[slot].run (left, right, first, end); break;
+        case modules::kSootbin:  voice.sootbin[slot].run (left, right, first, end); break;
+        case modules::kTwangery:
+            voice.twangery[slot].run (stringLine ((int) (&voice - voices), slot), left, right, first, end);
+            break;
+        default: break;
+    }
+}
+
+void SynthEngine::beginShaperSlot (EngineVoice& voice, const float* knobs, int n, int channels, double level)
 {
     const float gainStart = blockGainStart[kShaperSlot], gainEnd = blockGainEnd[kShaperSlot];
     switch (activeType[kShaperSlot])
     {
         case modules::kMallardent:
-            voice.mallardent.process (knobs, sampleRate, left, right, n, gainStart, gainEnd, channels, level);
+            voice.mallardent.beginBlock (knobs, sampleRate, n, gainStart, gainEnd, channels, level);
             break;
 
         case modules::kCreasemonger:
-            voice.creasemonger.process (knobs, sampleRate, left, right, n, gainStart, gainEnd, channels, level);
+            voice.creasemonger.beginBlock (knobs, sampleRate, n, gainStart, gainEnd, channels, level);
             break;
 
         default:
@@ -506,37 +509,84 @@ void SynthEngine::processShaperSlot (EngineVoice& voice, const float* knobs, flo
     }
 }
 
-bool SynthEngine::processFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch,
-                                     float* left, float* right, int n, float gainStart, float gainEnd,
-                                     bool parallel, int channels, double level)
+void SynthEngine::runShaperSlot (EngineVoice& voice, float* left, float* right, int first, int end)
+{
+    switch (activeType[kShaperSlot])
+    {
+        case modules::kMallardent:   voice.mallardent.run (left, right, first, end); break;
+        case modules::kCreasemonger: voice.creasemonger.run (left, right, first, end); break;
+        default: break;
+    }
+}
+
+bool SynthEngine::beginFilterSlot (EngineVoice& voice, int filterIndex, const float* knobs, double pitch, int n,
+                                   float gainStart, float gainEnd, bool parallel, int channels, double level)
 {
     const int f = filterIndex;
     switch (activeType[kFirstFilterSlot + f])
     {
         case modules::kSlurridge:
-            voice.slurridge[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels, level);
+            voice.slurridge[f].beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd, parallel, channels, level);
             return true;
 
         case modules::kSogbottom:
-            voice.sogbottom[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels, level);
+            voice.sogbottom[f].beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd, parallel, channels, level);
             return true;
 
         case modules::kGobmouth:
-            voice.gobmouth[f].process (knobs, pitch, sampleRate, left, right, n, gainStart, gainEnd, parallel, channels);
+            voice.gobmouth[f].beginBlock (knobs, pitch, sampleRate, n, gainStart, gainEnd, parallel, channels);
             return true;
 
         case modules::kCombwallop:
-        {
             if (combPool.empty())
                 return false;   // before the first prepare there are no lines: the slot passes
-            const int v = (int) (&voice - voices);
-            voice.combwallop[f].process (knobs, pitch, sampleRate, combBuffer (v, f, 0), combBuffer (v, f, 1),
-                                         combLineLength, left, right, n, gainStart, gainEnd, parallel, channels);
+            voice.combwallop[f].beginBlock (knobs, pitch, sampleRate, combLineLength, n, gainStart, gainEnd, parallel, channels);
             return true;
-        }
 
         default:
             return false;   // an empty slot, or a module with no processor, passes the signal
+    }
+}
+
+void SynthEngine::runFilterSlot (EngineVoice& voice, int filterIndex, float* left, float* right, int first, int end)
+{
+    const int f = filterIndex;
+
+    if (! voice.filterRuns[f])
+        return;
+
+    switch (activeType[kFirstFilterSlot + f])
+    {
+        case modules::kSlurridge: voice.slurridge[f].run (left, right, first, end); break;
+        case modules::kSogbottom: voice.sogbottom[f].run (left, right, first, end); break;
+        case modules::kGobmouth:  voice.gobmouth[f].run (left, right, first, end); break;
+        case modules::kCombwallop:
+        {
+            const int v = (int) (&voice - voices);
+            voice.combwallop[f].run (combBuffer (v, f, 0), combBuffer (v, f, 1), left, right, first, end);
+            break;
+        }
+        default: break;
+    }
+}
+
+void SynthEngine::finishVoiceBlock (EngineVoice& voice)
+{
+    // The modules that measure a whole block do so once it is rendered.
+    if (activeType[kShaperSlot] == modules::kCreasemonger)
+        voice.creasemonger.finishBlock();
+
+    for (int f = 0; f < modules::kNumFilterSlots; ++f)
+    {
+        if (! voice.filterRuns[f])
+            continue;
+
+        switch (activeType[kFirstFilterSlot + f])
+        {
+            case modules::kGobmouth:   voice.gobmouth[f].finishBlock(); break;
+            case modules::kCombwallop: voice.combwallop[f].finishBlock(); break;
+            default: break;
+        }
     }
 }
 
@@ -545,6 +595,7 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     voice.midBlockStart = false;
     voice.renderStart = offset;
     voice.renderCount = 0;
+    voice.renderedUpTo = 0;
 
     if (voice.stealPending && voice.stealFade <= 0.0)
     {
@@ -597,83 +648,30 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     const double sourcePitch = bendSemitones + voice.glidePitch + voice.drift + 12.0 * pitchSum;
     const double filterPitch = bendSemitones + voice.glidePitch;
 
-    float* left = voice.bufferLeft;
-    float* right = voice.bufferRight;
-    std::fill_n (left, n, 0.0f);
-    std::fill_n (right, n, 0.0f);
-
+    // Every module works its block out now; the samples follow as the mix needs them.
     bool stereo = false;
     double levelSum = 0.0;
 
     for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
-        stereo = renderSourceSlot (voice, slot, mod.knobs[slot], sourcePitch, n, levelSum) || stereo;
+        stereo = beginSourceSlot (voice, slot, mod.knobs[slot], sourcePitch, n, levelSum) || stereo;
 
     const double level = std::sqrt (levelSum) * inputGain;
-
-    if (! (inputGainStart == 1.0 && inputGain == 1.0))
-    {
-        const double span = (inputGain - inputGainStart) / n;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto g = (float) (inputGainStart + (i + 1) * span);
-            left[i] *= g;
-            right[i] *= g;
-        }
-    }
-
     const int channels = stereo ? 2 : 1;
+    const bool parallel = snapshot.filterRouting != 0;
+    voice.blockStereo = stereo;
+    voice.blockParallel = parallel;
 
-    processShaperSlot (voice, mod.knobs[kShaperSlot], left, right, n, channels, level);
+    beginShaperSlot (voice, mod.knobs[kShaperSlot], n, channels, level);
 
-    if (snapshot.filterRouting == 0)
+    // In series each filter crossfades with the signal by its slot gain; in parallel
+    // each runs on its own copy at full gain and the copies are mixed by the slot gains.
+    for (int f = 0; f < modules::kNumFilterSlots; ++f)
     {
-        for (int f = 0; f < modules::kNumFilterSlots; ++f)
-        {
-            const int slot = kFirstFilterSlot + f;
-            processFilterSlot (voice, f, mod.knobs[slot], filterPitch, left, right, n,
-                               blockGainStart[slot], blockGainEnd[slot], false, channels, level);
-        }
+        const int slot = kFirstFilterSlot + f;
+        voice.filterRuns[f] = beginFilterSlot (voice, f, mod.knobs[slot], filterPitch, n,
+                                               parallel ? 1.0f : blockGainStart[slot], parallel ? 1.0f : blockGainEnd[slot],
+                                               parallel, channels, level);
     }
-    else
-    {
-        alignas (16) float copies[modules::kNumFilterSlots][2][kMaxRenderSamples];
-        bool ran[modules::kNumFilterSlots];
-
-        for (int f = 0; f < modules::kNumFilterSlots; ++f)
-        {
-            std::copy_n (left, n, copies[f][0]);
-            std::copy_n (right, n, copies[f][1]);
-            ran[f] = processFilterSlot (voice, f, mod.knobs[kFirstFilterSlot + f], filterPitch,
-                                        copies[f][0], copies[f][1], n, 1.0f, 1.0f, true, channels, level);
-        }
-
-        // Two running filters are averaged, one replaces the signal, and the dry signal
-        // fills in while the slots fade. The weights are ramps laid out first, so the
-        // mix is one straight loop.
-        alignas (16) float weights[modules::kNumFilterSlots][kMaxRenderSamples];
-
-        for (int f = 0; f < modules::kNumFilterSlots; ++f)
-        {
-            const int slot = kFirstFilterSlot + f;
-            const float from = blockGainStart[slot], span = blockGainEnd[slot] - blockGainStart[slot];
-
-            for (int i = 0; i < n; ++i)
-                weights[f][i] = ran[f] ? from + span * (float) i / (float) n : 0.0f;
-        }
-
-        for (int i = 0; i < n; ++i)
-        {
-            const float w1 = weights[0][i], w2 = weights[1][i];
-            const float dry = std::max (1.0f - (w1 + w2), 0.0f);
-            const float norm = std::max (1.0f, w1 + w2);
-            left[i] = (copies[0][0][i] * w1 + copies[1][0][i] * w2 + left[i] * dry) / norm;
-            right[i] = (copies[0][1][i] * w1 + copies[1][1][i] * w2 + right[i] * dry) / norm;
-        }
-    }
-
-    if (! stereo)
-        std::copy_n (left, n, right);
 
     voice.attackCoef = attackCoef;
     voice.decayCoef = decayCoef;
@@ -693,4 +691,89 @@ void SynthEngine::renderVoiceBlock (EngineVoice& voice, int offset, int n)
     voice.gainEnd = gain;
     voice.lastGain = gain;
     voice.renderCount = n;
+}
+
+void SynthEngine::renderVoiceSamples (EngineVoice& voice, int end)
+{
+    const int first = voice.renderedUpTo;
+    const int n = voice.renderCount;
+    end = std::min (end, n);
+
+    if (end <= first)
+        return;
+
+    float* left = voice.bufferLeft;
+    float* right = voice.bufferRight;
+    std::fill (left + first, left + end, 0.0f);
+    std::fill (right + first, right + end, 0.0f);
+
+    for (int slot = 0; slot < modules::kNumSourceSlots; ++slot)
+        runSourceSlot (voice, slot, left, right, first, end);
+
+    if (! (inputGainStart == 1.0 && inputGain == 1.0))
+    {
+        const double span = (inputGain - inputGainStart) / n;
+
+        for (int i = first; i < end; ++i)
+        {
+            const auto g = (float) (inputGainStart + (i + 1) * span);
+            left[i] *= g;
+            right[i] *= g;
+        }
+    }
+
+    runShaperSlot (voice, left, right, first, end);
+
+    if (! voice.blockParallel)
+    {
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
+            runFilterSlot (voice, f, left, right, first, end);
+    }
+    else
+    {
+        auto& copies = voice.filterCopies;
+
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
+        {
+            std::copy (left + first, left + end, copies[f][0] + first);
+            std::copy (right + first, right + end, copies[f][1] + first);
+            runFilterSlot (voice, f, copies[f][0], copies[f][1], first, end);
+        }
+
+        // Two running filters are averaged, one replaces the signal, and the dry signal
+        // fills in while the slots fade. The weights are ramps laid out first, so the
+        // mix is one straight loop.
+        alignas (16) float weights[modules::kNumFilterSlots][kMaxRenderSamples];
+
+        for (int f = 0; f < modules::kNumFilterSlots; ++f)
+        {
+            const int slot = kFirstFilterSlot + f;
+            const float from = blockGainStart[slot], span = blockGainEnd[slot] - blockGainStart[slot];
+
+            for (int i = first; i < end; ++i)
+                weights[f][i] = voice.filterRuns[f] ? from + span * (float) i / (float) n : 0.0f;
+        }
+
+        for (int i = first; i < end; ++i)
+        {
+            const float w1 = weights[0][i], w2 = weights[1][i];
+            const float dry = std::max (1.0f - (w1 + w2), 0.0f);
+            const float norm = std::max (1.0f, w1 + w2);
+            left[i] = (copies[0][0][i] * w1 + copies[1][0][i] * w2 + left[i] * dry) / norm;
+            right[i] = (copies[0][1][i] * w1 + copies[1][1][i] * w2 + right[i] * dry) / norm;
+        }
+    }
+
+    if (! voice.blockStereo)
+        std::copy (left + first, left + end, right + first);
+
+    voice.renderedUpTo = end;
+
+    if (end == n)
+        finishVoiceBlock (voice);
+}
+
+void SynthEngine::completeVoiceBlock (EngineVoice& voice)
+{
+    renderVoiceSamples (voice, voice.renderCount);
 }

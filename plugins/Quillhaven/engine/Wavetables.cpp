@@ -3,9 +3,11 @@
 #include "Loudness.h"
 #include "DspConstants.h"
 #include "ModuleCatalogue.h"
+#include "Simd.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -80,24 +82,78 @@ namespace
     }
 }
 
-void fft (double* real, double* imaginary, int size, bool inverse)
+namespace
 {
-    for (int i = 1, j = 0; i < size; ++i)
+    // Puts the samples in bit-reversed order, the transform's first step.
+    void bitReverse (double* real, double* imaginary, int size)
     {
-        int bit = size >> 1;
+        for (int i = 1, j = 0; i < size; ++i)
+        {
+            int bit = size >> 1;
 
-        for (; (j & bit) != 0; bit >>= 1)
+            for (; (j & bit) != 0; bit >>= 1)
+                j ^= bit;
+
             j ^= bit;
 
-        j ^= bit;
-
-        if (i < j)
-        {
-            std::swap (real[i], real[j]);
-            std::swap (imaginary[i], imaginary[j]);
+            if (i < j)
+            {
+                std::swap (real[i], real[j]);
+                std::swap (imaginary[i], imaginary[j]);
+            }
         }
     }
 
+    // The twiddle factor of butterfly k of a stage of the given length: the angle is
+    // worked out exactly so in both transforms, which is what makes them agree.
+    double twiddleAngle (double sign, int k, int length) { return sign * 2.0 * kPi * k / length; }
+
+    // One butterfly on samples a and b with the twiddle factor (wr, wi).
+    inline void butterfly (double* real, double* imaginary, int a, int b, double wr, double wi)
+    {
+        const double tr = real[b] * wr - imaginary[b] * wi;
+        const double ti = real[b] * wi + imaginary[b] * wr;
+        real[b] = real[a] - tr;
+        imaginary[b] = imaginary[a] - ti;
+        real[a] += tr;
+        imaginary[a] += ti;
+    }
+
+    // The twiddle factors of every stage up to the largest transform the bank makes,
+    // for both directions, each stage's run after the last (the stage of length L
+    // starts at L / 2 - 1), built once per process.
+    struct TwiddleTables
+    {
+        static constexpr int kLargest = 8192;
+        std::vector<double> cosines[2], sines[2];
+
+        TwiddleTables()
+        {
+            for (int direction = 0; direction < 2; ++direction)
+            {
+                const double sign = direction == 1 ? 1.0 : -1.0;
+
+                for (int length = 2; length <= kLargest; length <<= 1)
+                    for (int k = 0; k < length / 2; ++k)
+                    {
+                        const double angle = twiddleAngle (sign, k, length);
+                        cosines[direction].push_back (std::cos (angle));
+                        sines[direction].push_back (std::sin (angle));
+                    }
+            }
+        }
+    };
+
+    const TwiddleTables& twiddleTables()
+    {
+        static const TwiddleTables tables;
+        return tables;
+    }
+}
+
+void fftComputingTwiddles (double* real, double* imaginary, int size, bool inverse)
+{
+    bitReverse (real, imaginary, size);
     const double sign = inverse ? 1.0 : -1.0;
 
     for (int length = 2; length <= size; length <<= 1)
@@ -106,19 +162,58 @@ void fft (double* real, double* imaginary, int size, bool inverse)
 
         for (int k = 0; k < half; ++k)
         {
-            const double angle = sign * 2.0 * kPi * k / length;
+            const double angle = twiddleAngle (sign, k, length);
             const double wr = std::cos (angle), wi = std::sin (angle);
 
             for (int start = 0; start < size; start += length)
+                butterfly (real, imaginary, start + k, start + k + half, wr, wi);
+        }
+    }
+}
+
+void fft (double* real, double* imaginary, int size, bool inverse)
+{
+    if (size > TwiddleTables::kLargest)
+        return fftComputingTwiddles (real, imaginary, size, inverse);
+
+    bitReverse (real, imaginary, size);
+    const auto& tables = twiddleTables();
+    const double* const cosines = tables.cosines[inverse ? 1 : 0].data();
+    const double* const sines = tables.sines[inverse ? 1 : 0].data();
+
+    // The butterflies of a stage touch disjoint pairs, so they may run in any order:
+    // here a group's run of consecutive k, whose samples and factors lie side by side.
+    for (int length = 2; length <= size; length <<= 1)
+    {
+        const int half = length / 2;
+        const double* wr = cosines + half - 1;
+        const double* wi = sines + half - 1;
+
+        for (int start = 0; start < size; start += length)
+        {
+            double* const re = real + start;
+            double* const im = imaginary + start;
+            int k = 0;
+
+            // Two butterflies at once, lane by lane the arithmetic of butterfly.
+            for (; k + 2 <= half; k += 2)
             {
-                const int a = start + k, b = a + half;
-                const double tr = real[b] * wr - imaginary[b] * wi;
-                const double ti = real[b] * wi + imaginary[b] * wr;
-                real[b] = real[a] - tr;
-                imaginary[b] = imaginary[a] - ti;
-                real[a] += tr;
-                imaginary[a] += ti;
+                using simd::Double2;
+                const auto load = [] (const double* p) { Double2 v; std::memcpy (&v, p, sizeof (v)); return v; };
+                const auto store = [] (double* p, Double2 v) { std::memcpy (p, &v, sizeof (v)); };
+                const Double2 c = load (wr + k), sn = load (wi + k);
+                const Double2 ar = load (re + k), ai = load (im + k);
+                const Double2 br = load (re + k + half), bi = load (im + k + half);
+                const Double2 tr = br * c - bi * sn;
+                const Double2 ti = br * sn + bi * c;
+                store (re + k + half, ar - tr);
+                store (im + k + half, ai - ti);
+                store (re + k, ar + tr);
+                store (im + k, ai + ti);
             }
+
+            for (; k < half; ++k)
+                butterfly (re, im, k, k + half, wr[k], wi[k]);
         }
     }
 }

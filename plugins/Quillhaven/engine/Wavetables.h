@@ -52,5 +52,10 @@ void growlSpectrum (double drive, double* cosines, double* sines);
 double waveLoudnessGain (const double* cosines, const double* sines);
 
 // In-place radix-2 complex transform of two equal arrays whose length is a power of
-// two; the exponent's sign is + for the inverse. Neither direction scales.
+// two; the exponent's sign is + for the inverse. Neither direction scales. Up to 8192
+// points it reads its twiddle factors from tables built once per process.
 void fft (double* real, double* imaginary, int size, bool inverse);
+
+// The same transform working out every twiddle factor as it goes: the plain form
+// whose results fft reproduces to the bit.
+void fftComputingTwiddles (double* real, double* imaginary, int size, bool inverse);
