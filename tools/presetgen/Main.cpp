@@ -424,7 +424,8 @@ namespace
 
     // The level that sets the preset's loudest 400 ms on the library level, a little
     // under it when a sharp peak would otherwise come within a decibel of full scale.
-    void level (PresetWriter& p, const Facts& facts)
+    // False when the preset cannot reach the library level; it is reported by its family.
+    bool level (PresetWriter& p, const Facts& facts, const std::string& family)
     {
         double output = limits::kLibraryLoudness - facts.loudness;
         output = std::min (output, limits::kPeakCeilingDb - facts.peakDb);
@@ -432,14 +433,15 @@ namespace
         const double shortfall = limits::kLibraryLoudness - (facts.loudness + output);
         if (shortfall > kMostShortfallDb)
         {
-            std::fprintf (stderr, "presetgen: %s (%s) stays %.1f dB under the library level (loudness %.1f LUFS, peak %.1f dBFS at 0 dB)\n",
-                          p.getName().c_str(), p.getCategory().c_str(), shortfall, facts.loudness, facts.peakDb);
-            std::exit (2);
+            std::fprintf (stderr, "presetgen: a preset of family %s (%s) stays %.1f dB under the library level (loudness %.1f LUFS, peak %.1f dBFS at 0 dB)\n",
+                          family.c_str(), p.getCategory().c_str(), shortfall, facts.loudness, facts.peakDb);
+            return false;
         }
         p.comment ("level");
         if (facts.input != 0.0)
             p.param ("input", facts.input);
         p.param ("output", output);
+        return true;
     }
 
     std::string aboutText (const Design& d)
@@ -543,6 +545,7 @@ int main (int argc, char** argv)
     names.reserve ("Grub Bass");
     std::set<std::pair<std::string, std::string>> familyTexts;
     std::string factsText = factsFileHeader();
+    bool levelled = true;
     for (auto& built : library)
     {
         if (built.fixed)
@@ -556,7 +559,7 @@ int main (int argc, char** argv)
         }
         factsText += formatFacts (built.key, f);
         const auto character = characterOf (f, medians.at (p.getCategory()), p);
-        level (p, f);
+        levelled = level (p, f, built.design.family) && levelled;
         p.tags (tagsOf (p, character));
         Rng rng (seedOf (built, 1));
         p.rename (names.make (rng, built.design, character, p.getCategory()));
@@ -570,18 +573,26 @@ int main (int argc, char** argv)
                          f.inharmonicity, f.movement);
     }
 
+    std::map<std::string, std::set<std::string>> familiesPerCategory;
+    for (const auto& built : library)
+        if (! built.fixed)
+            familiesPerCategory[built.preset.getCategory()].insert (built.design.family);
+
     std::vector<std::vector<PresetWriter>> batches (plan.size());
     for (auto& built : library)
         batches[built.batch].push_back (std::move (built.preset));
     chooseAuditions (batches);
 
-    bool ok = writeOrCheck (folder + "/VOCABULARY.txt", kVocabulary, check);
-    ok = writeOrCheck (factsPath, factsText, check) && ok;
+    // The facts are kept even when a preset misses its level, so that mending its
+    // recipe auditions only what changed.
+    bool ok = writeOrCheck (factsPath, factsText, check);
+    if (! levelled)
+        return 2;
+    ok = writeOrCheck (folder + "/VOCABULARY.txt", kVocabulary, check) && ok;
     PresetWriter::Counts total;
     size_t bytes = 0;
     int presetCount = 0, auditions = 0;
     std::map<std::string, int> perCategory;
-    std::map<std::string, std::set<std::string>> familiesPerCategory;
 
     for (size_t b = 0; b < plan.size(); ++b)
     {
@@ -599,10 +610,6 @@ int main (int argc, char** argv)
         bytes += text.size();
         ok = writeOrCheck (folder + "/" + plan[b].file, text, check) && ok;
     }
-    for (const auto& built : library)
-        if (! built.fixed)
-            familiesPerCategory[built.preset.getCategory()].insert (built.design.family);
-
     size_t familyCount = 0;
     for (const auto& [category, set] : familiesPerCategory)
         familyCount += set.size();

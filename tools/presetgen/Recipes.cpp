@@ -154,12 +154,83 @@ namespace
             }
     }
 
+    // Aftertouch, where the recipe leaves it free, brings in a vibrato that grows over
+    // a third of a second: pressing into a held note makes it sing. Drums and bells are
+    // left alone: a struck thing has nothing to sing once it is struck.
+    void aftertouchVibrato (Voice& v)
+    {
+        if (v.category() == "Percussion" || v.category() == "Bells and metal" || ! v.d.aftertouch.empty()
+            || v.p.routeCount() + 2 > kNumRoutes)
+            return;
+        const int slot = freeSlot (v.p, { M3, M2, M1 });
+        if (slot < 0)
+            return;
+        v.p.comment ("aftertouch: vibrato");
+        v.add (slot, "tickleback");
+        // A triangle: the pitch sweeps evenly through the note, as a singer's does.
+        v.crawlingLfo (slot, choice::kTriangle);
+        v.set (slot, tickleback::retrig, choice::kFree, tickleback::fade, 300.0);
+        v.pitch (slot == M1 ? from::mod1 : (slot == M2 ? from::mod2 : from::mod3), 0.004);
+        v.speedUp (from::aftertouch, slot, 5.5, "brings in a vibrato");
+    }
+
+    // Some played presets of the categories that welcome it carry a part of their own
+    // for the transport: a bass or a mad sound its line, a key, pluck, pad or bell
+    // sound an arpeggio of the held chord. Every period-th preset of the category, so
+    // that each category keeps most of its presets played by hand.
+    void ownPart (Voice& v)
+    {
+        struct Part
+        {
+            const char* category;
+            int period;
+            bool line;
+        };
+        static const Part parts[] = { { "Bass", 8, true },  { "Mad", 5, true },  { "FX", 16, true },     { "Keys", 6, false },
+                                      { "Plucks", 4, false }, { "Pads", 9, false }, { "Bells and metal", 6, false } };
+        static std::map<std::string, int> dealt;
+        if (v.p.sequencerOn())
+            return;
+        for (const auto& part : parts)
+            if (v.category() == part.category && dealt[part.category]++ % part.period == part.period - 1)
+            {
+                v.p.comment ("its own part for the transport");
+                if (part.line)
+                {
+                    auto line = v.line (16, true, 0.3, 0.15, v.category() == "Bass");
+                    v.pattern (line, 0.5, 0.0, choice::kSixteenth, false);
+                    v.d.about += "; plays its own sixteenth line with the transport";
+                }
+                else
+                {
+                    v.arpeggio (v.oneOf ({ choice::kArpUp, choice::kArpUpDown, choice::kArpPlayed }),
+                                v.oneOf ({ choice::kEighth, choice::kSixteenth }), 0.5, false);
+                    v.d.about += "; arpeggiates the held chord with the transport";
+                }
+                return;
+            }
+    }
+
+    // What a player reaches for beyond the knobs: a bass and a lead bend a whole tone,
+    // a pad or a texture leaves room for wide chords with their releases overlapping.
+    void playingRanges (Voice& v)
+    {
+        const auto& category = v.category();
+        if ((category == "Bass" || category == "Leads") && ! v.p.hasGlobal ("bend"))
+            v.bend (2);
+        if ((category == "Pads" || category == "Textures and drones") && ! v.p.hasGlobal ("voices"))
+            v.voices (12);
+    }
+
     void finish (Voice& v, const Family& family)
     {
         auto& p = v.p;
         producerHabits (v);
         if (v.big())
             bigRack (v);
+        aftertouchVibrato (v);
+        ownPart (v);
+        playingRanges (v);
 
         if (! p.hasRouteFrom ("wheel"))
             fail (std::string ("family ") + family.key + " gives the mod wheel nothing to do");

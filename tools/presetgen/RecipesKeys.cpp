@@ -159,10 +159,12 @@ namespace
         const int pickup = v.vary (3), wah = v.vary (2);
         v.nouns ({ "Clav", "Clavinet", "Clavichord", "Funk Keys", "Pianet" });
         v.adjectives ({ "Funky", "Clucking", "Snappy", "Biting", "Choppy", "Spanky" });
-        v.rack ({ { S1, "twangery" }, { F1, "slurridge" }, { F2, "slurridge" }, { M2, "slumpworks" }, { X1, "wobblejar" } });
-        v.set (S1, twangery::excite, kPluck, twangery::damping, v.around (55, 70), twangery::brightness, v.around (70, 85), twangery::body, 8.0,
-               twangery::decay, v.around (700, 1200), twangery::level, 90.0);
-        v.set (F1, slurridge::cutoff, pickup == 0 ? 350.0 : (pickup == 1 ? 700.0 : 1200.0), slurridge::resonance, 25.0,
+        v.rack ({ { S1, "twangery" }, { SH, "kettlebane" }, { F1, "slurridge" }, { F2, "slurridge" }, { M2, "slumpworks" }, { X1, "wobblejar" } });
+        // The clav's amp, pushed: its bite and most of its level.
+        v.set (SH, mallardent::drive, 24.0, mallardent::tone, 7000.0, mallardent::mix, 100.0);
+        v.set (S1, twangery::excite, kPluck, twangery::damping, v.around (25, 40), twangery::brightness, v.around (70, 85), twangery::body, 8.0,
+               twangery::decay, v.around (700, 1200), twangery::level, 100.0);
+        v.set (F1, slurridge::cutoff, pickup == 0 ? 150.0 : (pickup == 1 ? 300.0 : 600.0), slurridge::resonance, 35.0,
                slurridge::mode, pickup == 2 ? kBandPass : kHighPass, slurridge::key, 80.0);
         v.set (F2, slurridge::cutoff, wah == 0 ? 5000.0 : 900.0, slurridge::resonance, wah == 0 ? 5.0 : 55.0, slurridge::mode, wah == 0 ? kLowPass : kBandPass,
                slurridge::key, 40.0);

@@ -135,12 +135,17 @@ namespace
         const int colour = v.vary (2), feedback = v.vary (2), fx = v.vary (2);
         v.nouns ({ "Comb Pluck", "Echo String", "Ghost String", "Tube Pluck", "Pipe Pluck" });
         v.adjectives ({ "Resonant", "Hollow", "Woody", "Tubular", "Karplus", "Tuned" });
-        v.rack ({ { S1, "sootbin" }, { F1, "combwallop" }, { F2, "slurridge" }, { M2, "slumpworks" }, { X1, spaceModule (fx) } });
-        // A burst of noise a few milliseconds long sets the tuned comb ringing: a string
-        // made of echoes. The burst alone would be hiss; the comb gives it the note.
+        v.rack ({ { S1, "sootbin" }, { S2, "grubwell" }, { SH, "kettlebane" }, { F1, "combwallop" }, { F2, "slurridge" }, { M2, "slumpworks" },
+                  { X1, spaceModule (fx) } });
+        // A burst of noise and saw a few tens of milliseconds long sets the tuned comb
+        // ringing: a string made of echoes. The burst alone would be hiss; the comb gives
+        // it the note, and the saw in the burst gives the comb its level.
         v.set (S1, sootbin::colour, colour == 0 ? 35.0 : 55.0, sootbin::level, 0.0);
-        v.envelope (M2, 0.0, v.around (15, 30), 0.0, 10.0, -60.0);
+        v.set (S2, grubwell::shape, 0.0, grubwell::level, 0.0);
+        v.set (SH, mallardent::drive, 12.0, mallardent::tone, 6000.0, mallardent::mix, 100.0);
+        v.envelope (M2, 0.0, v.around (35, 60), 0.0, 10.0, -60.0);
         v.route (from::mod2, S1, sootbin::level, 1.0);
+        v.route (from::mod2, S2, grubwell::level, 1.0);
         v.set (F1, combwallop::tune, 0.0, combwallop::feedback, feedback == 0 ? 93.0 : -93.0, combwallop::damping, v.around (25, 40),
                combwallop::key, 100.0, combwallop::mix, 100.0);
         v.set (F2, slurridge::cutoff, 5000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
@@ -158,7 +163,7 @@ namespace
         v.nouns ({ "Stab", "Chord Stab", "Rave Stab", "Club Stab", "Hit" });
         v.adjectives ({ "Rave", "Club", "Nineties", "Warehouse", "Deep House", "Detroit" });
         v.rack ({ { S1, "grubwell" }, { F1, "combwallop" }, { F2, filter == 0 ? "sogbottom" : "slurridge" }, { M2, "slumpworks" }, { X1, spaceModule (fx) } });
-        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 2, grubwell::detune, 10.0, grubwell::level, 75.0);
+        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 2, grubwell::detune, 10.0, grubwell::level, 100.0);
         // A chord from one key: the comb rings a fifth, or a minor seventh, over the saw.
         v.set (F1, combwallop::tune, interval == 0 ? 7.0 : 10.0, combwallop::feedback, 82.0, combwallop::damping, 35.0, combwallop::key, 100.0,
                combwallop::mix, 45.0);
