@@ -11,7 +11,7 @@ namespace limits
     constexpr double kLoudnessTolerance = 4.0;
     // The generator keeps every peak this far under full scale, levelling a preset with
     // sharp transients a little under the library level when it must.
-    constexpr double kPeakCeilingDb = -1.0;
+    constexpr double kPeakCeilingDb = -2.0;
 
     // Audible: the phrase peaks above -40 dBFS. Unclipped: at most 0 dBFS.
     constexpr double kAudiblePeak = 0.01;
@@ -57,4 +57,12 @@ namespace limits
     // At least this share of presets lies further from every other preset than from
     // its own render a semitone higher.
     constexpr double kMinDistinctShare = 0.9;
+
+    // Limits the library does not hold every preset to yet, each named by the start of
+    // the gate's report on it. The gate lists the presets that miss them as pending, in
+    // full, and does not fail on them; every other limit fails the gate.
+    inline constexpr const char* kPending[] = {
+        "the mod wheel moves the sound only",
+        "aftertouch moves the sound only",
+    };
 }

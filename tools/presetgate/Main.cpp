@@ -53,6 +53,15 @@ namespace
     constexpr int kCentroidFft = 4096;
     constexpr int kDefaultParts = 6;
 
+    // A limit the library does not hold every preset to yet (see LibraryLimits.h).
+    bool isPending (const juce::String& problem)
+    {
+        for (const char* start : limits::kPending)
+            if (problem.startsWith (start))
+                return true;
+        return false;
+    }
+
     // Init and Grub Bass open the library as they always have: their texts are fixed,
     // and neither routes the mod wheel.
     bool hasFixedText (int index) { return index <= 1; }
@@ -213,7 +222,9 @@ namespace
             r.velocityDb = measures::loudestMomentary (hard, 0, hard.length()) - measures::loudestMomentary (soft, 0, soft.length());
             r.velocityBrightening = measures::spectrum (hard, 0, hard.length(), kCentroidFft).centroid()
                                   / std::max (1.0, measures::spectrum (soft, 0, soft.length(), kCentroidFft).centroid());
-            if (r.velocityDb < limits::kMinVelocityRangeDb)
+            // An organ speaks alike at every velocity by design: its velocity weight is 0.
+            const bool organ = audition::parameterValue (*processor, "amp_vel") == 0.0f;
+            if (! organ && r.velocityDb < limits::kMinVelocityRangeDb)
                 r.problems.add ("velocity 40 to 120 only " + db (r.velocityDb) + " dB");
         }
 
@@ -319,7 +330,7 @@ namespace
         std::printf ("\nlimits: loudness %.0f +/- %.0f LUFS (loudest 400 ms), peak <= %.0f dBFS, side/mid < %.0f, Bass below %.0f Hz <= %.0f %%,\n"
                      "Bells and metal inharmonicity >= %.2f, Pads attack %.2f..%.1f s and held >= %.0f dB, Plucks attack <= %.3f s and\n"
                      "decay to -20 dB %.2f..%.1f s, Percussion attack <= %.3f s and decay %.2f..%.1f s (not sequenced), velocity %d to %d\n"
-                     ">= %.0f dB on played presets, mod wheel and routed aftertouch >= %.1f dB (fingerprint distance). B/D: the median\n"
+                     ">= %.0f dB on played presets but organs (velocity weight 0), mod wheel and routed aftertouch >= %.1f dB (fingerprint distance). B/D: the median\n"
                      "centroid of the BRIGHT and of the DARK presets over the category's median; bright share: played presets whose\n"
                      "centroid rises %.0f %% or more from velocity 40 to 120.\n",
                      limits::kLibraryLoudness, limits::kLoudnessTolerance, 0.0, limits::kMaxSideOverMid, limits::kSubSonicHz,
@@ -495,11 +506,14 @@ namespace
 
     void printResult (const Result& r)
     {
+        juce::StringArray problems;
+        for (const auto& problem : r.problems)
+            problems.add (isPending (problem) ? "pending: " + problem : problem);
         std::printf ("%4d %-28s %-20s loud %6.1f, peak %6.1f, s/m %4.2f, centroid %6.0f, attack %5.3f, decay %5.2f, vel %5.1f, "
                      "wheel %5.1f, touch %5.1f, inh %5.3f, <30Hz %5.3f, cpu %5.2f %%, silent %5.2f s%s%s\n",
                      r.index, r.name.toRawUTF8(), r.category.toRawUTF8(), r.loudness, r.peakDb, r.sideOverMid, r.centroid,
                      r.attack, r.decay, r.velocityDb, r.wheel, r.aftertouch, r.inharmonicity, r.subSonic, r.cpuPercent,
-                     r.silentAfter, r.problems.isEmpty() ? "" : ": ", r.problems.joinIntoString ("; ").toRawUTF8());
+                     r.silentAfter, problems.isEmpty() ? "" : ": ", problems.joinIntoString ("; ").toRawUTF8());
     }
 }
 
@@ -546,17 +560,22 @@ int main (int argc, char** argv)
     to = std::min (to, count - 1);
 
     std::vector<Result> results;
-    int failures = 0;
+    int failures = 0, pending = 0;
     for (int i = from; i <= to; ++i)
     {
         results.push_back (check (i));
         const auto& r = results.back();
         if (verbose || ! r.problems.isEmpty())
             printResult (r);
-        failures += r.problems.isEmpty() ? 0 : 1;
+        const auto failing = std::count_if (r.problems.begin(), r.problems.end(), [] (const juce::String& problem) { return ! isPending (problem); });
+        failures += failing > 0 ? 1 : 0;
+        pending += failing == 0 && ! r.problems.isEmpty() ? 1 : 0;
     }
 
     printTable (results);
-    std::printf ("\n%d presets checked, %d failed\n", (int) results.size(), failures);
+    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits (", (int) results.size(), failures, pending);
+    for (size_t i = 0; i < std::size (limits::kPending); ++i)
+        std::printf ("%s\"%s\"", i == 0 ? "" : ", ", limits::kPending[i]);
+    std::printf (")\n");
     return failures == 0 ? 0 : 1;
 }

@@ -154,24 +154,35 @@ namespace
             }
     }
 
-    // Aftertouch, where the recipe leaves it free, brings in a vibrato that grows over
-    // a third of a second: pressing into a held note makes it sing. Drums and bells are
-    // left alone: a struck thing has nothing to sing once it is struck.
-    void aftertouchVibrato (Voice& v)
+    // Aftertouch, where the recipe leaves it free, opens the first filter (or moves its
+    // vowel, or its comb's pitch), the way a player leans into a held note; an LFO in a
+    // free slot lets the filter breathe slowly around where it stands. Drums and bells
+    // are left alone: a struck thing has nothing to lean into.
+    constexpr double kOpenCutoffHz = 2500.0;
+
+    void aftertouchOpens (Voice& v)
     {
         if (v.category() == "Percussion" || v.category() == "Bells and metal" || ! v.d.aftertouch.empty()
-            || v.p.routeCount() + 2 > kNumRoutes)
+            || v.p.routeCount() + 2 > kNumRoutes || ! v.has (F1))
             return;
         const int slot = freeSlot (v.p, { M3, M2, M1 });
         if (slot < 0)
             return;
-        v.p.comment ("aftertouch: vibrato");
+        v.p.comment ("aftertouch moves the filter; a slow breath on it");
         v.add (slot, "tickleback");
-        // A triangle: the pitch sweeps evenly through the note, as a singer's does.
-        v.crawlingLfo (slot, choice::kTriangle);
-        v.set (slot, tickleback::retrig, choice::kFree, tickleback::fade, 300.0);
-        v.pitch (slot == M1 ? from::mod1 : (slot == M2 ? from::mod2 : from::mod3), 0.004);
-        v.speedUp (from::aftertouch, slot, 5.5, "brings in a vibrato");
+        v.set (slot, tickleback::shape, choice::kTriangle, tickleback::rate, v.around (0.15, 0.3), tickleback::retrig, choice::kFree,
+               tickleback::fade, 1500.0);
+        v.routeAny (slot == M1 ? from::mod1 : (slot == M2 ? from::mod2 : from::mod3), F1, 0.03, slurridge::cutoff, sogbottom::cutoff,
+                    gobmouth::vowel, combwallop::tune);
+        // A low-pass that already stands open has nowhere to go: pressure closes it.
+        double cutoff = 0.0;
+        if (v.p.moduleIn (F1) == modules::kSlurridge)
+            cutoff = v.p.knobValue (F1, slurridge::cutoff);
+        else if (v.p.moduleIn (F1) == modules::kSogbottom)
+            cutoff = v.p.knobValue (F1, sogbottom::cutoff);
+        const bool open = cutoff >= kOpenCutoffHz;
+        v.touchAny (F1, open ? -0.3 : 0.25, open ? "darkens the note" : "opens the filter", slurridge::cutoff, sogbottom::cutoff,
+                    gobmouth::vowel, combwallop::tune);
     }
 
     // Some played presets of the categories that welcome it carry a part of their own
@@ -228,7 +239,7 @@ namespace
         producerHabits (v);
         if (v.big())
             bigRack (v);
-        aftertouchVibrato (v);
+        aftertouchOpens (v);
         ownPart (v);
         playingRanges (v);
 

@@ -52,7 +52,7 @@ namespace
     void ladderSaw (Voice& v)
     {
         const int wave = v.vary (3), env = v.vary (2), slope = v.vary (2);
-        v.nouns ({ "Bass", "Mono Bass", "Moog", "Low End", "Bassline", "Ladder Bass", "Synth Bass" });
+        v.nouns ({ "Bass", "Mono Bass", "Ladder", "Low End", "Bassline", "Ladder Bass", "Synth Bass" });
         v.adjectives ({ "Analog", "Fat", "Classic", "Thick", "Vintage", "Solid", "Rubber" });
         v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { F1, "sogbottom" }, { M2, "slumpworks" } });
         v.set (S1, grubwell::shape, wave == 0 ? 0.0 : (wave == 1 ? 50.0 : 20.0), grubwell::width, 35.0, grubwell::level, 80.0,

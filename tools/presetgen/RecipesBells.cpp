@@ -49,16 +49,18 @@ namespace
         v.nouns ({ "Glockenspiel", "Glock", "Orchestra Bells", "Bell Lyra", "Toy Bells" });
         v.adjectives ({ "Sparkling", "Tinkling", "Bright", "Crisp", "Nursery", "Festive" });
         v.rack ({ { S1, "sprockle" }, { S2, "sprockle" }, { F1, "slurridge" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
-        // A steel bar: its first overtone near 2.76 times the note, the strike's click above.
-        v.set (S1, sprockle::ratio, kRatio276, sprockle::index, 30.0, sprockle::decay, length == 0 ? 1200.0 : 2500.0, sprockle::octave, 1,
+        // A steel bar an octave up: sidebands at 1.41 times the bar's pitch fall between
+        // its harmonics (2.76 would not, an octave up: its sidebands land on the
+        // harmonics of the octave below), the strike's click above.
+        v.set (S1, sprockle::ratio, kRatio141, sprockle::index, 60.0, sprockle::decay, length == 0 ? 1200.0 : 2500.0, sprockle::octave, 1,
                sprockle::level, 75.0);
-        v.set (S2, sprockle::ratio, kRatio276, sprockle::index, mallet == 0 ? 50.0 : 80.0, sprockle::decay, 150.0, sprockle::octave, 2,
+        v.set (S2, sprockle::ratio, kRatio141, sprockle::index, mallet == 0 ? 50.0 : 80.0, sprockle::decay, 150.0, sprockle::octave, 2,
                sprockle::level, 35.0);
         v.set (F1, slurridge::cutoff, 12000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         v.route (from::velocity, S2, sprockle::index, 0.25);
         bellSpace (v, fx, X1, X2);
         v.wheel (S1, sprockle::decay, 0.3, "lets the bars ring longer");
-        v.about (std::string ("a steel bar an octave up, struck with a ") + (mallet == 0 ? "plastic" : "brass") + " mallet, its overtone at 2.76");
+        v.about (std::string ("a steel bar an octave up, struck with a ") + (mallet == 0 ? "plastic" : "brass") + " mallet, its overtones off the harmonic series");
         v.amp (0.5, length == 0 ? 1800.0 : 3500.0, 0.0, 1500.0);
     }
 
@@ -79,7 +81,7 @@ namespace
         v.route (from::mod1, S1, sprockle::index, 0.15);
         v.route (from::velocity, S1, sprockle::index, 0.2);
         bellSpace (v, fx, X1, X2);
-        v.wheel (F1, combwallop::feedback, 0.2, "swells the clangour");
+        v.wheel (S2, sootbin::level, 0.5, "raises the wash of the plate");
         v.about (std::string ("a ") + (size == 0 ? "temple" : "great") + " gong: low phase modulation at 1.41 with feedback, a comb a tritone up"
                  + (wash == 1 ? ", a wash of tuned noise" : ""));
         v.amp (2.0, 8000.0, 0.0, 4000.0);
@@ -115,16 +117,16 @@ namespace
         v.set (S1, sootbin::colour, 60.0, sootbin::level, 0.0);
         v.envelope (M2, 0.0, 40.0, 0.0, 10.0, -60.0);
         v.route (from::mod2, S1, sootbin::level, 1.0);
-        v.set (S2, sprockle::ratio, kRatio141, sprockle::index, 55.0, sprockle::decay, 1500.0, sprockle::level, 45.0);
+        v.set (S2, sprockle::ratio, kRatio141, sprockle::index, 55.0, sprockle::decay, 1500.0, sprockle::level, 70.0);
         v.set (SH, mallardent::drive, 12.0, mallardent::tone, 8000.0, mallardent::mix, 100.0);
-        v.set (F1, combwallop::tune, 0.0, combwallop::feedback, 90.0, combwallop::damping, damp == 0 ? 20.0 : 45.0, combwallop::key, 100.0,
+        v.set (F1, combwallop::tune, 3.0, combwallop::feedback, 90.0, combwallop::damping, damp == 0 ? 20.0 : 45.0, combwallop::key, 100.0,
                combwallop::mix, 100.0);
         v.set (F2, combwallop::tune, tune == 0 ? 6.0 : 4.0, combwallop::feedback, -85.0, combwallop::damping, 30.0, combwallop::key, 100.0,
                combwallop::mix, 50.0);
         v.route (from::velocity, S2, sprockle::index, 0.25);
         bellSpace (v, fx, X1, X2);
-        v.wheel (F2, combwallop::tune, 0.1, "bends the second mode away");
-        v.about (std::string ("a struck ") + (damp == 0 ? "ringing" : "dull") + " plate: a noise strike through combs on the note and "
+        v.wheel (F2, combwallop::tune, 0.3, "bends the second mode away");
+        v.about (std::string ("a struck ") + (damp == 0 ? "ringing" : "dull") + " plate: a noise strike through combs a minor third and "
                  + (tune == 0 ? "a tritone" : "a major third") + " up");
         v.amp (0.5, 3000.0, 0.0, 1500.0);
     }
@@ -163,7 +165,7 @@ namespace
         v.volume (from::mod1, -0.4);
         v.route (from::velocity, S1, sprockle::index, 0.2);
         bellSpace (v, fx, X1, X2);
-        v.speedUp (from::wheel, M1, 4.0, "circles the bowl: a wobbling tremolo");
+        v.wheel (F1, slurridge::cutoff, -0.4, "muffles the bowl with a hand");
         v.about (std::string ("a brass bowl ") + (rub == 0 ? "struck" : "rubbed into song") + ", two modes beating " + (beat == 0 ? "slowly" : "fast"));
         v.amp (rub == 0 ? 1.0 : 300.0, 9000.0, 0.0, 5000.0);
     }
@@ -190,7 +192,7 @@ namespace
             v.echo (X2, kSyncQuarterTriplet, 35.0, 55.0, 14.0, 15.0);
             v.room (X3, 60.0, 3000.0, 40.0, 16.0);
         }
-        v.wheel (S1, sprockle::index, 0.25, "strikes the bell brighter");
+        v.wheel (S1, sprockle::index, 0.5, "strikes the bell brighter");
         v.about (std::string ("a phase-modulated bell at 1.41, ") + (index == 0 ? "mellow" : "bright") + (feedback == 1 ? ", with feedback's grit" : "")
                  + ", its index falling as it rings");
         v.amp (0.5, 4000.0, 0.0, 2000.0);
@@ -203,10 +205,11 @@ namespace
         v.adjectives ({ "Clanky", "Dry", "Funky", "Tin", "Hollow", "Dancefloor" });
         v.rack ({ { S1, "grubwell" }, { S2, "sootbin" }, { F1, "slurridge" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
         // Two square-ish tones a tritone apart, through a band-pass: the classic hollow clank.
-        v.set (S1, grubwell::shape, 50.0, grubwell::octave, 1, grubwell::level, 60.0);
-        v.set (S2, sootbin::colour, 50.0, sootbin::tune, tone == 0 ? 18.0 : 16.0, sootbin::resonance, 95.0, sootbin::level, 80.0);
+        v.set (S1, grubwell::shape, 50.0, grubwell::octave, 1, grubwell::level, 30.0);
+        v.set (S2, sootbin::colour, 50.0, sootbin::tune, tone == 0 ? 18.0 : 16.0, sootbin::resonance, 92.0, sootbin::level, 100.0);
         v.set (F1, slurridge::cutoff, v.around (1400, 2000), slurridge::resonance, 40.0, slurridge::mode, kBandPass, slurridge::key, 80.0);
         v.route (from::velocity, F1, slurridge::cutoff, 0.1);
+        v.velocity (1.0);
         bellSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::resonance, 0.4, "narrows the clank");
         v.about (std::string ("a square and a tuned noise ring ") + (tone == 0 ? "a tritone" : "a minor sixth") + " above it, band-passed, "
@@ -270,7 +273,7 @@ namespace
         v.pitch (from::mod1, 0.004);
         v.route (from::velocity, S1, twangery::brightness, 0.25);
         bellSpace (v, fx, X1, X2);
-        v.wheel (F1, combwallop::feedback, 0.12, "makes the metal scream");
+        v.wheel (F1, combwallop::mix, 0.4, "makes the metal sing louder than the bow");
         v.about (std::string ("metal bowed ") + (bow == 0 ? "gently" : "hard") + ", singing through a comb " + (tune == 0 ? "a tritone" : "a major seventh") + " up");
         v.amp (bow == 0 ? 400.0 : 120.0, 6000.0, 0.0, 2500.0);
     }

@@ -78,7 +78,7 @@ namespace
         v.route (from::mod2, F1, slurridge::cutoff, 0.3);
         v.pitch (from::mod2, 0.5);
         fxSpace (v, fx, X1, X2);
-        v.wheel (SH, mallardent::drive, 0.4, "crushes the impact");
+        v.wheel (F1, slurridge::cutoff, -0.4, "muffles the impact behind a wall");
         v.about (std::string ("a low metallic boom with a burst of noise, ") + (grit == 0 ? "clean" : "distorted"));
         v.amp (0.5, 2000.0, 0.0, 1500.0);
     }
@@ -176,7 +176,7 @@ namespace
         v.volume (from::mod1, 0.5);
         v.route (from::mod1, F1, combwallop::tune, 0.05);
         fxSpace (v, fx, X1, X2);
-        v.wheel (F1, combwallop::feedback, 0.2, "makes the machine screech");
+        v.wheel (F1, combwallop::tune, 0.3, "winds the machine up in pitch");
         v.about (std::string ("a buzzing saw and noise through a comb, pumped in ") + (rate == 0 ? "eighths" : "sixteenths") + " like a working machine");
         v.amp (5.0, 500.0, 1.0, 400.0);
     }
@@ -283,7 +283,7 @@ namespace
         v.set (M2, dicemold::rate, 5.0, dicemold::smooth, 20.0);
         v.pitch (from::mod2, 0.1);
         v.echo (X1, kSyncSixteenth, 60.0, 50.0, 25.0, 60.0);
-        v.wheel (S1, sprockle::feedback, 0.3, "tips the feedback into noise");
+        v.wheel (F1, slurridge::cutoff, -0.4, "smothers the chaos");
         v.about ("phase modulation with feedback, its index stepping and its pitch jumping at random, folded and echoed");
         v.amp (1.0, 500.0, 1.0, 400.0);
     }

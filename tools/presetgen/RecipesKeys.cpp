@@ -85,7 +85,7 @@ namespace
     void tonewheel (Voice& v)
     {
         const int drawbars = v.vary (3), rotary = v.vary (2), click = v.vary (2);
-        v.nouns ({ "Organ", "Tonewheel", "Drawbars", "Console", "B Organ", "Hammond Room" });
+        v.nouns ({ "Organ", "Tonewheel", "Drawbars", "Console", "B Organ", "Drawbar Room" });
         v.adjectives ({ "Gospel", "Smoky", "Rotary", "Jazz", "Chapel", "Blues", "Soul" });
         v.rack ({ { S1, "mothpane" }, { S2, "sprockle" }, { SH, "kettlebane" }, { F1, "slurridge" }, { X1, "wobblejar" }, { X2, "cavepudding" } });
         v.organ();
@@ -130,7 +130,7 @@ namespace
     void comboOrgan (Voice& v)
     {
         const int wave = v.vary (2), vibrato = v.vary (2), fx = v.vary (2);
-        v.nouns ({ "Combo Organ", "Transistor Organ", "Farfisa Room", "Garage Organ", "Compact" });
+        v.nouns ({ "Combo Organ", "Transistor Organ", "Combo Room", "Garage Organ", "Compact" });
         v.adjectives ({ "Sixties", "Garage", "Surf", "Reedy", "Buzzy", "Beat" });
         v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { SH, "kettlebane" }, { F1, "slurridge" }, { M1, "tickleback" }, { X1, fx == 0 ? "cavepudding" : "dripple" } });
         v.organ();
@@ -157,15 +157,15 @@ namespace
     void clav (Voice& v)
     {
         const int pickup = v.vary (3), wah = v.vary (2);
-        v.nouns ({ "Clav", "Clavinet", "Clavichord", "Funk Keys", "Pianet" });
+        v.nouns ({ "Clav", "Clavi", "Clavichord", "Funk Keys", "Pianet" });
         v.adjectives ({ "Funky", "Clucking", "Snappy", "Biting", "Choppy", "Spanky" });
         v.rack ({ { S1, "twangery" }, { SH, "kettlebane" }, { F1, "slurridge" }, { F2, "slurridge" }, { M2, "slumpworks" }, { X1, "wobblejar" } });
         // The clav's amp, pushed: its bite and most of its level.
-        v.set (SH, mallardent::drive, 24.0, mallardent::tone, 7000.0, mallardent::mix, 100.0);
+        v.set (SH, mallardent::drive, 32.0, mallardent::tone, 9000.0, mallardent::mix, 100.0);
         v.set (S1, twangery::excite, kPluck, twangery::damping, v.around (25, 40), twangery::brightness, v.around (70, 85), twangery::body, 8.0,
                twangery::decay, v.around (700, 1200), twangery::level, 100.0);
         v.set (F1, slurridge::cutoff, pickup == 0 ? 150.0 : (pickup == 1 ? 300.0 : 600.0), slurridge::resonance, 35.0,
-               slurridge::mode, pickup == 2 ? kBandPass : kHighPass, slurridge::key, 80.0);
+               slurridge::mode, kHighPass, slurridge::key, 80.0);
         v.set (F2, slurridge::cutoff, wah == 0 ? 5000.0 : 900.0, slurridge::resonance, wah == 0 ? 5.0 : 55.0, slurridge::mode, wah == 0 ? kLowPass : kBandPass,
                slurridge::key, 40.0);
         if (wah == 1)
@@ -321,7 +321,7 @@ namespace
     void stringMachine (Voice& v)
     {
         const int register_ = v.vary (2), ensemble = v.vary (2), attack = v.vary (2);
-        v.nouns ({ "String Machine", "Ensemble", "Strings", "Solina Room", "String Keys" });
+        v.nouns ({ "String Machine", "Ensemble", "Strings", "Ensemble Room", "String Keys" });
         v.adjectives ({ "Seventies", "Lush", "Analog", "Vintage", "Chorused", "Silky" });
         v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { F1, "slurridge" }, { X1, "wobblejar" }, { X2, "wobblejar" }, { X3, "cavepudding" } });
         v.set (S1, grubwell::shape, 0.0, grubwell::level, 70.0);

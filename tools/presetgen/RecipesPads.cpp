@@ -169,7 +169,7 @@ namespace
         v.pitch (from::mod1, 0.003);
         v.route (from::velocity, S1, twangery::brightness, 0.25);
         padSpace (v, fx, X1, X2);
-        v.wheel (S1, twangery::brightness, 0.4, "bows harder, nearer the bridge");
+        v.wheel (F1, slurridge::cutoff, -0.4, "mutes the section to a murmur");
         v.about (std::string ("bowed strings, ") + (body == 0 ? "a lean body" : "a deep wooden body") + ", with a bass string an octave down");
         v.amp (swell (attack), 1500.0, 0.9, 1000.0);
     }
@@ -201,11 +201,11 @@ namespace
         v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { F1, "sogbottom" }, { M1, "tickleback" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
         v.set (S1, grubwell::shape, 0.0, grubwell::unison, 4, grubwell::detune, 15.0, grubwell::level, 65.0);
         v.set (S2, grubwell::shape, 50.0, grubwell::octave, -1, grubwell::level, 40.0);
-        v.set (F1, sogbottom::cutoff, v.around (400, 700), sogbottom::resonance, filter == 0 ? 45.0 : 65.0, sogbottom::key, 40.0,
+        v.set (F1, sogbottom::cutoff, v.around (700, 1100), sogbottom::resonance, filter == 0 ? 45.0 : 65.0, sogbottom::key, 40.0,
                sogbottom::slope, filter == 0 ? kSlope24 : kSlope12);
         // One sweep every two bars, in time.
         v.set (M1, tickleback::shape, kTriangle, tickleback::sync, kSyncTwoBars, tickleback::retrig, kFree);
-        v.route (from::mod1, F1, sogbottom::cutoff, 0.35);
+        v.route (from::mod1, F1, sogbottom::cutoff, 0.2);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.12);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lifts the sweep's floor");
@@ -290,7 +290,7 @@ namespace
         v.route (from::mod1, F1, combwallop::tune, 0.05);
         v.route (from::velocity, F2, slurridge::cutoff, 0.15);
         padSpace (v, fx, X1, X2);
-        v.wheel (F1, combwallop::feedback, 0.25, "makes the tube ring");
+        v.wheel (F1, combwallop::mix, 0.45, "pulls the whole pad into the tube");
         v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging");
         v.amp (swell (attack), 1500.0, 0.85, 1500.0);
     }

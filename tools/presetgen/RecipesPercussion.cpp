@@ -238,7 +238,7 @@ namespace
         v.set (F1, slurridge::cutoff, 6000.0, slurridge::resonance, 20.0, slurridge::key, 0.0);
         v.route (from::velocity, F1, slurridge::cutoff, 0.1);
         drumSpace (v, fx, X1);
-        v.wheel (F1, slurridge::resonance, 0.5, "rings the zap through the filter");
+        v.wheel (F1, slurridge::cutoff, -0.4, "dulls the zap to a thud");
         v.about (std::string ("a ") + (source == 0 ? "square" : "phase-modulated tone") + " diving " + (sweep == 0 ? "fast" : "slowly") + " in pitch");
         v.amp (0.5, sweep == 0 ? 150.0 : 300.0, 0.0, 80.0);
     }
@@ -256,7 +256,7 @@ namespace
         v.set (F1, slurridge::cutoff, 3000.0, slurridge::resonance, 5.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         v.route (from::velocity, S2, sootbin::level, 0.2);
         drumSpace (v, fx, X1);
-        v.wheel (S3, sprockle::level, 0.4, "brings the cymbal's bell out");
+        v.wheel (F1, slurridge::cutoff, 0.2, "thins the cymbal to its sizzle");
         v.about (std::string ("a cymbal of metal and noise, ") + (bell == 0 ? "played on the bow" : "its bell ringing") + ", " + (wash == 0 ? "dry" : "washy"));
         v.amp (0.5, 1600.0, 0.0, 800.0);
     }

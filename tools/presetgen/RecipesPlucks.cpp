@@ -302,7 +302,7 @@ namespace
     void foldPluck (Voice& v)
     {
         const int fold = v.vary (2), symmetry = v.vary (2), fx = v.vary (2);
-        v.nouns ({ "Fold Pluck", "Bongo Pluck", "Buchla Pluck", "Crease", "Ping Fold" });
+        v.nouns ({ "Fold Pluck", "Bongo Pluck", "West Coast Pluck", "Crease", "Ping Fold" });
         v.adjectives ({ "West Coast", "Folded", "Rubbery", "Woody", "Metallic", "Bouncing" });
         v.rack ({ { S1, "grubwell" }, { SH, "creasemonger" }, { F1, "slurridge" }, { M2, "slumpworks" }, { X1, spaceModule (fx) } });
         v.set (S1, grubwell::shape, 100.0, grubwell::level, 85.0);

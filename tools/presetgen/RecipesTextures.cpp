@@ -79,7 +79,7 @@ namespace
             if (const int x = freeSlot (v, { X3, X2 }); x >= 0)
             {
                 v.add (x, "cavepudding");
-                v.room (x, 100.0, amount == 0 ? 12000.0 : 20000.0, 30.0, 30.0);
+                v.room (x, 100.0, amount == 0 ? 12000.0 : 20000.0, 30.0, 22.0);
             }
             wander (v, 0.05, 0.12);
             v.adjectives ({ "Frozen", "Endless", "Suspended", "Glacial" });
