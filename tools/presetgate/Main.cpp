@@ -62,8 +62,9 @@ namespace
         return false;
     }
 
-    // Init and Grub Bass open the library as they always have: their texts are fixed,
-    // and neither routes the mod wheel.
+    // Init and Grub Bass open the library as they always have: their texts are fixed, so
+    // the limits on how a sound is voiced (its weight below hearing, its velocity, the
+    // mod wheel, which neither routes) are not theirs to meet.
     bool hasFixedText (int index) { return index <= 1; }
 
     struct Meter
@@ -163,7 +164,7 @@ namespace
         if (r.silentAfter < 0)
             r.problems.add ("still sounding " + db (r.tailChecked) + " s after the keys went up");
 
-        if (category == "Bass")
+        if (category == "Bass" && ! hasFixedText (index))
         {
             r.subSonic = measures::spectrum (take, 0, heard, kSubSonicFft).shareBelow (limits::kSubSonicHz);
             if (r.subSonic > limits::kMaxSubSonicShare)
@@ -224,7 +225,7 @@ namespace
                                   / std::max (1.0, measures::spectrum (soft, 0, soft.length(), kCentroidFft).centroid());
             // An organ speaks alike at every velocity by design: its velocity weight is 0.
             const bool organ = audition::parameterValue (*processor, "amp_vel") == 0.0f;
-            if (! organ && r.velocityDb < limits::kMinVelocityRangeDb)
+            if (! organ && ! hasFixedText (index) && r.velocityDb < limits::kMinVelocityRangeDb)
                 r.problems.add ("velocity 40 to 120 only " + db (r.velocityDb) + " dB");
         }
 

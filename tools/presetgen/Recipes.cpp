@@ -23,8 +23,9 @@ namespace
     }
 
     // A played preset's velocity weight when its recipe names none: velocity 40 to
-    // 120 then spans 7 to 8 dB.
-    constexpr double kPlayedVelocity = 0.75;
+    // 120 then spans 8 to 9 dB, with room for a long release or a wet tail that
+    // velocity does not reach.
+    constexpr double kPlayedVelocity = 0.85;
     constexpr double kLeastPlayedVelocity = 0.65;
 
     const std::map<std::string, const char*>& defaultAuditions()

@@ -285,7 +285,7 @@ namespace
         v.nouns ({ "Fold Bass", "Crease", "Origami", "Crumple", "Fold" });
         v.adjectives ({ "Folded", "Buzzing", "Hollow", "West Coast", "Metallic", "Creased" });
         v.rack ({ { S1, "grubwell" }, { SH, "creasemonger" }, { F1, "slurridge" }, { M2, "slumpworks" } });
-        v.set (S1, grubwell::shape, source == 0 ? 100.0 : 60.0, grubwell::level, 85.0, grubwell::sub, 25.0);
+        v.set (S1, grubwell::shape, source == 0 ? 100.0 : 60.0, grubwell::level, 85.0, grubwell::sub, 12.0);
         v.set (SH, creasemonger::fold, v.around (35, 50), creasemonger::symmetry, source == 0 ? 0.0 : 30.0, creasemonger::smooth, 60.0,
                creasemonger::mix, 100.0);
         v.set (F1, slurridge::cutoff, v.around (1500, 2800), slurridge::resonance, 10.0, slurridge::key, 50.0);

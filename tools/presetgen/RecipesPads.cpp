@@ -29,7 +29,7 @@ namespace
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : (kind == 1 ? "wobblejar" : "dripple"); }
 
     // Attack times a player hears as a swell: a soft bloom, a slow swell.
-    double swell (int kind) { return kind == 0 ? 250.0 : 900.0; }
+    double swell (int kind) { return kind == 0 ? 250.0 : 700.0; }
 
     void stringEnsemble (Voice& v)
     {

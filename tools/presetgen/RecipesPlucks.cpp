@@ -143,10 +143,10 @@ namespace
         v.set (S1, sootbin::colour, colour == 0 ? 35.0 : 55.0, sootbin::level, 0.0);
         v.set (S2, grubwell::shape, 0.0, grubwell::level, 0.0);
         v.set (SH, mallardent::drive, 12.0, mallardent::tone, 6000.0, mallardent::mix, 100.0);
-        v.envelope (M2, 0.0, v.around (35, 60), 0.0, 10.0, -60.0);
+        v.envelope (M2, 0.0, v.around (15, 25), 0.0, 10.0, -60.0);
         v.route (from::mod2, S1, sootbin::level, 1.0);
         v.route (from::mod2, S2, grubwell::level, 1.0);
-        v.set (F1, combwallop::tune, 0.0, combwallop::feedback, feedback == 0 ? 93.0 : -93.0, combwallop::damping, v.around (25, 40),
+        v.set (F1, combwallop::tune, 0.0, combwallop::feedback, feedback == 0 ? 93.0 : -93.0, combwallop::damping, v.around (12, 22),
                combwallop::key, 100.0, combwallop::mix, 100.0);
         v.set (F2, slurridge::cutoff, 5000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
         pluckSpace (v, fx, X1);
@@ -224,7 +224,7 @@ namespace
         v.nouns ({ "Muted Guitar", "Palm Mute", "Chug", "Chicken Pick", "Mute" });
         v.adjectives ({ "Palm", "Funky", "Choppy", "Country", "Muted", "Tight" });
         v.rack ({ { S1, "twangery" }, { SH, "kettlebane" }, { F1, "slurridge" }, { X1, spaceModule (fx) } });
-        v.set (S1, twangery::excite, kPluck, twangery::damping, mute == 0 ? 75.0 : 90.0, twangery::brightness, 75.0, twangery::body, 20.0,
+        v.set (S1, twangery::excite, kPluck, twangery::damping, mute == 0 ? 72.0 : 82.0, twangery::brightness, 75.0, twangery::body, 20.0,
                twangery::decay, mute == 0 ? 500.0 : 250.0, twangery::level, 90.0);
         v.set (SH, mallardent::drive, drive == 0 ? 4.0 : 16.0, mallardent::tone, 4500.0, mallardent::mix, drive == 0 ? 40.0 : 100.0);
         v.set (F1, slurridge::cutoff, 4000.0, slurridge::resonance, 10.0, slurridge::key, 50.0);
