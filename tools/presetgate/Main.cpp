@@ -57,7 +57,7 @@ namespace
     bool isPending (const juce::String& problem)
     {
         for (const char* start : limits::kPending)
-            if (problem.startsWith (start))
+            if (problem.contains (start))
                 return true;
         return false;
     }

@@ -120,12 +120,12 @@ namespace
         v.set (S1, twangery::excite, kPluck, twangery::damping, 65.0, twangery::brightness, 45.0, twangery::body, 80.0, twangery::decay,
                length == 0 ? 400.0 : 800.0, twangery::level, 80.0);
         v.set (S2, twangery::excite, kPluck, twangery::damping, 70.0, twangery::brightness, 40.0, twangery::body, 70.0, twangery::decay, 500.0,
-               twangery::octave, section == 0 ? 0 : -1, twangery::level, section == 0 ? 40.0 : 55.0);
+               twangery::octave, section == 0 ? 1 : -1, twangery::level, section == 0 ? 40.0 : 55.0);
         v.set (F1, slurridge::cutoff, 5000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
         v.room (X1, hall == 0 ? 75.0 : 45.0, hall == 0 ? 2800.0 : 1400.0, 40.0, hall == 0 ? 22.0 : 14.0);
         v.route (from::velocity, S1, twangery::brightness, 0.3);
         v.wheel (X1, cavepudding::mix, 0.35, "moves the section back in the hall");
-        v.about (std::string ("strings plucked by a ") + (section == 0 ? "violin section" : "section with the cellos") + ", "
+        v.about (std::string ("strings plucked by a ") + (section == 0 ? "section with the violins an octave up" : "section with the cellos") + ", "
                  + (length == 0 ? "short" : "ringing") + ", in a " + (hall == 0 ? "hall" : "studio"));
         v.amp (0.5, length == 0 ? 500.0 : 900.0, 0.0, 300.0);
     }
