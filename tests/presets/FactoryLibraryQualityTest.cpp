@@ -143,9 +143,12 @@ TEST (FactoryLibraryGenerator, ReproducesTheCommittedFilesByteForByte)
 
 #if defined(QUILLHAVEN_PRESETGATE_PROGRAM)
 // Every preset plays a phrase fit for its category and must be accepted line by
-// line, finite, audible (above -40 dBFS), unclipped (at most 0 dBFS), inside the
-// library's 20 dB loudness window, silent again after the release, and free of
-// allocations on the audio thread. The library is checked in four parts at once.
+// line, finite, audible (above -40 dBFS), unclipped (at most 0 dBFS), within 4 dB of
+// the library's loudness, silent again after the release, free of allocations on
+// the audio thread, and meet its category's limits on voicing (weight below 30 Hz,
+// inharmonicity, attack and decay, image, velocity, the controllers; see the gate's
+// LibraryLimits.h, which also names the limits still pending). The library is
+// checked in four parts at once.
 TEST (FactoryLibraryGate, EveryPresetPasses)
 {
     constexpr int parts = 4;

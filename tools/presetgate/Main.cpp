@@ -1,20 +1,30 @@
-// The factory library's quality gate. Every preset is loaded into a fresh
-// processor and plays a phrase fit for its category at 48 kHz; the gate checks
-// that every command line is one the runner accepts, that the output is finite,
-// audible and unclipped, that its loudness sits in the library's window, that it
-// falls silent after the keys go up, and that the audio thread never allocates.
+// The factory library's quality gate. Every preset is loaded into a fresh processor
+// and plays a phrase fit for its category at 48 kHz, then single notes; the gate
+// checks that every command line is one the runner accepts, that the output is
+// finite, audible and unclipped, that its loudness sits at the library's level, that
+// it holds up in mono and falls silent after the keys go up, that the audio thread
+// never allocates, and that the sound answers for its category and its controls:
+// basses carry no weight below hearing, bells ring inharmonic, pads swell, plucks and
+// hits strike and die away, velocity plays louder, the mod wheel (and aftertouch,
+// where routed) changes the sound. A second pass tells the presets apart by their
+// fingerprints.
 //
 //   quillhaven-presetgate [--from N] [--to M] [--verbose]
+//   quillhaven-presetgate --distinct [--parts K] [--verbose]
 //   quillhaven-presetgate --lint FILE.presets
 //
-// It prints one line per failing preset and a table per category, and exits 1
-// when any preset fails. With --lint it only reads a batch file's command lines.
+// It prints one line per failing preset and a table per category, and exits 1 when
+// any preset fails. With --distinct it renders every preset at its pitch and a
+// semitone higher (in K programs at once) and checks that at least 90 % of them lie
+// further from every other preset than from their own transposed render. With
+// --lint it only reads a batch file's command lines.
 
+#include "Audition.h"
 #include "CommandLint.h"
-#include "ParameterIds.h"
-#include "engine/ModuleCatalogue.h"
+#include "LibraryLimits.h"
+#include "Measures.h"
 #include "PluginProcessor.h"
-#include "Rack.h"
+#include "files/AtomicFileWriter.h"
 #include "presets/FactoryLibrary.h"
 #include "support/AllocationGuard.h"
 
@@ -30,290 +40,87 @@
 
 namespace
 {
-    constexpr double kRate = 48000.0;
-    constexpr int kBlock = 256;
-    constexpr double kTempo = 120.0;
+    using audition::kRate;
 
-    // Audible: the phrase peaks above -40 dBFS. Unclipped: at most 0 dBFS.
-    constexpr double kAudiblePeak = 0.01;
-    constexpr double kClipPeak = 1.0;
-    // Loudness is the loudest 100 ms window's RMS over both channels, unweighted:
-    // short enough to catch a drum hit or a sixteenth note whole.
-    // Every preset sits in one 20 dB window, so none is more than ten times (in
-    // amplitude) louder than any other.
-    constexpr double kLoudnessWindowSeconds = 0.1;
-    constexpr double kQuietestLoudnessDb = -32.0;
-    constexpr double kLoudestLoudnessDb = -12.0;
-    // Silence: a 100 ms stretch peaking below -70 dBFS after the keys go up,
-    // within the time the release, the cave and the delay can explain.
-    constexpr double kSilencePeak = 0.000316;
-    constexpr double kSilenceWindowSeconds = 0.1;
+    // The stretch of a phrase that its loudness and image are read from: the keys
+    // down and one loudness window past the release, so a note's last moment counts.
+    constexpr double kAfterReleaseSeconds = 0.4;
+    // A probe is rendered this long past its release.
+    constexpr double kProbeTailSeconds = 0.4;
+    // Fingerprints read the phrase and a second of its tail.
+    constexpr double kFingerprintTailSeconds = 1.0;
+    constexpr int kSubSonicFft = 16384; // 2.9 Hz bins: 30 Hz lies clear of a 33 Hz fundamental
+    constexpr int kCentroidFft = 4096;
+    constexpr int kDefaultParts = 6;
 
-    //==========================================================================
-    class Transport : public juce::AudioPlayHead
+    // A limit the library does not hold every preset to yet (see LibraryLimits.h).
+    bool isPending (const juce::String& problem)
     {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            info.setBpm (kTempo);
-            info.setTimeInSamples (position);
-            info.setTimeInSeconds ((double) position / kRate);
-            info.setPpqPosition ((double) position / kRate * kTempo / 60.0);
-            info.setIsPlaying (playing);
-            return info;
-        }
-
-        juce::int64 position = 0;
-        bool playing = false;
-    };
-
-    struct Event
-    {
-        double seconds;
-        int note;     // -1: transport stops
-        bool on;
-    };
-
-    struct Phrase
-    {
-        std::vector<Event> events;
-        double releaseSeconds = 0.0; // when the last key goes up
-        bool transport = false;
-        const char* description = "";
-    };
-
-    Phrase chord (std::vector<int> notes, double hold, const char* description)
-    {
-        Phrase p;
-        for (int n : notes)
-            p.events.push_back ({ 0.0, n, true });
-        for (int n : notes)
-            p.events.push_back ({ hold, n, false });
-        p.releaseSeconds = hold;
-        p.description = description;
-        return p;
+        for (const char* start : limits::kPending)
+            if (problem.contains (start))
+                return true;
+        return false;
     }
 
-    Phrase notes (std::vector<int> sequence, double length, double gap, const char* description)
-    {
-        Phrase p;
-        double t = 0.0;
-        for (int n : sequence)
-        {
-            p.events.push_back ({ t, n, true });
-            p.events.push_back ({ t + length, n, false });
-            t += length + gap;
-        }
-        p.releaseSeconds = t - gap;
-        p.description = description;
-        return p;
-    }
+    // Init and Grub Bass open the library as they always have: their texts are fixed, so
+    // the limits on how a sound is voiced (its weight below hearing, its velocity, the
+    // mod wheel, which neither routes) are not theirs to meet.
+    bool hasFixedText (int index) { return index <= 1; }
 
-    // The phrase that shows a preset as its category is meant to be played; a
-    // preset whose sequencer is on gets its keys held with the transport running,
-    // and the transport stops as the keys go up, so latched patterns stop too.
-    Phrase phraseFor (const juce::String& category, bool sequencerOn)
+    struct Meter
     {
-        if (sequencerOn)
-        {
-            Phrase p = category == "Arps" || category == "Pads" || category == "Plucks" || category == "Keys"
-                           ? chord ({ 60, 63, 67 }, 4.0, "a held chord, transport running")
-                           : chord ({ category == "Bass" || category == "Sequences" ? 36 : 48 }, 4.0, "a held key, transport running");
-            p.transport = true;
-            p.events.push_back ({ p.releaseSeconds, -1, false });
-            return p;
-        }
-        if (category == "Pads" || category == "Textures and drones")
-            return chord ({ 48, 55, 60, 63 }, 3.0, "a held chord");
-        if (category == "Keys")
-            return chord ({ 60, 64, 67, 71 }, 2.0, "a chord");
-        if (category == "Bass")
-            return notes ({ 36, 43, 41, 36 }, 0.35, 0.05, "four low notes");
-        if (category == "Leads")
-            return notes ({ 60, 64, 67, 72 }, 0.4, 0.0, "a four-note line");
-        if (category == "Plucks" || category == "Bells and metal")
-            return notes ({ 60, 67, 72, 64 }, 0.25, 0.15, "four struck notes");
-        if (category == "Percussion")
-            return notes ({ 36, 48, 60, 72 }, 0.15, 0.25, "four hits");
-        return chord ({ 60 }, 2.0, "one held key");
-    }
-
-    float parameterValue (MoonforgeProcessor& processor, const juce::String& id)
-    {
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (processor.parameters.getParameter (id)))
-            return p->convertFrom0to1 (p->getValue());
-        return 0.0f;
-    }
-
-    // The longest tail the rack can explain: the amp release, the cave's decay and
-    // the delay's repeats, each to well below the silence threshold.
-    double tailAllowance (MoonforgeProcessor& processor)
-    {
-        double seconds = 1.0 + 2.0 * parameterValue (processor, paramid::ampRelease) / 1000.0;
-
-        for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
-        {
-            const auto type = (int) parameterValue (processor, getTypeParameterId (slot));
-            const auto on = parameterValue (processor, getInParameterId (slot)) > 0.5f;
-            const auto* module = findModule (ModuleFamily::effect, type);
-            if (module == nullptr || ! on)
-                continue;
-            const auto knob = [&] (int k) {
-                return mapKnob (module->knobs[k], parameterValue (processor, getKnobParameterId (slot, k)));
-            };
-            if (type == 3)
-                seconds += 1.5 * knob (1) / 1000.0;
-            if (type == 2)
-                seconds += 4.0;
-        }
-        return std::min (seconds, 30.0);
-    }
-
-    struct Measurement
-    {
-        double peak = 0.0, loudnessDb = -200.0, cpuPercent = 0.0;
-        double silentAfter = -1.0; // seconds from the release to silence; -1 when it never came
-        double tailChecked = 0.0;  // seconds rendered after the release
-        bool finite = true;
         int allocations = 0;
+        double cpuSeconds = 0.0, audioSeconds = 0.0;
+
+        audition::BlockRunner runner()
+        {
+            return [this] (MoonforgeProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+            {
+                const auto t0 = std::chrono::steady_clock::now();
+                {
+                    allocguard::Scope guard;
+                    processor.processBlock (buffer, midi);
+                    allocations += allocguard::count();
+                }
+                cpuSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
+                audioSeconds += buffer.getNumSamples() / kRate;
+            };
+        }
     };
 
-    // Plays the phrase on a prepared processor and keeps rendering after the
-    // release until the output falls silent or the tail allowance runs out.
-    Measurement play (MoonforgeProcessor& processor, Transport& transport, const Phrase& phrase, double tailSeconds)
-    {
-        Measurement m;
-        transport.playing = phrase.transport;
-
-        const auto releaseSample = (juce::int64) (phrase.releaseSeconds * kRate);
-        const auto tailLimit = releaseSample + (juce::int64) (tailSeconds * kRate);
-        const auto windowLength = (juce::int64) (kLoudnessWindowSeconds * kRate);
-        const auto silenceLength = (juce::int64) (kSilenceWindowSeconds * kRate);
-
-        juce::AudioBuffer<float> buffer (2, kBlock);
-        juce::MidiBuffer midi;
-        midi.ensureSize (4096);
-        size_t nextEvent = 0;
-        double audioSeconds = 0.0, cpuSeconds = 0.0;
-        double windowEnergy = 0.0, loudest = 0.0, silencePeak = 0.0;
-        juce::int64 windowFill = 0, silenceFill = 0, silentAt = -1, start = 0;
-
-        for (; start < tailLimit && silentAt < 0; start += kBlock)
-        {
-            midi.clear();
-            while (nextEvent < phrase.events.size() && (juce::int64) (phrase.events[nextEvent].seconds * kRate) < start + kBlock)
-            {
-                const auto& e = phrase.events[nextEvent++];
-                const int offset = (int) std::max<juce::int64> (0, (juce::int64) (e.seconds * kRate) - start);
-                if (e.note < 0)
-                    transport.playing = false;
-                else if (e.on)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, e.note, (juce::uint8) 100), offset);
-                else
-                    midi.addEvent (juce::MidiMessage::noteOff (1, e.note), offset);
-            }
-
-            transport.position = start;
-            const auto t0 = std::chrono::steady_clock::now();
-            {
-                allocguard::Scope guard;
-                processor.processBlock (buffer, midi);
-                m.allocations += allocguard::count();
-            }
-            cpuSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count();
-            audioSeconds += kBlock / kRate;
-
-            for (int i = 0; i < kBlock; ++i)
-            {
-                const double l = buffer.getSample (0, i), r = buffer.getSample (1, i);
-                m.finite = m.finite && std::isfinite (l) && std::isfinite (r);
-                const double a = std::max (std::abs (l), std::abs (r));
-
-                // The loudness windows run to the release and one window past it,
-                // so a note's last moment counts; silence is looked for after that.
-                if (start + i < releaseSample + windowLength)
-                {
-                    m.peak = std::max (m.peak, a);
-                    windowEnergy += 0.5 * (l * l + r * r);
-                    if (++windowFill == windowLength)
-                    {
-                        loudest = std::max (loudest, windowEnergy / (double) windowLength);
-                        windowEnergy = 0.0;
-                        windowFill = 0;
-                    }
-                }
-                else
-                {
-                    silencePeak = std::max (silencePeak, a);
-                    if (++silenceFill == silenceLength)
-                    {
-                        if (silencePeak < kSilencePeak && silentAt < 0)
-                            silentAt = start + i;
-                        silencePeak = 0.0;
-                        silenceFill = 0;
-                    }
-                }
-            }
-        }
-
-        if (windowFill > 0)
-            loudest = std::max (loudest, windowEnergy / (double) windowLength);
-
-        m.loudnessDb = 10.0 * std::log10 (std::max (loudest, 1e-20));
-        m.cpuPercent = 100.0 * cpuSeconds / audioSeconds;
-        m.silentAfter = silentAt < 0 ? -1.0 : (double) (silentAt - releaseSample) / kRate;
-        m.tailChecked = (double) (start - releaseSample) / kRate;
-        return m;
-    }
-
-    std::unique_ptr<MoonforgeProcessor> preparedProcessor (Transport& transport)
-    {
-        auto processor = std::make_unique<MoonforgeProcessor>();
-        processor->setPlayHead (&transport);
-        processor->setRateAndBufferSizeDetails (kRate, kBlock);
-        return processor;
-    }
-
-    // Which source modules make sound in this build: each plays a note alone in
-    // Source 1. A preset whose sources are all silent here cannot be judged on its
-    // sound yet, only on its text.
-    struct SourceCensus
-    {
-        bool sounds[kMaxModuleIndex + 1] {};
-    };
-
-    SourceCensus takeSourceCensus()
-    {
-        SourceCensus census;
-        for (int module = 1; module <= getModuleCount ((int) ModuleFamily::source); ++module)
-        {
-            Transport transport;
-            auto processor = preparedProcessor (transport);
-            processor->setSlotModule (0, module);
-            processor->prepareToPlay (kRate, kBlock);
-            census.sounds[module] = play (*processor, transport, notes ({ 60 }, 0.3, 0.0, "a probe"), 0.2).peak > kSilencePeak;
-            processor->setPlayHead (nullptr);
-        }
-        return census;
-    }
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
     struct Result
     {
         int index = 0;
         juce::String name, category;
-        Measurement sound;
-        bool soundChecked = true, loudnessChecked = true;
+        juce::StringArray tags;
+        double peakDb = kNone, loudness = kNone, sideOverMid = kNone, subSonic = kNone, centroid = kNone;
+        double silentAfter = -1.0, tailChecked = 0.0, cpuPercent = 0.0;
+        double attack = kNone, decay = kNone, heldDb = kNone, inharmonicity = kNone;
+        double velocityDb = kNone, velocityBrightening = kNone, wheel = kNone, aftertouch = kNone;
         juce::StringArray problems;
     };
 
-    Result check (int index, const SourceCensus& census)
+    juce::String db (double v, int places = 1) { return juce::String (v, places); }
+
+    audition::Performance probePerformance()
+    {
+        audition::Performance p;
+        p.velocity = limits::kHardVelocity;
+        p.tailSeconds = kProbeTailSeconds;
+        return p;
+    }
+
+    Result check (int index)
     {
         const auto& preset = getFactoryLibrary().presets.getReference (index);
+        const auto& category = preset.category;
         Result r;
         r.index = index;
         r.name = preset.name;
-        r.category = preset.category;
+        r.category = category;
+        r.tags = preset.tags;
 
         {
             MoonforgeProcessor scratch;
@@ -321,57 +128,356 @@ namespace
                 r.problems.add ("not accepted: " + problem);
         }
 
-        Transport transport;
-        auto processor = preparedProcessor (transport);
-        processor->loadFactoryPreset (index);
-        processor->prepareToPlay (kRate, kBlock);
+        Meter meter;
+        auto processor = audition::loadedProcessor (index);
+        const bool sequenced = audition::sequencerOn (*processor);
+        const bool played = audition::isPlayed (*processor);
+        const bool touch = audition::routesFrom (*processor, RouteSource::aftertouch);
 
-        int sources = 0, silentSources = 0;
-        for (int slot = 0; slot < kFirstSourceSlot + 3; ++slot)
-        {
-            const int module = processor->getSlotModule (slot);
-            const bool on = parameterValue (*processor, getInParameterId (slot)) > 0.5f;
-            if (module == 0 || ! on)
-                continue;
-            ++sources;
-            silentSources += census.sounds[juce::jlimit (0, kMaxModuleIndex, module)] ? 0 : 1;
-        }
-        r.soundChecked = silentSources < sources;
-        r.loudnessChecked = silentSources == 0;
+        // The phrase, played until it falls silent.
+        const auto phrase = audition::phraseFor (category, sequenced);
+        audition::Performance performance;
+        performance.untilSilence = true;
+        performance.tailSeconds = audition::tailAllowance (*processor);
+        const auto take = audition::play (*processor, phrase, performance, meter.runner());
+        const auto heard = take.releaseSample + (int64_t) (kAfterReleaseSeconds * kRate);
 
-        const bool sequencerOn = parameterValue (*processor, "seq_on") > 0.5f;
-        const Phrase phrase = phraseFor (preset.category, sequencerOn);
-        r.sound = play (*processor, transport, phrase, tailAllowance (*processor));
-        processor->setPlayHead (nullptr);
+        const double peak = measures::peak (take, 0, take.length());
+        r.peakDb = juce::Decibels::gainToDecibels (peak, -200.0);
+        r.loudness = measures::loudestMomentary (take, 0, heard);
+        r.sideOverMid = measures::sideOverMid (take, 0, heard);
+        r.centroid = measures::spectrum (take, 0, heard, kCentroidFft).centroid();
+        r.silentAfter = take.silentSample < 0 ? -1.0 : (double) (take.silentSample - take.releaseSample) / kRate;
+        r.tailChecked = take.secondsAfterRelease();
 
-        const auto& m = r.sound;
-        if (! m.finite)
+        if (! take.finite)
             r.problems.add ("output is not finite");
-        if (m.peak > kClipPeak)
-            r.problems.add ("clips: peak " + juce::String (juce::Decibels::gainToDecibels (m.peak), 1) + " dBFS");
-        if (r.soundChecked && m.peak <= kAudiblePeak)
-            r.problems.add ("inaudible: peak " + juce::String (juce::Decibels::gainToDecibels (m.peak, -200.0), 1) + " dBFS during " + phrase.description);
-        if (r.loudnessChecked && m.peak > kAudiblePeak && (m.loudnessDb < kQuietestLoudnessDb || m.loudnessDb > kLoudestLoudnessDb))
-            r.problems.add ("loudness " + juce::String (m.loudnessDb, 1) + " dB outside " + juce::String (kQuietestLoudnessDb) + ".." + juce::String (kLoudestLoudnessDb));
-        if (m.silentAfter < 0)
-            r.problems.add ("still sounding " + juce::String (m.tailChecked, 1) + " s after the keys went up");
-        if (m.allocations > 0)
-            r.problems.add (juce::String (m.allocations) + " allocations on the audio thread");
+        if (peak > limits::kClipPeak)
+            r.problems.add ("clips: peak " + db (r.peakDb) + " dBFS");
+        if (peak <= limits::kAudiblePeak)
+            r.problems.add ("inaudible: peak " + db (r.peakDb) + " dBFS during " + phrase.description);
+        if (std::abs (r.loudness - limits::kLibraryLoudness) > limits::kLoudnessTolerance)
+            r.problems.add ("loudness " + db (r.loudness) + " LUFS, more than " + db (limits::kLoudnessTolerance, 0)
+                            + " dB from " + db (limits::kLibraryLoudness, 0));
+        if (r.sideOverMid >= limits::kMaxSideOverMid)
+            r.problems.add ("side over mid " + db (r.sideOverMid, 2) + ": thin in mono");
+        if (r.silentAfter < 0)
+            r.problems.add ("still sounding " + db (r.tailChecked) + " s after the keys went up");
 
+        if (category == "Bass" && ! hasFixedText (index))
+        {
+            r.subSonic = measures::spectrum (take, 0, heard, kSubSonicFft).shareBelow (limits::kSubSonicHz);
+            if (r.subSonic > limits::kMaxSubSonicShare)
+                r.problems.add (db (100.0 * r.subSonic, 0) + " % of the energy below " + db (limits::kSubSonicHz, 0) + " Hz");
+        }
+
+        // One note at velocity 120: the envelope and the partials.
+        const auto probe = audition::probeFor (category, sequenced);
+        const auto probePlay = probePerformance();
+        const auto playProbe = [&] (const audition::Performance& how)
+        {
+            audition::restart (*processor);
+            return audition::play (*processor, probe, how, meter.runner());
+        };
+        const auto hard = playProbe (probePlay);
+        const auto envelope = measures::envelope (hard);
+        r.attack = envelope.attackSeconds;
+        r.decay = envelope.decays ? envelope.decaySeconds : kNone;
+        r.heldDb = envelope.heldDb;
+
+        if (! sequenced && category == "Pads")
+        {
+            if (r.attack < limits::kPadAttackMinSeconds || r.attack > limits::kPadAttackMaxSeconds)
+                r.problems.add ("pad attack " + db (r.attack, 3) + " s outside " + db (limits::kPadAttackMinSeconds, 2) + ".."
+                                + db (limits::kPadAttackMaxSeconds, 1) + " s");
+            if (r.heldDb < limits::kPadHeldMinDb)
+                r.problems.add ("pad falls " + db (-r.heldDb) + " dB while held");
+        }
+        const bool struck = category == "Plucks" || category == "Percussion";
+        if (! sequenced && struck)
+        {
+            const bool hit = category == "Percussion";
+            const double maxAttack = hit ? limits::kHitAttackMaxSeconds : limits::kPluckAttackMaxSeconds;
+            const double minDecay = hit ? limits::kHitDecayMinSeconds : limits::kPluckDecayMinSeconds;
+            const double maxDecay = hit ? limits::kHitDecayMaxSeconds : limits::kPluckDecayMaxSeconds;
+            if (r.attack > maxAttack)
+                r.problems.add ("attack " + db (r.attack, 3) + " s, slower than " + db (maxAttack, 3) + " s");
+            if (! envelope.decays || envelope.decaySeconds < minDecay || envelope.decaySeconds > maxDecay)
+                r.problems.add ("decay to -20 dB " + (envelope.decays ? db (envelope.decaySeconds, 2) + " s" : juce::String ("never"))
+                                + ", outside " + db (minDecay, 2) + ".." + db (maxDecay, 1) + " s");
+        }
+
+        if (category == "Bells and metal")
+        {
+            r.inharmonicity = measures::inharmonicity (hard, juce::MidiMessage::getMidiNoteInHertz (audition::probeNote (category)));
+            if (r.inharmonicity < limits::kMinInharmonicity)
+                r.problems.add ("partials nearly harmonic: " + db (r.inharmonicity, 3));
+        }
+
+        // Velocity 40 against 120.
+        if (played)
+        {
+            auto softPlay = probePlay;
+            softPlay.velocity = limits::kSoftVelocity;
+            const auto soft = playProbe (softPlay);
+            r.velocityDb = measures::loudestMomentary (hard, 0, hard.length()) - measures::loudestMomentary (soft, 0, soft.length());
+            r.velocityBrightening = measures::spectrum (hard, 0, hard.length(), kCentroidFft).centroid()
+                                  / std::max (1.0, measures::spectrum (soft, 0, soft.length(), kCentroidFft).centroid());
+            // An organ speaks alike at every velocity by design: its velocity weight is 0.
+            const bool organ = audition::parameterValue (*processor, "amp_vel") == 0.0f;
+            if (! organ && ! hasFixedText (index) && r.velocityDb < limits::kMinVelocityRangeDb)
+                r.problems.add ("velocity 40 to 120 only " + db (r.velocityDb) + " dB");
+        }
+
+        // The controllers, each fully up against the same note with them down.
+        const auto reference = measures::fingerprint (hard, 0, hard.length());
+        const auto controllerDistance = [&] (bool wheel)
+        {
+            auto moved = probePlay;
+            (wheel ? moved.wheel : moved.aftertouch) = 1.0f;
+            const auto movedTake = playProbe (moved);
+            return measures::distance (reference, measures::fingerprint (movedTake, 0, movedTake.length(), &reference.reference));
+        };
+        if (! hasFixedText (index))
+        {
+            r.wheel = controllerDistance (true);
+            if (r.wheel < limits::kMinControllerDistanceDb)
+                r.problems.add ("the mod wheel moves the sound only " + db (r.wheel, 2) + " dB");
+        }
+        if (touch)
+        {
+            r.aftertouch = controllerDistance (false);
+            if (r.aftertouch < limits::kMinControllerDistanceDb)
+                r.problems.add ("aftertouch moves the sound only " + db (r.aftertouch, 2) + " dB");
+        }
+
+        r.cpuPercent = 100.0 * meter.cpuSeconds / std::max (1e-9, meter.audioSeconds);
+        if (meter.allocations > 0)
+            r.problems.add (juce::String (meter.allocations) + " allocations on the audio thread");
         return r;
     }
 
-    double median (std::vector<double> v)
+    //==========================================================================
+    // Summaries of one column over a category's presets, the missing ones left out.
+    struct Column
     {
-        if (v.empty())
-            return 0.0;
-        std::sort (v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-}
+        std::vector<double> values;
 
-namespace
-{
+        void add (double v) { if (! std::isnan (v)) values.push_back (v); }
+        bool empty() const { return values.empty(); }
+        double min() const { return empty() ? kNone : *std::min_element (values.begin(), values.end()); }
+        double max() const { return empty() ? kNone : *std::max_element (values.begin(), values.end()); }
+        double median() const
+        {
+            if (empty())
+                return kNone;
+            auto v = values;
+            std::sort (v.begin(), v.end());
+            return v[v.size() / 2];
+        }
+    };
+
+    juce::String cell (double v, int width, int places)
+    {
+        return (std::isnan (v) ? juce::String ("-") : juce::String (v, places)).paddedLeft (' ', width);
+    }
+
+    void printTable (const std::vector<Result>& results)
+    {
+        std::printf ("\n%-20s %4s | %-17s %6s %5s %5s | %-11s %-11s %5s | %-11s %5s | %-10s %5s | %-10s %-6s %6s %5s\n",
+                     "category", "n", "loud LUFS min/max", "peak", "s/m", "<30Hz", "attack s", "decay s", "inh",
+                     "vel dB", "bright", "wheel dB", "touch", "centroid", "B/D", "cpu %", "tail");
+        std::printf ("%-20s %4s | %-17s %6s %5s %5s | %-11s %-11s %5s | %-11s %5s | %-10s %5s | %-10s %-6s %6s %5s\n",
+                     "", "", "", "max", "max", "max", "min/max", "min/max", "min", "min/med", "share", "min/med", "min",
+                     "median Hz", "B/D", "med", "max s");
+
+        for (const auto& category : getFactoryLibrary().categories)
+        {
+            Column loud, peak, sideMid, sub, attack, decay, inharm, velocity, wheel, touch, centroid, bright, dark, cpu, tail;
+            int count = 0, brightened = 0, velocityChecked = 0;
+            for (const auto& r : results)
+            {
+                if (r.category != category)
+                    continue;
+                ++count;
+                loud.add (r.loudness); peak.add (r.peakDb); sideMid.add (r.sideOverMid); sub.add (r.subSonic);
+                attack.add (r.attack); decay.add (r.decay); inharm.add (r.inharmonicity); velocity.add (r.velocityDb);
+                wheel.add (r.wheel); touch.add (r.aftertouch); centroid.add (r.centroid); cpu.add (r.cpuPercent);
+                tail.add (r.silentAfter);
+                if (r.tags.contains ("BRIGHT")) bright.add (r.centroid);
+                if (r.tags.contains ("DARK")) dark.add (r.centroid);
+                if (! std::isnan (r.velocityBrightening))
+                {
+                    ++velocityChecked;
+                    brightened += r.velocityBrightening >= limits::kBrighterRatio ? 1 : 0;
+                }
+            }
+            if (count == 0)
+                continue;
+            const double brightShare = velocityChecked > 0 ? (double) brightened / velocityChecked : kNone;
+            const auto ratio = [] (double a, double b) { return std::isnan (a) || std::isnan (b) ? kNone : a / b; };
+            std::printf ("%-20s %4d | %s %s %s %s %s | %s %s %s %s %s | %s %s %s | %s %s %s | %s %s %s %s %s\n",
+                         category.toRawUTF8(), count,
+                         cell (loud.min(), 8, 1).toRawUTF8(), cell (loud.max(), 8, 1).toRawUTF8(), cell (peak.max(), 6, 1).toRawUTF8(),
+                         cell (sideMid.max(), 5, 2).toRawUTF8(), cell (sub.max(), 5, 3).toRawUTF8(),
+                         cell (attack.min(), 5, 3).toRawUTF8(), cell (attack.max(), 5, 2).toRawUTF8(),
+                         cell (decay.min(), 5, 2).toRawUTF8(), cell (decay.max(), 5, 2).toRawUTF8(), cell (inharm.min(), 5, 3).toRawUTF8(),
+                         cell (velocity.min(), 5, 1).toRawUTF8(), cell (velocity.median(), 5, 1).toRawUTF8(), cell (brightShare, 5, 2).toRawUTF8(),
+                         cell (wheel.min(), 4, 1).toRawUTF8(), cell (wheel.median(), 5, 1).toRawUTF8(), cell (touch.min(), 5, 1).toRawUTF8(),
+                         cell (centroid.median(), 10, 0).toRawUTF8(),
+                         cell (ratio (bright.median(), centroid.median()), 3, 1).toRawUTF8(), cell (ratio (dark.median(), centroid.median()), 3, 1).toRawUTF8(),
+                         cell (cpu.median(), 5, 2).toRawUTF8(), cell (tail.max(), 5, 1).toRawUTF8());
+        }
+        std::printf ("\nlimits: loudness %.0f +/- %.0f LUFS (loudest 400 ms), peak <= %.0f dBFS, side/mid < %.0f, Bass below %.0f Hz <= %.0f %%,\n"
+                     "Bells and metal inharmonicity >= %.2f, Pads attack %.2f..%.1f s and held >= %.0f dB, Plucks attack <= %.3f s and\n"
+                     "decay to -20 dB %.2f..%.1f s, Percussion attack <= %.3f s and decay %.2f..%.1f s (not sequenced), velocity %d to %d\n"
+                     ">= %.0f dB on played presets but organs (velocity weight 0), mod wheel and routed aftertouch >= %.1f dB (fingerprint distance). B/D: the median\n"
+                     "centroid of the BRIGHT and of the DARK presets over the category's median; bright share: played presets whose\n"
+                     "centroid rises %.0f %% or more from velocity 40 to 120.\n",
+                     limits::kLibraryLoudness, limits::kLoudnessTolerance, 0.0, limits::kMaxSideOverMid, limits::kSubSonicHz,
+                     100.0 * limits::kMaxSubSonicShare, limits::kMinInharmonicity, limits::kPadAttackMinSeconds,
+                     limits::kPadAttackMaxSeconds, limits::kPadHeldMinDb, limits::kPluckAttackMaxSeconds, limits::kPluckDecayMinSeconds,
+                     limits::kPluckDecayMaxSeconds, limits::kHitAttackMaxSeconds, limits::kHitDecayMinSeconds, limits::kHitDecayMaxSeconds,
+                     limits::kSoftVelocity, limits::kHardVelocity, limits::kMinVelocityRangeDb, limits::kMinControllerDistanceDb,
+                     100.0 * (limits::kBrighterRatio - 1.0));
+    }
+
+    //==========================================================================
+    // The fingerprint pass. Each preset's phrase is rendered with a second of tail, at
+    // its pitch and a semitone up; the renders of a range are written to a file by a
+    // child program and read back whole.
+    audition::Take phraseTake (MoonforgeProcessor& processor, const juce::String& category, int transpose)
+    {
+        audition::Performance performance;
+        performance.transpose = transpose;
+        performance.tailSeconds = kFingerprintTailSeconds;
+        return audition::play (processor, audition::phraseFor (category, audition::sequencerOn (processor)), performance);
+    }
+
+    bool writeFingerprints (int from, int to, const juce::File& file)
+    {
+        juce::MemoryOutputStream out;
+        for (int i = from; i <= to; ++i)
+        {
+            auto processor = audition::loadedProcessor (i);
+            for (int transpose : { 0, 1 })
+            {
+                audition::restart (*processor);
+                const auto take = phraseTake (*processor, getFactoryLibrary().presets.getReference (i).category, transpose);
+                const auto print = measures::fingerprint (take, 0, take.length());
+                out.writeInt (print.frames());
+                out.write (print.cells.data(), print.cells.size() * sizeof (float));
+            }
+        }
+        return writeFileSafely (file, out.getData(), out.getDataSize()).ok;
+    }
+
+    bool readFingerprints (const juce::File& file, int count, std::vector<measures::Fingerprint>& prints)
+    {
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data))
+            return false;
+        juce::MemoryInputStream in (data, false);
+        for (int i = 0; i < 2 * count; ++i)
+        {
+            const int frames = in.readInt();
+            measures::Fingerprint print;
+            print.cells.resize ((size_t) std::max (0, frames) * measures::Fingerprint::kColumns);
+            const auto bytes = (int) (print.cells.size() * sizeof (float));
+            if (frames < 0 || in.read (print.cells.data(), bytes) != bytes)
+                return false;
+            prints.push_back (std::move (print));
+        }
+        return in.isExhausted();
+    }
+
+    int distinctPass (int parts, bool verbose)
+    {
+        const int count = getFactoryLibrary().presets.size();
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+        juce::TemporaryFile scratchFolder;
+        const auto folder = scratchFolder.getFile();
+        folder.createDirectory();
+
+        std::vector<std::unique_ptr<juce::ChildProcess>> children;
+        std::vector<juce::File> files;
+        for (int part = 0; part < parts; ++part)
+        {
+            const int from = part * count / parts, to = (part + 1) * count / parts - 1;
+            files.push_back (folder.getChildFile ("part" + juce::String (part)));
+            children.push_back (std::make_unique<juce::ChildProcess>());
+            if (! children.back()->start (juce::StringArray { self.getFullPathName(), "--fingerprints", juce::String (from),
+                                                              juce::String (to), files.back().getFullPathName() }))
+            {
+                std::fprintf (stderr, "quillhaven-presetgate: cannot start a fingerprint part\n");
+                return 2;
+            }
+        }
+
+        std::vector<measures::Fingerprint> prints; // two per preset: at its pitch, a semitone up
+        for (int part = 0; part < parts; ++part)
+        {
+            const int from = part * count / parts, to = (part + 1) * count / parts - 1;
+            const auto output = children[(size_t) part]->readAllProcessOutput();
+            if (! children[(size_t) part]->waitForProcessToFinish (-1) || children[(size_t) part]->getExitCode() != 0
+                || ! readFingerprints (files[(size_t) part], to - from + 1, prints))
+            {
+                std::fprintf (stderr, "quillhaven-presetgate: fingerprint part %d failed: %s\n", part, output.toRawUTF8());
+                folder.deleteRecursively();
+                return 2;
+            }
+        }
+        folder.deleteRecursively();
+
+        std::map<juce::String, std::pair<int, int>> perCategory; // distinct, all
+        int distinct = 0;
+        double selfSum = 0.0, nearestSum = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& a = prints[(size_t) (2 * i)];
+            const double selfDistance = measures::distance (a, prints[(size_t) (2 * i + 1)]);
+            double nearest = 1e9;
+            int nearestIndex = -1;
+            for (int j = 0; j < count; ++j)
+                if (j != i)
+                {
+                    const double d = measures::distance (a, prints[(size_t) (2 * j)]);
+                    if (d < nearest)
+                    {
+                        nearest = d;
+                        nearestIndex = j;
+                    }
+                }
+
+            const auto& preset = getFactoryLibrary().presets.getReference (i);
+            const bool apart = nearest > selfDistance;
+            distinct += apart ? 1 : 0;
+            selfSum += selfDistance;
+            nearestSum += nearest;
+            auto& tally = perCategory[preset.category];
+            tally.first += apart ? 1 : 0;
+            ++tally.second;
+            if (verbose || ! apart)
+                std::printf ("%4d %-28s a semitone up %5.2f dB, nearest %5.2f dB: %d %s%s\n", i, preset.name.toRawUTF8(), selfDistance,
+                             nearest, nearestIndex, getFactoryLibrary().presets.getReference (nearestIndex).name.toRawUTF8(),
+                             apart ? "" : " (closer than its own semitone)");
+        }
+
+        std::printf ("\n%-20s %5s %9s\n", "category", "n", "distinct");
+        for (const auto& category : getFactoryLibrary().categories)
+            if (perCategory.count (category) > 0)
+            {
+                const auto& [apart, all] = perCategory[category];
+                std::printf ("%-20s %5d %8.1f%%\n", category.toRawUTF8(), all, 100.0 * apart / all);
+            }
+        const double share = (double) distinct / count;
+        std::printf ("\n%d of %d presets (%.1f %%) lie further from every other preset than from their own render a semitone higher "
+                     "(limit %.0f %%); mean distance a semitone up %.2f dB, to the nearest other preset %.2f dB\n",
+                     distinct, count, 100.0 * share, 100.0 * limits::kMinDistinctShare, selfSum / count, nearestSum / count);
+        return share >= limits::kMinDistinctShare ? 0 : 1;
+    }
+
+    //==========================================================================
     // Checks every command line of a batch file, as it would be compiled in.
     int lintBatchFile (const juce::File& file)
     {
@@ -398,18 +504,35 @@ namespace
         std::printf ("%d presets read, %d with lines not accepted\n", batch.presets.size(), failing);
         return failing == 0 ? 0 : 1;
     }
+
+    void printResult (const Result& r)
+    {
+        juce::StringArray problems;
+        for (const auto& problem : r.problems)
+            problems.add (isPending (problem) ? "pending: " + problem : problem);
+        std::printf ("%4d %-28s %-20s loud %6.1f, peak %6.1f, s/m %4.2f, centroid %6.0f, attack %5.3f, decay %5.2f, vel %5.1f, "
+                     "wheel %5.1f, touch %5.1f, inh %5.3f, <30Hz %5.3f, cpu %5.2f %%, silent %5.2f s%s%s\n",
+                     r.index, r.name.toRawUTF8(), r.category.toRawUTF8(), r.loudness, r.peakDb, r.sideOverMid, r.centroid,
+                     r.attack, r.decay, r.velocityDb, r.wheel, r.aftertouch, r.inharmonicity, r.subSonic, r.cpuPercent,
+                     r.silentAfter, problems.isEmpty() ? "" : ": ", problems.joinIntoString ("; ").toRawUTF8());
+    }
 }
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::String usage = "usage: quillhaven-presetgate [--from N] [--to M] [--verbose] | --distinct [--parts K] [--verbose] | --lint FILE.presets\n";
 
     if (argc == 3 && juce::String (argv[1]) == "--lint")
         return lintBatchFile (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
 
     const int count = getFactoryLibrary().presets.size();
-    int from = 0, to = count - 1;
-    bool verbose = false;
+    if (argc == 5 && juce::String (argv[1]) == "--fingerprints")
+        return writeFingerprints (std::max (0, juce::String (argv[2]).getIntValue()), std::min (count - 1, juce::String (argv[3]).getIntValue()),
+                                  juce::File (juce::String (argv[4]))) ? 0 : 2;
+
+    int from = 0, to = count - 1, parts = kDefaultParts;
+    bool verbose = false, distinct = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -418,64 +541,42 @@ int main (int argc, char** argv)
             from = juce::String (argv[++i]).getIntValue();
         else if (arg == "--to" && i + 1 < argc)
             to = juce::String (argv[++i]).getIntValue();
+        else if (arg == "--parts" && i + 1 < argc)
+            parts = juce::jlimit (1, 32, juce::String (argv[++i]).getIntValue());
         else if (arg == "--verbose")
             verbose = true;
+        else if (arg == "--distinct")
+            distinct = true;
         else
         {
-            std::fprintf (stderr, "usage: quillhaven-presetgate [--from N] [--to M] [--verbose] | --lint FILE.presets\n");
+            std::fputs (usage.toRawUTF8(), stderr);
             return 64;
         }
     }
+
+    if (distinct)
+        return distinctPass (parts, verbose);
+
     from = std::max (from, 0);
     to = std::min (to, count - 1);
 
-    const auto census = takeSourceCensus();
-    juce::StringArray silentModules;
-    for (int module = 1; module <= getModuleCount ((int) ModuleFamily::source); ++module)
-        if (! census.sounds[module])
-            silentModules.add (findModule (ModuleFamily::source, module)->name);
-
     std::vector<Result> results;
-    int failures = 0, soundUnchecked = 0, loudnessUnchecked = 0;
-
+    int failures = 0, pending = 0;
     for (int i = from; i <= to; ++i)
     {
-        results.push_back (check (i, census));
+        results.push_back (check (i));
         const auto& r = results.back();
         if (verbose || ! r.problems.isEmpty())
-            std::printf ("%4d %-28s %-20s peak %6.1f dBFS, loudness %6.1f dB, cpu %5.2f %%, silent %5.2f s after release%s%s\n", r.index,
-                         r.name.toRawUTF8(), r.category.toRawUTF8(), juce::Decibels::gainToDecibels (r.sound.peak, -200.0),
-                         r.sound.loudnessDb, r.sound.cpuPercent, r.sound.silentAfter, r.problems.isEmpty() ? "" : ": ",
-                         r.problems.joinIntoString ("; ").toRawUTF8());
-        failures += r.problems.isEmpty() ? 0 : 1;
-        soundUnchecked += r.soundChecked ? 0 : 1;
-        loudnessUnchecked += r.loudnessChecked ? 0 : 1;
+            printResult (r);
+        const auto failing = std::count_if (r.problems.begin(), r.problems.end(), [] (const juce::String& problem) { return ! isPending (problem); });
+        failures += failing > 0 ? 1 : 0;
+        pending += failing == 0 && ! r.problems.isEmpty() ? 1 : 0;
     }
 
-    std::printf ("\n%-20s %5s  %-26s  %-24s  %s\n", "category", "count", "loudness dB min/med/max", "cpu %% min/med/max", "tail s max");
-    for (const auto& category : getFactoryLibrary().categories)
-    {
-        std::vector<double> loudness, cpu;
-        double tail = 0.0;
-        for (const auto& r : results)
-            if (r.category == category)
-            {
-                if (r.loudnessChecked)
-                    loudness.push_back (r.sound.loudnessDb);
-                cpu.push_back (r.sound.cpuPercent);
-                tail = std::max (tail, r.sound.silentAfter);
-            }
-        if (cpu.empty())
-            continue;
-        if (loudness.empty())
-            loudness.push_back (std::nan (""));
-        std::printf ("%-20s %5d  %6.1f %6.1f %6.1f        %5.2f %5.2f %5.2f       %5.2f\n", category.toRawUTF8(), (int) cpu.size(),
-                     *std::min_element (loudness.begin(), loudness.end()), median (loudness), *std::max_element (loudness.begin(), loudness.end()),
-                     *std::min_element (cpu.begin(), cpu.end()), median (cpu), *std::max_element (cpu.begin(), cpu.end()), tail);
-    }
-    std::printf ("\n%d presets checked, %d failed\n", (int) results.size(), failures);
-    if (! silentModules.isEmpty())
-        std::printf ("not yet sounding in this build: %s; %d presets checked on their text and tail only, %d more without the loudness window\n",
-                     silentModules.joinIntoString (", ").toRawUTF8(), soundUnchecked, loudnessUnchecked - soundUnchecked);
+    printTable (results);
+    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits (", (int) results.size(), failures, pending);
+    for (size_t i = 0; i < std::size (limits::kPending); ++i)
+        std::printf ("%s\"%s\"", i == 0 ? "" : ", ", limits::kPending[i]);
+    std::printf (")\n");
     return failures == 0 ? 0 : 1;
 }

@@ -1,19 +1,36 @@
-// Writes the factory preset library: "VOCABULARY.txt" and the 35 batch files.
+// Writes the factory preset library: "VOCABULARY.txt", the 35 batch files and the
+// measured facts the presets were named, tagged and levelled by.
 //
-//   quillhaven-presetgen <folder>          writes the files into the folder
-//   quillhaven-presetgen --check <folder>  compares them with the files there
+//   quillhaven-presetgen [--jobs N] [--remeasure] <folder>  writes the files into the folder
+//   quillhaven-presetgen --check <folder>                    compares them with the files there
 //
-// The output depends only on this program and the module catalogue, so running
-// it again reproduces the committed files byte for byte.
+// Writing builds every preset from its recipe, auditions those whose commands have
+// no facts yet (all of them with --remeasure), in N programs at once (6 unless
+// told), and keeps the facts in tools/presetgen/measured-facts.txt. --check reads the
+// facts and auditions nothing: it fails when a preset lacks them. The output depends
+// only on this program, the module catalogue and the engine's sound, so running it
+// again reproduces the committed files byte for byte.
+//
+//   quillhaven-presetgen --measure LIST   (the generator's own helper) auditions the
+//                                         presets of LIST (indices and ranges,
+//                                         "3,10-20") and prints their facts
 
+#include "Facts.h"
+#include "LibraryLimits.h"
+#include "Naming.h"
 #include "PresetWriter.h"
 #include "Recipes.h"
 #include "files/AtomicFileWriter.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,11 +152,7 @@ namespace
         p.param ("amp_r", 120.0);
         p.pattern (0.55, 0.0, "an.sn.bnan.sa.ns", { 0, 0, 12, 0, 0, 3, 0, -2, 0, 0, 7, 0, 10, 0, 12, 7 });
         p.param ("output", 4.5);
-        if (p.tagsFromRack() != "LEGATO SEQ MOVING DIRTY")
-        {
-            std::fprintf (stderr, "presetgen: Grub Bass tags read %s\n", p.tagsFromRack().c_str());
-            std::exit (2);
-        }
+        p.tags ("LEGATO SEQ MOVING DIRTY");
         return p;
     }
 
@@ -197,71 +210,385 @@ namespace
     }
 }
 
+
+namespace
+{
+    constexpr int kDefaultJobs = 6;
+    constexpr int kMostPresetsPerFamily = 10;
+
+    // The output stage's range, and how far under the library level a preset with
+    // sharp peaks may sit (the gate allows 4 dB).
+    constexpr double kLeastOutputDb = -60.0;
+    constexpr double kMostOutputDb = 6.0;
+    constexpr double kMostShortfallDb = 3.5;
+
+    // One preset of the library as the recipes build it, before its level, name and
+    // tags.
+    struct Built
+    {
+        size_t batch = 0;
+        PresetWriter preset;
+        Design design;
+        bool fixed = false; // Init and Grub Bass: written as they always were
+        int position = 0;   // in its batch
+        const Family* family = nullptr;
+        int indexInFamily = 0;
+        uint64_t key = 0;
+    };
+
+    // Every preset draws from generators of its own, seeded by its place in the
+    // library: one for its rack, one for its name.
+    uint64_t seedOf (const Built& built, int purpose)
+    {
+        constexpr uint64_t kRackSeed = 0x51ED0000, kNameSeed = 0x9A3E0000;
+        return (purpose == 0 ? kRackSeed : kNameSeed) + (uint64_t) built.batch * 1000 + (uint64_t) built.position;
+    }
+
+    std::vector<Built> buildLibrary (const std::vector<Batch>& plan)
+    {
+        // Each category's presets are dealt to its families in turn, in library order,
+        // so that every batch hears many families and no family holds more than a few.
+        std::map<std::string, int> dealt;
+        std::map<std::string, std::vector<const Family*>> families;
+        std::map<const Family*, int> sizes;
+        std::vector<Built> library;
+
+        for (size_t b = 0; b < plan.size(); ++b)
+        {
+            const auto& batch = plan[b];
+            int position = 0;
+            for (const auto& [category, count] : batch.presets)
+                for (int i = 0; i < count; ++i, ++position)
+                {
+                    if (std::string (category) == "Init")
+                    {
+                        library.push_back ({ b, initPreset(), {}, true, position++ });
+                        library.push_back ({ b, grubBass(), {}, true, position });
+                        continue;
+                    }
+                    if (b == 0 && std::string (category) == "Bass" && i == 0)
+                        continue; // Grub Bass opens the batch's basses
+
+                    auto& list = families[category];
+                    if (list.empty())
+                        list = familiesOf (category);
+                    if (list.empty())
+                    {
+                        std::fprintf (stderr, "presetgen: no families for category %s\n", category);
+                        std::exit (2);
+                    }
+                    const int k = dealt[category]++;
+                    Built built { b, PresetWriter ("", category, batch.name), {}, false, position };
+                    built.family = list[(size_t) k % list.size()];
+                    built.indexInFamily = k / (int) list.size();
+                    ++sizes[built.family];
+                    if (batch.producer != nullptr)
+                        built.preset.producer (batch.producer);
+                    library.push_back (std::move (built));
+                }
+        }
+
+        for (auto& built : library)
+        {
+            if (built.fixed)
+                continue;
+            if (sizes[built.family] > kMostPresetsPerFamily)
+            {
+                std::fprintf (stderr, "presetgen: family %s holds %d presets\n", built.family->key, sizes[built.family]);
+                std::exit (2);
+            }
+            const auto& batch = plan[built.batch];
+            RecipeStyle style;
+            style.bigRack = batch.bigRack;
+            style.flavour = batch.flavour;
+            if (batch.producer != nullptr)
+                style.producer = batch.producer;
+            style.fill = std::string (batch.name) == "seqs" && built.position % 7 == 3;
+
+            Rng rng (seedOf (built, 0));
+            buildPreset (*built.family, built.indexInFamily, sizes[built.family], built.preset, built.design, rng, style);
+            built.key = factsKey (built.preset.getCategory(), built.preset.commandText());
+        }
+        return library;
+    }
+
+    // "3,10-20" as a list of indices.
+    std::vector<int> parseList (const std::string& text)
+    {
+        std::vector<int> out;
+        std::stringstream in (text);
+        std::string item;
+        while (std::getline (in, item, ','))
+        {
+            const auto dash = item.find ('-');
+            const int from = std::atoi (item.substr (0, dash).c_str());
+            const int to = dash == std::string::npos ? from : std::atoi (item.substr (dash + 1).c_str());
+            for (int i = from; i <= to; ++i)
+                out.push_back (i);
+        }
+        return out;
+    }
+
+    std::string formatList (const std::vector<int>& indices)
+    {
+        std::string out;
+        for (size_t i = 0; i < indices.size();)
+        {
+            size_t j = i;
+            while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1)
+                ++j;
+            out += (out.empty() ? "" : ",") + std::to_string (indices[i]) + (j > i ? "-" + std::to_string (indices[j]) : "");
+            i = j + 1;
+        }
+        return out;
+    }
+
+    // The helper's side: audition the listed presets and print "index facts".
+    int measureList (const std::vector<Built>& library, const std::vector<int>& indices)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        for (int i : indices)
+        {
+            if (i < 0 || i >= (int) library.size() || library[(size_t) i].fixed)
+                return 64;
+            const auto& built = library[(size_t) i];
+            const auto facts = measureFacts (built.preset.commandText(), built.preset.getCategory());
+            std::printf ("%d %s", i, formatFacts (built.key, facts).c_str());
+            std::fflush (stdout);
+        }
+        return 0;
+    }
+
+    // Auditions the presets in jobs helper programs at once; their facts join the map.
+    bool measureInHelpers (const std::vector<Built>& library, const std::vector<int>& indices, int jobs,
+                           std::map<uint64_t, Facts>& facts)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        std::vector<std::unique_ptr<juce::ChildProcess>> helpers;
+        for (int job = 0; job < jobs; ++job)
+        {
+            std::vector<int> share;
+            for (size_t i = (size_t) job; i < indices.size(); i += (size_t) jobs)
+                share.push_back (indices[i]);
+            if (share.empty())
+                continue;
+            helpers.push_back (std::make_unique<juce::ChildProcess>());
+            if (! helpers.back()->start (juce::StringArray { self, "--measure", formatList (share) }))
+            {
+                std::fprintf (stderr, "presetgen: cannot start a helper\n");
+                return false;
+            }
+        }
+
+        bool ok = true;
+        size_t measured = 0;
+        for (auto& helper : helpers)
+        {
+            std::stringstream out (helper->readAllProcessOutput().toStdString());
+            helper->waitForProcessToFinish (-1);
+            ok = ok && helper->getExitCode() == 0;
+            std::string line;
+            while (std::getline (out, line))
+            {
+                int index = -1;
+                uint64_t key = 0;
+                Facts f;
+                const auto space = line.find (' ');
+                if (std::sscanf (line.c_str(), "%d", &index) == 1 && space != std::string::npos
+                    && parseFactsLine (line.substr (space + 1), key, f) && index >= 0 && index < (int) library.size()
+                    && library[(size_t) index].key == key)
+                {
+                    facts[key] = f;
+                    ++measured;
+                }
+            }
+        }
+        if (! ok || measured != indices.size())
+            std::fprintf (stderr, "presetgen: %zu of %zu presets auditioned\n", measured, indices.size());
+        return ok && measured == indices.size();
+    }
+
+    std::string readFile (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    double median (std::vector<double> v)
+    {
+        std::sort (v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    }
+
+    // The level that sets the preset's loudest 400 ms on the library level, a little
+    // under it when a sharp peak would otherwise come within a decibel of full scale.
+    // False when the preset cannot reach the library level; it is reported by its family.
+    bool level (PresetWriter& p, const Facts& facts, const std::string& family)
+    {
+        double output = limits::kLibraryLoudness - facts.loudness;
+        output = std::min (output, limits::kPeakCeilingDb - facts.peakDb);
+        output = std::clamp (std::round (output * 10.0) / 10.0, kLeastOutputDb, kMostOutputDb);
+        const double shortfall = limits::kLibraryLoudness - (facts.loudness + output);
+        if (shortfall > kMostShortfallDb)
+        {
+            std::fprintf (stderr, "presetgen: a preset of family %s (%s) stays %.1f dB under the library level (loudness %.1f LUFS, peak %.1f dBFS at 0 dB)\n",
+                          family.c_str(), p.getCategory().c_str(), shortfall, facts.loudness, facts.peakDb);
+            return false;
+        }
+        p.comment ("level");
+        if (facts.input != 0.0)
+            p.param ("input", facts.input);
+        p.param ("output", output);
+        return true;
+    }
+
+    std::string aboutText (const Design& d)
+    {
+        std::string about = d.about;
+        if (! d.wheel.empty())
+            about += "; wheel: " + d.wheel;
+        if (! d.aftertouch.empty())
+            about += "; aftertouch: " + d.aftertouch;
+        return about;
+    }
+}
+
 int main (int argc, char** argv)
 {
-    const char* const usage = "usage: quillhaven-presetgen [--check] <presets folder>\n";
-    const std::string first = argc > 1 ? argv[1] : "";
-    if (argc == 2 && (first == "--help" || first == "-h"))
+    const char* const usage = "usage: quillhaven-presetgen [--check | --remeasure] [--report] [--jobs N] [--facts FILE] <presets folder>\n";
+    std::vector<std::string> args (argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
     {
         std::fputs (usage, stdout);
         return 0;
     }
+
+    const auto plan = libraryPlan();
+    if (args.size() == 2 && args[0] == "--measure")
+        return measureList (buildLibrary (plan), parseList (args[1]));
+
+    bool check = false, remeasure = false, report = false;
+    int jobs = kDefaultJobs;
+    std::string factsPath = QUILLHAVEN_PRESET_FACTS;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+    {
+        if (args[i] == "--check")
+            check = true;
+        else if (args[i] == "--remeasure")
+            remeasure = true;
+        else if (args[i] == "--report")
+            report = true;
+        else if (args[i] == "--jobs" && i + 2 < args.size())
+            jobs = std::clamp (std::atoi (args[++i].c_str()), 1, 64);
+        else if (args[i] == "--facts" && i + 2 < args.size())
+            factsPath = args[++i];
+        else
+        {
+            std::fputs (usage, stderr);
+            return 64;
+        }
+    }
     // An option where the folder belongs is a mistake, never a folder to write into.
-    const bool check = argc == 3 && first == "--check";
-    if ((argc != 2 && ! check) || argv[argc - 1][0] == '-')
+    if (args.empty() || args.back()[0] == '-' || (check && remeasure))
     {
         std::fputs (usage, stderr);
         return 64;
     }
-    const std::string folder = argv[argc - 1];
+    const std::string folder = args.back();
 
+    auto library = buildLibrary (plan);
+
+    // The facts: those kept, then those of presets whose commands changed.
+    std::map<uint64_t, Facts> facts;
+    if (! remeasure)
+    {
+        std::string error;
+        if (! parseFactsFile (readFile (factsPath), facts, error))
+        {
+            std::fprintf (stderr, "presetgen: %s: %s\n", factsPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    std::vector<int> missing;
+    std::set<uint64_t> asked;
+    for (size_t i = 0; i < library.size(); ++i)
+        if (! library[i].fixed && facts.count (library[i].key) == 0 && asked.insert (library[i].key).second)
+            missing.push_back ((int) i);
+    if (! missing.empty())
+    {
+        if (check)
+        {
+            std::fprintf (stderr, "presetgen: %zu presets have no measured facts in %s: run quillhaven-presetgen to audition them\n",
+                          missing.size(), factsPath.c_str());
+            return 1;
+        }
+        std::printf ("auditioning %zu presets in %d helpers\n", missing.size(), jobs);
+        std::fflush (stdout);
+        if (! measureInHelpers (library, missing, jobs, facts))
+            return 1;
+    }
+
+    // Each category's median centroid: what bright and dark are read against.
+    std::map<std::string, std::vector<double>> centroids;
+    for (const auto& built : library)
+        if (! built.fixed)
+            centroids[built.preset.getCategory()].push_back (facts.at (built.key).centroid);
+    std::map<std::string, double> medians;
+    for (const auto& [category, values] : centroids)
+        medians[category] = median (values);
+
+    // Level, tags and name, in library order.
     NameBook names;
     names.reserve ("Init");
     names.reserve ("Grub Bass");
-
-    const auto plan = libraryPlan();
-    std::vector<std::vector<PresetWriter>> batches;
-
-    for (size_t b = 0; b < plan.size(); ++b)
+    std::set<std::pair<std::string, std::string>> familyTexts;
+    std::string factsText = factsFileHeader();
+    bool levelled = true;
+    for (auto& built : library)
     {
-        const auto& batch = plan[b];
-        std::vector<PresetWriter> presets;
-        int position = 0;
-
-        for (const auto& [category, count] : batch.presets)
-            for (int i = 0; i < count; ++i, ++position)
-            {
-                if (std::string (category) == "Init")
-                {
-                    presets.push_back (initPreset());
-                    presets.push_back (grubBass());
-                    ++position;
-                    continue;
-                }
-                if (b == 0 && std::string (category) == "Bass" && i == 0)
-                    continue; // Grub Bass opens the batch's basses
-
-                RecipeStyle style;
-                style.bigRack = batch.bigRack;
-                style.flavour = batch.flavour;
-                if (batch.producer != nullptr)
-                    style.producer = batch.producer;
-                style.fill = std::string (batch.name) == "seqs" && position % 7 == 3;
-
-                Rng rng (uint64_t { 0x51ED0000 } + (uint64_t) b * 1000 + (uint64_t) position);
-                PresetWriter p ("", category, batch.name);
-                if (batch.producer != nullptr)
-                    p.producer (batch.producer);
-                buildPreset (p, rng, names, style);
-                presets.push_back (std::move (p));
-            }
-
-        batches.push_back (std::move (presets));
+        if (built.fixed)
+            continue;
+        auto& p = built.preset;
+        const auto& f = facts.at (built.key);
+        if (! familyTexts.insert ({ built.design.family, p.commandText() }).second)
+        {
+            std::fprintf (stderr, "presetgen: family %s writes the same preset twice\n", built.design.family.c_str());
+            return 2;
+        }
+        factsText += formatFacts (built.key, f);
+        const auto character = characterOf (f, medians.at (p.getCategory()), p);
+        levelled = level (p, f, built.design.family) && levelled;
+        p.tags (tagsOf (p, character));
+        Rng rng (seedOf (built, 1));
+        p.rename (names.make (rng, built.design, character, p.getCategory()));
+        p.about (aboutText (built.design));
+        if (report)
+            std::printf ("%-26s %-12s %-18s %-34s loud %6.1f in %4.1f out %5.1f peak %5.1f cen %5.0f (%+.2f oct) sub %.3f <100 %.2f wet %.2f "
+                         "att %.3f dec %.2f%s inh %.3f mov %.2f\n",
+                         p.getName().c_str(), p.getCategory().substr (0, 12).c_str(), built.design.family.c_str(),
+                         tagsOf (p, character).c_str(), f.loudness, f.input, p.global ("output"), f.peakDb, f.centroid,
+                         character.brightness, f.subSonic, f.belowSpeakers, f.wet, f.attack, f.decay, f.decays ? "" : "+",
+                         f.inharmonicity, f.movement);
     }
 
+    std::map<std::string, std::set<std::string>> familiesPerCategory;
+    for (const auto& built : library)
+        if (! built.fixed)
+            familiesPerCategory[built.preset.getCategory()].insert (built.design.family);
+
+    std::vector<std::vector<PresetWriter>> batches (plan.size());
+    for (auto& built : library)
+        batches[built.batch].push_back (std::move (built.preset));
     chooseAuditions (batches);
 
-    bool ok = writeOrCheck (folder + "/VOCABULARY.txt", kVocabulary, check);
+    // The facts are kept even when a preset misses its level, so that mending its
+    // recipe auditions only what changed.
+    bool ok = writeOrCheck (factsPath, factsText, check);
+    if (! levelled)
+        return 2;
+    ok = writeOrCheck (folder + "/VOCABULARY.txt", kVocabulary, check) && ok;
     PresetWriter::Counts total;
     size_t bytes = 0;
     int presetCount = 0, auditions = 0;
@@ -283,11 +610,14 @@ int main (int argc, char** argv)
         bytes += text.size();
         ok = writeOrCheck (folder + "/" + plan[b].file, text, check) && ok;
     }
-
-    std::printf ("%d presets, %zu bytes; knob %d, put %d, param %d, route %d, seq %d, pattern %d, step %d; audition %d\n",
-                 presetCount, bytes, total.knob, total.put, total.param, total.route, total.seq, total.pattern, total.step, auditions);
+    size_t familyCount = 0;
+    for (const auto& [category, set] : familiesPerCategory)
+        familyCount += set.size();
+    std::printf ("%d presets, %zu bytes, %zu families; knob %d, put %d, param %d, route %d, seq %d, pattern %d, step %d; audition %d\n",
+                 presetCount, bytes, familyCount, total.knob, total.put, total.param, total.route, total.seq, total.pattern,
+                 total.step, auditions);
     for (const auto& [category, count] : perCategory)
-        std::printf ("  %s: %d\n", category.c_str(), count);
+        std::printf ("  %s: %d presets, %zu families\n", category.c_str(), count, familiesPerCategory[category].size());
 
     return ok ? 0 : 1;
 }

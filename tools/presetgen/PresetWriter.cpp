@@ -47,13 +47,8 @@ namespace
 
     bool isIntegral (double v) { return std::abs (v - std::round (v)) < 1e-9; }
 
-    // The two low-pass filters share the knob their tone is read from.
-    static_assert ((int) slurridge::cutoff == (int) sogbottom::cutoff);
-    constexpr int kLowPassCutoff = slurridge::cutoff;
-
     constexpr int kFilterSlots[] { kFirstFilterSlot, kFirstFilterSlot + 1 };
     constexpr int kSourceSlots[] { kFirstSourceSlot, kFirstSourceSlot + 1, kFirstSourceSlot + 2 };
-    constexpr int kEffectSlots[] { kFirstEffectSlot, kFirstEffectSlot + 1, kFirstEffectSlot + 2 };
 
     // The catalogue's knob spec, or nullptr.
     const KnobSpec* knobSpec (int slot, int module, int knob)
@@ -345,68 +340,6 @@ void PresetWriter::step (int index, bool gate, int pitch, bool accent, bool slid
 }
 
 //==============================================================================
-// The highest normalised cutoff a low-pass slot reaches: its knob plus the
-// routes that can only open it (envelope, velocity, key, modulators).
-double PresetWriter::filterPeakPosition (int slot) const
-{
-    const auto* spec = knobSpec (slot, slotModules[slot], kLowPassCutoff);
-    double position = unmapKnob (*spec, knobs[slot][kLowPassCutoff]);
-    const int wheel = routeSourceForKey ("wheel"), aftertouch = routeSourceForKey ("aftertouch");
-
-    for (const auto& r : routes)
-        if (r.destination == knobDestination (slot, kLowPassCutoff) && r.depth > 0.0 && r.source != wheel
-            && r.source != aftertouch)
-            position += r.depth;
-
-    return position;
-}
-
-int PresetWriter::brightness() const
-{
-    // Low-pass slots shape the tone: SLURRIDGE in LP mode and SOGBOTTOM.
-    const bool parallel = global ("filter_routing") > 0.5;
-    double peak = parallel ? -1.0 : 10.0;
-    double base = parallel ? -1.0 : 10.0;
-    bool anyLowPass = false;
-
-    for (int slot : kFilterSlots)
-    {
-        const int m = slotModules[slot];
-        const bool lowPass = (m == modules::kSlurridge && knobs[slot][slurridge::mode] < 0.5) || m == modules::kSogbottom;
-        if (! lowPass)
-            continue;
-
-        anyLowPass = true;
-        const auto* spec = knobSpec (slot, m, kLowPassCutoff);
-        const double b = unmapKnob (*spec, knobs[slot][kLowPassCutoff]);
-        const double p = filterPeakPosition (slot);
-        peak = parallel ? std::max (peak, p) : std::min (peak, p);
-        base = parallel ? std::max (base, b) : std::min (base, b);
-    }
-
-    if (anyLowPass)
-    {
-        if (peak < 0.55) // below about 900 Hz even when the routes open it
-            return -1;
-        if (base >= 0.69) // about 2.3 kHz and up before anything opens it
-            return 1;
-        return 0;
-    }
-
-    // No low-pass: bright when a source carries plenty of harmonics.
-    for (int slot : kSourceSlots)
-    {
-        const int m = slotModules[slot];
-        const double* k = knobs[slot];
-        if (m == modules::kGrubwell || m == modules::kMothpane
-            || (m == modules::kSprockle && k[sprockle::index] >= 40.0)
-            || (m == modules::kSootbin && k[sootbin::colour] >= 50.0)
-            || (m == modules::kTwangery && k[twangery::brightness] >= 60.0))
-            return 1;
-    }
-    return 0;
-}
-
 bool PresetWriter::isDirty() const
 {
     const double* shaper = knobs[kShaperSlot];
@@ -430,57 +363,32 @@ bool PresetWriter::isDirty() const
     return false;
 }
 
-bool PresetWriter::isWet() const
+bool PresetWriter::hasMotion() const
 {
-    for (int slot : kEffectSlots)
+    if (sequencerOn())
+        return true;
+    for (const auto& r : routes)
     {
-        const int m = slotModules[slot];
-        const double* k = knobs[slot];
-        if ((m == modules::kPaddlewake && k[paddlewake::mix] >= 50.0) || (m == modules::kDripple && k[dripple::mix] >= 25.0)
-            || (m == modules::kCavepudding && k[cavepudding::mix] >= 25.0))
+        if (r.source < 1 || r.source > 3)
+            continue;
+        const int module = slotModules[kFirstModSlot + r.source - 1];
+        if (module == modules::kBlank || module == modules::kEidersag)
+            continue;
+        if (std::abs (r.depth) >= (r.destination == kDestinationPitch ? 0.003 : 0.02))
             return true;
     }
     return false;
 }
 
-bool PresetWriter::isMoving() const
+std::string PresetWriter::modeTag() const
 {
-    if (sequencerOn())
-        return true;
-    for (const auto& r : routes)
-        if (r.source >= 1 && r.source <= 3 && slotModules[kFirstModSlot + r.source - 1] != 0
-            && std::abs (r.depth) >= (r.destination == kDestinationPitch ? 0.008 : 0.1))
-            return true;
-    return false;
+    const int mode = (int) std::lround (global ("mode"));
+    return mode == 1 ? "MONO" : (mode == 2 ? "LEGATO" : "POLY");
 }
 
-std::string PresetWriter::tagsFromRack() const
+std::string PresetWriter::sequencerTag() const
 {
-    std::vector<std::string> t;
-    if (! author.empty())
-        t.push_back ("PRODUCER");
-    const int mode = (int) std::lround (global ("mode"));
-    t.push_back (mode == 1 ? "MONO" : (mode == 2 ? "LEGATO" : "POLY"));
-    if (arpOn())
-        t.push_back ("ARP");
-    else if (sequencerOn())
-        t.push_back ("SEQ");
-    const int b = brightness();
-    if (b < 0)
-        t.push_back ("DARK");
-    if (b > 0)
-        t.push_back ("BRIGHT");
-    if (isWet())
-        t.push_back ("WET");
-    if (isMoving())
-        t.push_back ("MOVING");
-    if (isDirty())
-        t.push_back ("DIRTY");
-
-    std::string s;
-    for (const auto& w : t)
-        s += (s.empty() ? "" : " ") + w;
-    return s;
+    return arpOn() ? "ARP" : (sequencerOn() ? "SEQ" : "");
 }
 
 std::string PresetWriter::text() const
@@ -490,7 +398,9 @@ std::string PresetWriter::text() const
 
     add ("[" + name + "]");
     add ("category: " + category);
-    add ("tags: " + (tagText.empty() ? tagsFromRack() : tagText));
+    if (tagText.empty())
+        fail (name, "no tags");
+    add ("tags: " + tagText);
     add ("batch: " + batch);
     add ("about: " + (author.empty() ? aboutText : "By " + author + ": " + aboutText));
     if (! auditionText.empty())
@@ -499,5 +409,13 @@ std::string PresetWriter::text() const
         add ("ins: " + insText);
     for (const auto& c : commands)
         add (c);
+    return out;
+}
+
+std::string PresetWriter::commandText() const
+{
+    std::string out;
+    for (const auto& c : commands)
+        out += c + "\n";
     return out;
 }

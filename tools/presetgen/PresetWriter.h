@@ -42,13 +42,14 @@ template <> struct KnobOwner<cavepudding::Knob> : ModuleOwner<ModuleFamily::effe
 // value outside its range stops the generator instead of writing a line the
 // command runner would skip or clamp. Knobs are named by their module's knob enum
 // (grubwell::level), and a name of a module the slot does not hold stops it too.
-// The tags are read off the finished model.
+// Its tags are given by the generator, which reads them off the measured sound and
+// the rack (modeTag, sequencerTag, isDirty).
 class PresetWriter
 {
 public:
     PresetWriter (std::string name, std::string category, std::string batch);
 
-    // Keys. Tags come from the model (tagsFromRack) unless given here.
+    // Keys.
     void rename (std::string newName) { name = std::move (newName); }
     void about (std::string text);
     void audition (std::string text);
@@ -87,15 +88,24 @@ public:
     bool hasRouteFrom (const char* source) const;
     bool hasGlobal (const char* id) const;
 
-    // The tags that tell the truth about the rack as it stands.
-    std::string tagsFromRack() const;
+    // What the rack says for the tags: the voice mode's tag, the sequencer's (ARP, SEQ
+    // or nothing), and whether a shaper, a filter's drive or the dust is pushed hard.
+    std::string modeTag() const;
+    std::string sequencerTag() const;
+    bool isDirty() const;
+    // An LFO, a random wander or the four-step stair routed with a real depth, or the
+    // sequencer running: something that moves the sound while a key is held.
+    bool hasMotion() const;
 
     const std::string& getName() const { return name; }
+    bool isProducer() const { return ! author.empty(); }
     const std::string& getCategory() const { return category; }
     bool hasAudition() const { return ! auditionText.empty(); }
 
     // The preset's section, lines ended with "\r\n".
     std::string text() const;
+    // Its command lines alone, in order: what its sound depends on.
+    std::string commandText() const;
 
     struct Counts
     {
@@ -124,11 +134,6 @@ private:
     void routeKnob (const char* source, int slot, int knob, double depth);
     void line (const std::string& text);
     void addRoute (const char* source, int destination, const std::string& destinationToken, double depth);
-    double filterPeakPosition (int slot) const;
-    bool isDirty() const;
-    bool isWet() const;
-    bool isMoving() const;
-    int brightness() const; // -1 dark, 0 neither, 1 bright
 
     std::string name, category, batch, aboutText, auditionText, tagText, author, insText;
     std::vector<std::string> commands;

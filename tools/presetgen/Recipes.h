@@ -2,21 +2,8 @@
 
 #include "PresetWriter.h"
 
-#include <set>
 #include <string>
 #include <vector>
-
-// Hands out preset names, each once across the whole library.
-class NameBook
-{
-public:
-    // An adjective and a noun from the two lists that no preset has taken yet.
-    std::string make (Rng& rng, const std::vector<std::string>& adjectives, const std::vector<std::string>& nouns);
-    void reserve (const std::string& name) { taken.insert (name); }
-
-private:
-    std::set<std::string> taken;
-};
 
 // How a batch dresses its presets: a big rack fills every family's slots.
 struct RecipeStyle
@@ -27,6 +14,33 @@ struct RecipeStyle
     bool fill = false;    // a sequence that ends its bar with a fill written step by step
 };
 
-// Writes one preset of the category into the writer: its name, about text,
-// audition hint, rack, knobs, routes, globals and sequencer.
-void buildPreset (PresetWriter& preset, Rng& rng, NameBook& names, const RecipeStyle& style);
+// What a recipe says about its sound beyond the rack: the words it may be named by
+// (the namer keeps only those the measured sound bears out), what it is, and what
+// the mod wheel and aftertouch do.
+struct Design
+{
+    std::string family;                  // the family's key
+    std::vector<std::string> nouns;      // what the sound is
+    std::vector<std::string> adjectives; // how the recipe made it
+    std::string about;
+    std::string wheel;      // "opens the filter"
+    std::string aftertouch; // empty when it is not routed
+    bool organ = false;     // every key speaks alike: velocity is left out by design
+};
+
+// A family of sounds: one recipe whose presets differ in what a listener hears
+// (source, filter, envelope, modulation, effects), not only in a knob or two.
+struct Family
+{
+    const char* category;
+    const char* key;
+    void (*build) (class Voice&);
+};
+
+// The families of a category, in the order their presets are dealt out.
+std::vector<const Family*> familiesOf (const std::string& category);
+
+// Writes preset number index (0..count-1) of the family into the writer (rack,
+// knobs, routes, globals, sequencer and audition hint) and fills the design.
+void buildPreset (const Family& family, int index, int count, PresetWriter& preset, Design& design, Rng& rng,
+                  const RecipeStyle& style);

@@ -176,8 +176,11 @@ void PresetKeeper::applyFactoryPreset (int index)
     if ((unsigned) index >= (unsigned) presets.size())
         return;
 
-    const auto& preset = presets.getReference (index);
+    applyPreset (presets.getReference (index));
+}
 
+void PresetKeeper::applyPreset (const FactoryPreset& preset)
+{
     for (auto* parameter : parameters.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
         {

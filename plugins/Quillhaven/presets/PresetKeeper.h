@@ -8,6 +8,7 @@
 #include <atomic>
 
 class RackModel;
+struct FactoryPreset;
 
 // The preset bookkeeping as one consistent copy: the current factory preset, the user
 // preset's name (empty for a factory preset) and the pack the preset file came from.
@@ -52,6 +53,9 @@ public:
     void selectFactoryPreset (int index);
     // The preset's sound without touching the bookkeeping.
     void applyFactoryPreset (int index);
+    // The same for a preset record of any batch text, such as one the preset
+    // generator has just written: defaults, its commands, then the In switches.
+    void applyPreset (const FactoryPreset& preset);
 
     PresetBookkeeping getBookkeeping() const;
     // The browser's rename of the current preset's file.
