@@ -388,8 +388,30 @@ namespace facetest
         return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y) });
     }
 
+    void RealWindow::keepApartFromLastPress (juce::Point<int> at)
+    {
+        // The framework joins clicks closer than this many pixels into one multiple click.
+        constexpr int kClickDistance = 8;
+        const auto apart = (juce::uint32) juce::MouseEvent::getDoubleClickTimeout() + 50;
+
+        if (std::abs (at.x - lastPressAt.x) < kClickDistance && std::abs (at.y - lastPressAt.y) < kClickDistance)
+            while (now() - lastPressMs < apart)
+                juce::Thread::sleep (10);
+
+        lastPressAt = at;
+        lastPressMs = now();
+    }
+
+    bool RealWindow::waitForPointer (juce::Point<int> at, bool down)
+    {
+        const auto expected = juce::String (at.x) + " " + juce::String (at.y) + " " + (down ? "down" : "up");
+        return waitUntil ([&] { return ask ("pointer").value_or ("") == expected; }, options.timeoutMs)
+            || fail ("the pointer did not reach " + expected + " (" + ask ("pointer").value_or ("?") + ")");
+    }
+
     bool RealWindow::click (juce::Point<int> p, int clicks)
     {
+        keepApartFromLastPress (p);
         return xdotool ({ "mousemove", juce::String (p.x), juce::String (p.y),
                           "click", "--repeat", juce::String (clicks), "--delay", "80", "1" });
     }
@@ -397,17 +419,26 @@ namespace facetest
     // The server takes one client's requests in order, so each press follows the move
     // before it without waiting for the pointer (xdotool's --sync waits long when the
     // pointer is already there).
+    // Each stage waits until the host's framework has seen it, so a host slowed down
+    // (by a sanitizer, or a busy machine) takes the press, the moves and the release as
+    // one drag.
     bool RealWindow::drag (juce::Point<int> from, juce::Point<int> to, int steps)
     {
-        juce::StringArray arguments { "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" };
+        keepApartFromLastPress (from);
+
+        if (! xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" })
+            || ! waitForPointer (from, true))
+            return false;
+
+        juce::StringArray moves;
         steps = juce::jmax (1, steps);
         for (int i = 1; i <= steps; ++i)
         {
             const auto at = from + ((to - from).toFloat() * ((float) i / (float) steps)).roundToInt();
-            arguments.addArray ({ "mousemove", juce::String (at.x), juce::String (at.y) });
+            moves.addArray ({ "mousemove", juce::String (at.x), juce::String (at.y) });
         }
-        arguments.addArray ({ "mouseup", "1" });
-        return xdotool (arguments);
+
+        return xdotool (moves) && waitForPointer (to, true) && xdotool ({ "mouseup", "1" }) && waitForPointer (to, false);
     }
 
     bool RealWindow::wheel (juce::Point<int> p, int notches)

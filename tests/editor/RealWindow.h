@@ -85,6 +85,11 @@ namespace facetest
         // Runs xdotool with the arguments on this window's display and waits for it.
         bool xdotool (const juce::StringArray& arguments);
         bool readGeometry();
+        // Waits until the framework has the pointer at a point, with its button down or up.
+        bool waitForPointer (juce::Point<int> at, bool down);
+        // A press near the last one, sooner than the framework's double-click time, would
+        // count as its second click: such a press waits out that time first.
+        void keepApartFromLastPress (juce::Point<int> at);
 
         Options options;
         juce::String error;
@@ -94,5 +99,7 @@ namespace facetest
         juce::Point<int> editorOrigin;
         juce::Rectangle<int> fitted;
         float scale = 1.0f, displayScale = 1.0f;
+        juce::Point<int> lastPressAt { -1000, -1000 };
+        juce::uint32 lastPressMs = 0;
     };
 }

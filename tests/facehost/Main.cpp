@@ -114,6 +114,15 @@ namespace
                 return ok (juce::String (parameter->getValue(), 9) + " " + parameter->getCurrentValueAsText());
             }
 
+            // Where the framework has the pointer, and whether its button is down: a test
+            // waits on this between a press, the moves and the release of a drag.
+            if (command == "pointer")
+            {
+                const auto source = juce::Desktop::getInstance().getMainMouseSource();
+                const auto at = source.getRawScreenPosition().roundToInt();
+                return ok (juce::String (at.x) + " " + juce::String (at.y) + " " + (source.isDragging() ? "down" : "up"));
+            }
+
             if (command == "focused")
             {
                 auto* focused = juce::Component::getCurrentlyFocusedComponent();
