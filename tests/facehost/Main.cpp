@@ -9,6 +9,9 @@
 //   value <id>            a parameter's normalised value and its text
 //   set <id> <value>      sets a parameter's normalised value as one host gesture
 //   focused               the title of the component that holds the keyboard focus
+//   slot <i>              the module in rack slot i (0..11)
+//   state                 the processor's saved state, base64
+//   render                one note on the rack as it stands (RackRender.h): its RMS
 //   bounds <title>        the screen bounds of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
 //   quit                  closes the editor and ends the program
@@ -20,6 +23,7 @@
 //   quillhaven-facehost [--size <width>x<height>]
 
 #include "PluginProcessor.h"
+#include "RackRender.h"
 #include "editor/PluginEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -122,6 +126,18 @@ namespace
                 const auto at = source.getRawScreenPosition().roundToInt();
                 return ok (juce::String (at.x) + " " + juce::String (at.y) + " " + (source.isDragging() ? "down" : "up"));
             }
+
+            // The rack, read back as a test checks what the face did to it.
+            if (command == "slot")
+                return ok (juce::String (processor.getSlotModule (rest.getIntValue())));
+            if (command == "state")
+            {
+                juce::MemoryBlock block;
+                processor.getStateInformation (block);
+                return ok (block.toBase64Encoding());
+            }
+            if (command == "render")
+                return ok (juce::String (facetest::renderNoteRms (processor), 12));
 
             if (command == "focused")
             {
