@@ -91,20 +91,15 @@ namespace slottest
         void zoomSlot (int s) override { zoomRequests.push_back (s); }
         void closeZoom() override { ++closeZoomCalls; zoomedSlot = -1; }
         void showSlotStatus (int s) override { slotStatuses.push_back (s); }
-        // The plate operations, written down as "name slot" or "name x y".
-        void beginPlateDrag (int s, juce::Point<int> p) override { note ("begin", s, p); draggedSlot = s; }
-        void dragPlate (juce::Point<int> p) override { note ("drag", -1, p); }
-        void dropPlate() override { plateCalls.add ("drop"); draggedSlot = -1; }
-        void endPlateDrag() override { plateCalls.add ("end"); draggedSlot = -1; }
-        void moveSlotModule (int s, int step) override { plateCalls.add ("move " + juce::String (s) + " " + juce::String (step)); }
-        void stepSlotModule (int s, int d) override { plateCalls.add ("step " + juce::String (s) + " " + juce::String (d)); }
-        void openPartsDrawer (int s) override { plateCalls.add ("drawer " + juce::String (s)); }
-        void note (const char* name, int s, juce::Point<int> p)
-        {
-            plateCalls.add (juce::String (name) + (s >= 0 ? " " + juce::String (s) : juce::String()) + " " + juce::String (p.x)
-                            + " " + juce::String (p.y));
-        }
-        juce::StringArray plateCalls;
+        // The plate drag and the plate's keys are the editor's (tests/editor/rack/PlateDragTest):
+        // here a drag only lifts and drops the plate in the face's state.
+        void beginPlateDrag (int s, juce::Point<int>) override { draggedSlot = s; }
+        void dragPlate (juce::Point<int>) override {}
+        void dropPlate() override { draggedSlot = -1; }
+        void endPlateDrag() override { draggedSlot = -1; }
+        void moveSlotModule (int, int) override {}
+        void stepSlotModule (int, int) override {}
+        void openPartsDrawer (int) override {}
 
         ModuleLayouts layouts;
         // Layout names the face pretends the plates lack.
