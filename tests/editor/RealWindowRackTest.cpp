@@ -76,7 +76,7 @@ TEST (RealWindow, PlatesAndPartsRearrangeTheRack)
     // The host renders the rack it holds; a processor given the host's state renders the same.
     const auto rendered = window.ask ("render");
     ASSERT_TRUE (rendered.has_value()) << window.getError();
-    const auto state = window.ask ("state");
+    const auto state = window.ask ("saved");
     ASSERT_TRUE (state.has_value()) << window.getError();
     juce::MemoryBlock block;
     ASSERT_TRUE (block.fromBase64Encoding (*state));

@@ -50,4 +50,9 @@ public:
     virtual void moveSlotModule (int slot, int step) = 0;
     virtual void stepSlotModule (int slot, int direction) = 0;
     virtual void openPartsDrawer (int slot) = 0;
+
+    // The face has drawn the slot's plate art under the view in this paint (it keeps the
+    // plates at rest in a picture with its panel), so the view draws only what lies over
+    // the plate.
+    virtual bool facePaintsPlate (int) const { return false; }
 };
