@@ -236,3 +236,36 @@ TEST (PartsDrawer, AModuleWithoutSoundStaysOut)
     EXPECT_FLOAT_EQ (tag.getY(), 0.8f * 187.0f);
     EXPECT_LE (tag.getHeight(), 0.13f * 187.0f);
 }
+
+// The current part's amber outline is read from the processor at each paint: a module
+// changed behind the drawer's back moves it at the next repaint.
+TEST (PartsDrawer, TheCurrentOutlineFollowsTheProcessor)
+{
+    facetest::OpenFace face;
+    auto& e = *face.editor;
+    auto& d = e.partsDrawer;
+    e.openPartsDrawer (source1);
+    // Without the focus glow, which lies over the tile's edge.
+    juce::Component::unfocusAllComponents();
+
+    // The outline's line runs 1.5 + 1.25 pixels in from the tile's edge, at mid-height.
+    auto outlined = [&] (int i)
+    {
+        auto& tile = *d.tiles[(size_t) i];
+        juce::Image image (juce::Image::ARGB, tile.getWidth(), tile.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            tile.paintEntireComponent (g, false);
+        }
+        const auto c = image.getPixelAt (2, tile.getHeight() / 2);
+        return c.getRed() > 200 && c.getGreen() > 120 && c.getBlue() < 120;
+    };
+
+    const int grubwell = entryOf (d, 1), sootbin = entryOf (d, 5);
+    EXPECT_TRUE (outlined (grubwell));
+    EXPECT_FALSE (outlined (sootbin));
+    face.setParameter (getTypeParameterId (source1), 5.0f / 31.0f);
+    ASSERT_EQ (face.processor.getSlotModule (source1), 5);
+    EXPECT_FALSE (outlined (grubwell));
+    EXPECT_TRUE (outlined (sootbin));
+}
