@@ -223,8 +223,10 @@ namespace
 
             void seen (const juce::MouseEvent& e)
             {
-                // The event's own position, not its rounded-down copy in whole pixels.
-                lastAt = e.eventComponent->localPointToGlobal (e.position).roundToInt();
+                // Where the framework had the pointer for this event, not its rounded-down
+                // copy in whole pixels, and not mapped back through a component the
+                // event has just moved (a dragged plate).
+                lastAt = e.source.getScreenPosition().roundToInt();
             }
             void mouseMove (const juce::MouseEvent& e) override { seen (e); }
             void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
