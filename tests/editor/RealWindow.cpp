@@ -418,11 +418,24 @@ namespace facetest
         lastPressMs = now();
     }
 
+    // How long a drag's stage waits before the pointer is nudged.
+    constexpr int kNudgeMs = 400;
+
     bool RealWindow::waitForPointer (juce::Point<int> at, bool down)
     {
         const auto expected = juce::String (at.x) + " " + juce::String (at.y) + " " + (down ? "down" : "up");
-        return waitUntil ([&] { return ask ("pointer").value_or ("") == expected; }, options.timeoutMs)
-            || fail ("the pointer did not reach " + expected + " (" + ask ("pointer").value_or ("?") + ")");
+        auto reached = [&] { return ask ("pointer").value_or ("") == expected; };
+        // The framework reads the X connection only when it has bytes to read: an event
+        // that one of its own round trips (a pointer query) took in first waits in the
+        // client's queue for the next one. A pointer moved a pixel and back brings it.
+        for (int waited = 0; waited < options.timeoutMs; waited += kNudgeMs)
+        {
+            if (waitUntil (reached, kNudgeMs))
+                return true;
+            xdotool ({ "mousemove", juce::String (at.x + 1), juce::String (at.y), "mousemove", juce::String (at.x),
+                       juce::String (at.y) });
+        }
+        return reached() || fail ("the pointer did not reach " + expected + " (" + ask ("pointer").value_or ("?") + ")");
     }
 
     bool RealWindow::click (juce::Point<int> p, int clicks)

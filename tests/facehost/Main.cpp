@@ -14,6 +14,9 @@
 //   shown                 what the face shows of the preset: the preset key's text, then
 //                         each slot view's module, separated by "|"
 //   focused               the title of the component that holds the keyboard focus
+//   slot <i>              the module in rack slot i (0..11)
+//   saved                 the processor's saved state, base64
+//   render                one note on the rack as it stands (RackRender.h): its RMS
 //   bounds <title>        the screen bounds of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
 //   quit                  closes the editor and ends the program
@@ -25,6 +28,7 @@
 //   quillhaven-facehost [--size <width>x<height>]
 
 #include "PluginProcessor.h"
+#include "RackRender.h"
 #include "editor/PluginEditor.h"
 #include "editor/rack/SlotView.h"
 
@@ -157,6 +161,18 @@ namespace
                 return ok (juce::String (at.x) + " " + juce::String (at.y) + " " + (source.isDragging() ? "down" : "up"));
             }
 
+            // The rack, read back as a test checks what the face did to it.
+            if (command == "slot")
+                return ok (juce::String (processor.getSlotModule (rest.getIntValue())));
+            if (command == "saved")
+            {
+                juce::MemoryBlock block;
+                processor.getStateInformation (block);
+                return ok (block.toBase64Encoding());
+            }
+            if (command == "render")
+                return ok (juce::String (facetest::renderNoteRms (processor), 12));
+
             if (command == "focused")
             {
                 auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -207,8 +223,10 @@ namespace
 
             void seen (const juce::MouseEvent& e)
             {
-                // The event's own position, not its rounded-down copy in whole pixels.
-                lastAt = e.eventComponent->localPointToGlobal (e.position).roundToInt();
+                // Where the framework had the pointer for this event, not its rounded-down
+                // copy in whole pixels, and not mapped back through a component the
+                // event has just moved (a dragged plate).
+                lastAt = e.source.getScreenPosition().roundToInt();
             }
             void mouseMove (const juce::MouseEvent& e) override { seen (e); }
             void mouseEnter (const juce::MouseEvent& e) override { seen (e); }

@@ -281,6 +281,26 @@ int runFaceBench (const CommandLine& line)
     std::cout << "busiest factory preset, " << shownPresetName (processor) << ", with every slot filled\n";
     reportPaint (*face, repeats);
 
+    // The face under its layers: a zoomed slot over the zoom veil, a plate lifted over the
+    // drag veil, the parts drawer with a tile's ghost.
+    const auto designPoint = [face] (float x, float y) { return face->designToComponent ({ x, y, 0.0f, 0.0f }).getPosition().roundToInt(); };
+    face->zoomSlot (0);
+    std::cout << "zoomed Source 1 over the zoom veil\n";
+    reportPaint (*face, repeats);
+    face->closeZoom();
+    face->beginPlateDrag (4, face->designToComponent (face->slots[4]->plateRect).getCentre().roundToInt());
+    face->dragPlate (designPoint (640.0f, 200.0f));
+    std::cout << "Filter 1 lifted over the drag veil\n";
+    reportPaint (*face, repeats);
+    face->endPlateDrag();
+    face->openPartsDrawer (1);
+    face->beginPartDrag (0, face->designToComponent (face->partsDrawer.tileRect (0)).getCentre().roundToInt(), { 0.5f, 0.5f });
+    face->dragPart (designPoint (700.0f, 500.0f));
+    std::cout << "parts drawer of Source 2 with a tile's ghost\n";
+    reportPaint (*face, repeats);
+    face->cancelPartDrag();
+    face->partsDrawer.close (false);
+
     std::cout << "editor tick, " << ticks << " ticks\t\tmean ms\tworst ms\n";
     face->tick();
     reportTicks (*face, processor, "idle", ticks, false);

@@ -6,6 +6,7 @@
 #include "controls/FocusGlow.h"
 #include "qk/PixelGrid.h"
 #include "rack/ModuleTiles.h"
+#include "rack/PlateDrag.h"
 #include "rack/RackVocabulary.h"
 #include "rack/SlotView.h"
 
@@ -1095,28 +1096,39 @@ void MoonforgeEditor::layoutZoomedSlot()
                     juce::roundToInt (juce::jmax (0.0f, r.getHeight() + 2.0f * facegeometry::slotMargin) * s));
 }
 
-void MoonforgeEditor::endPlateDrag()
+void MoonforgeEditor::endPlateDrag() { platedrag::end (*this); }
+void MoonforgeEditor::cancelPartDrag() { partdrag::cancel (*this); }
+
+//==============================================================================
+void MoonforgeEditor::beginPlateDrag (int slot, juce::Point<int> grab) { platedrag::begin (*this, slot, grab); }
+void MoonforgeEditor::dragPlate (juce::Point<int> pointer) { platedrag::drag (*this, pointer); }
+void MoonforgeEditor::dropPlate() { platedrag::drop (*this); }
+int MoonforgeEditor::dropTargetSlot() const { return platedrag::dropTarget (*this); }
+juce::Rectangle<float> MoonforgeEditor::binRect() { return draggeometry::binRect(); }
+void MoonforgeEditor::moveSlotModule (int slot, int step) { platedrag::moveModule (*this, slot, step); }
+void MoonforgeEditor::stepSlotModule (int slot, int direction) { platedrag::stepModule (*this, slot, direction); }
+
+void MoonforgeEditor::openPartsDrawer (int slot) { partdrag::openDrawer (*this, slot); }
+void MoonforgeEditor::putPart (int entry, int slot) { partdrag::put (*this, entry, slot); }
+void MoonforgeEditor::beginPartDrag (int entry, juce::Point<int> pointer, juce::Point<float> grab)
 {
-    if (draggedSlot < 0)
-        return;
-    draggedSlot = -1;
-    overBin = false;
-    targetSlot = -1;
-    hideDragVeil();
-    placeSlots();
-    repaint();
+    partdrag::begin (*this, entry, pointer, grab);
+}
+void MoonforgeEditor::dragPart (juce::Point<int> pointer) { partdrag::drag (*this, pointer); }
+void MoonforgeEditor::dropPart() { partdrag::drop (*this); }
+
+void MoonforgeEditor::paintVeil (juce::Graphics& g, bool zoom) { ::paintVeil (g, *this, zoom); }
+
+void MoonforgeEditor::paintModuleTile (juce::Graphics& g, const PartsDrawer::PartEntry& entry, int slot,
+                                       juce::Rectangle<float> area)
+{
+    ::paintModuleTile (g, *this, entry, slot, area);
 }
 
-void MoonforgeEditor::cancelPartDrag()
-{
-    if (draggedPart < 0)
-        return;
-    draggedPart = -1;
-    targetSlot = -1;
-    ghost.setVisible (false);
-    hideDragVeil();
-    repaint();
-}
+// The cable layer does not place its sockets and jacks yet: a cable drag dims the face
+// without holes until it does.
+std::vector<VeilSocket> MoonforgeEditor::cableVeilSockets (int) const { return {}; }
+std::optional<juce::Point<float>> MoonforgeEditor::cableVeilJack (int) const { return std::nullopt; }
 
 bool MoonforgeEditor::keyPressed (const juce::KeyPress& key)
 {

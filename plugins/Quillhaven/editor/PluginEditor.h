@@ -23,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -134,8 +135,32 @@ public:
     // Scale and place of the zoomed slot's view: twice its size at most, centred on the face.
     void layoutZoomedSlot();
     // Ends a plate drag or a part drag without dropping anything.
-    void endPlateDrag();
+    void endPlateDrag() override;
     void cancelPartDrag();
+
+    //==========================================================================
+    // The plate drag and the bin, the plate's keyboard moves (rack/PlateDrag), the parts
+    // drawer and the part drag (rack/PartsDrawer), the veils and the tiles they paint.
+    // Points are in this component's pixels.
+    void beginPlateDrag (int slot, juce::Point<int> grab) override;
+    void dragPlate (juce::Point<int> pointer) override;
+    void dropPlate() override;
+    // The slot of the dragged plate's or part's family under its centre, -1 for none.
+    int dropTargetSlot() const;
+    static juce::Rectangle<float> binRect();
+    void moveSlotModule (int slot, int step) override;
+    void stepSlotModule (int slot, int direction) override;
+    void openPartsDrawer (int slot) override;
+    void putPart (int entry, int slot);
+    void beginPartDrag (int entry, juce::Point<int> pointer, juce::Point<float> grab);
+    void dragPart (juce::Point<int> pointer);
+    void dropPart();
+    void paintVeil (juce::Graphics& g, bool zoomVeil);
+    void paintModuleTile (juce::Graphics& g, const PartsDrawer::PartEntry& entry, int slot, juce::Rectangle<float> area);
+    // What the cable veil leaves lit for a dragged cable of a source: the sockets it may
+    // reach and its jack, in component pixels, as the routing layer places them.
+    std::vector<VeilSocket> cableVeilSockets (int source) const;
+    std::optional<juce::Point<float>> cableVeilJack (int source) const;
 
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent& e) override;

@@ -91,6 +91,15 @@ namespace slottest
         void zoomSlot (int s) override { zoomRequests.push_back (s); }
         void closeZoom() override { ++closeZoomCalls; zoomedSlot = -1; }
         void showSlotStatus (int s) override { slotStatuses.push_back (s); }
+        // The plate drag and the plate's keys are the editor's (tests/editor/rack/PlateDragTest):
+        // here a drag only lifts and drops the plate in the face's state.
+        void beginPlateDrag (int s, juce::Point<int>) override { draggedSlot = s; }
+        void dragPlate (juce::Point<int>) override {}
+        void dropPlate() override { draggedSlot = -1; }
+        void endPlateDrag() override { draggedSlot = -1; }
+        void moveSlotModule (int, int) override {}
+        void stepSlotModule (int, int) override {}
+        void openPartsDrawer (int) override {}
 
         ModuleLayouts layouts;
         // Layout names the face pretends the plates lack.

@@ -4,12 +4,15 @@
 
 class MoonforgeEditor;
 
-// The translucent copy of a drawer tile that follows the pointer during a part drag. It
-// takes no clicks, no focus and is not seen by screen readers.
+// The translucent copy of a drawer tile that follows the pointer during a part drag: the
+// dragged tile over a soft shadow. It takes no clicks, no focus and is not seen by screen
+// readers.
 class Ghost : public juce::Component
 {
 public:
     explicit Ghost (MoonforgeEditor& editor);
+
+    void paint (juce::Graphics& g) override;
 
     MoonforgeEditor& editor;
 

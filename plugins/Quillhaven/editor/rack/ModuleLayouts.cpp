@@ -64,3 +64,12 @@ juce::Rectangle<float> ModuleLayouts::capRect (const juce::String& moduleKey, co
     const float r = juce::jlimit (h / 2.0f, h, c);
     return { k.getX() + (k.getWidth() - 2.0f * r) / 2.0f, k.getY() + (k.getHeight() - 2.0f * r) / 2.0f, 2.0f * r, 2.0f * r };
 }
+
+juce::StringArray ModuleLayouts::layoutNames (const juce::String& moduleKey) const
+{
+    juce::StringArray names;
+    if (auto* layout = plate (moduleKey)["layout"].getDynamicObject())
+        for (const auto& property : layout->getProperties())
+            names.add (property.name.toString());
+    return names;
+}

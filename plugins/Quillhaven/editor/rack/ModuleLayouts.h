@@ -33,6 +33,8 @@ public:
     // whole of the half side) centred in the knob's rectangle; the rectangle itself when
     // the plate gives no radius.
     juce::Rectangle<float> capRect (const juce::String& moduleKey, const juce::String& name);
+    // The names of the plate's layout in document order; empty for a missing plate.
+    juce::StringArray layoutNames (const juce::String& moduleKey) const;
 
     // The cap art of plates that name none.
     static constexpr const char* kDefaultCapArt = "capBlack";

@@ -7,8 +7,11 @@ class SlotHost;
 // The plate of a slot as one control: it lies over the whole plate, under the plate's
 // knobs and keys, takes the keyboard focus (with the focus glow when the focus came by
 // Tab), shows the slot's module on the status LCD when pressed and tells its slot view
-// when the mouse is over it. The slot view sets its title, texts and cursor whenever the
-// slot is rebuilt.
+// when the mouse is over it. A plate with a module is dragged onto another slot of its
+// family or into the bin; a click on an empty plate opens the parts drawer. Left and
+// Right move the module to the next slot of its family, Up and Down step through the
+// family's modules, Return or Space open the drawer, Escape ends a drag. The slot view
+// sets its title, texts and cursor whenever the slot is rebuilt.
 class PlateHandle : public juce::Component
 {
 public:
@@ -16,6 +19,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
@@ -27,6 +32,8 @@ public:
 
 private:
     void setHovered (bool hovered);
+    // The module the slot view shows: 0 for the blank plate.
+    int shownModule() const;
 
     SlotHost& editor;
     // The last press, in the editor's coordinates.

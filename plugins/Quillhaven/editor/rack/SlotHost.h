@@ -38,6 +38,19 @@ public:
     // Shows the slot's module on the status LCD for a while.
     virtual void showSlotStatus (int slot) = 0;
 
+    // The plate drag, in the editor's component pixels: started at the press, moved with
+    // the pointer, dropped (into the bin or onto a slot of the family) or ended without
+    // effect.
+    virtual void beginPlateDrag (int slot, juce::Point<int> grab) = 0;
+    virtual void dragPlate (juce::Point<int> pointer) = 0;
+    virtual void dropPlate() = 0;
+    virtual void endPlateDrag() = 0;
+    // The plate's keys: the module to the next slot of its family (step -1 or +1), the
+    // previous or next module of the family into the slot, the parts drawer for the slot.
+    virtual void moveSlotModule (int slot, int step) = 0;
+    virtual void stepSlotModule (int slot, int direction) = 0;
+    virtual void openPartsDrawer (int slot) = 0;
+
     // The face has drawn the slot's plate art under the view in this paint (it keeps the
     // plates at rest in a picture with its panel), so the view draws only what lies over
     // the plate.

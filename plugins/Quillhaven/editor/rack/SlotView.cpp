@@ -1,5 +1,6 @@
 #include "SlotView.h"
 
+#include "ModuleTiles.h"
 #include "RackVocabulary.h"
 #include "../controls/ControlParameterIndex.h"
 
@@ -23,10 +24,6 @@ namespace
     constexpr float kZoomSize = 18.0f;
     constexpr float kZoomInset = 25.0f;
     constexpr float kZoomTop = 7.0f;
-
-    // The lifted plate's shadow: four layers, each wider, lower and rounder.
-    constexpr int kShadowLayers = 4;
-    constexpr float kShadowAlpha = 0.12f;
 
     // The empty bay's hover rings.
     const juce::Colour kHoverRing { 0xffffc46b };
@@ -394,17 +391,7 @@ void SlotView::paint (juce::Graphics& g)
     const auto P = plateToLocal ({ 0.0f, 0.0f, plateRect.getWidth(), plateRect.getHeight() });
 
     if (! offset.isOrigin())
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.setColour (juce::Colours::black.withAlpha (kShadowAlpha));
-        for (int i = 0; i < kShadowLayers; ++i)
-        {
-            const float l = (float) (2 * i + 1) * s;
-            g.fillRoundedRectangle (P.getX() - l, P.getY() + (1.5f * (float) i + 2.0f) * s - l,
-                                    juce::jmax (0.0f, P.getWidth() + 2.0f * l), juce::jmax (0.0f, P.getHeight() + 2.0f * l),
-                                    (float) (2 * i + 3) * s);
-        }
-    }
+        paintLiftedShadow (g, P, s);
 
     if (module == 0)
     {
