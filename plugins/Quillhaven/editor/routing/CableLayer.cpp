@@ -106,6 +106,7 @@ CableLayer::CableLayer (MoonforgeEditor& e, MoonforgeProcessor& p) : editor (e),
     addChildComponent (card);
 
     setInterceptsMouseClicks (true, false);
+    setTitle ("Cables");
     setAccessible (false);
     setWantsKeyboardFocus (false);
     armTimer.callback = [this] { checkArm(); };
@@ -891,6 +892,9 @@ void CableLayer::hoverRoute (int route)
 
 void CableLayer::showSocketCard (const PlugStack& stack, bool pinned)
 {
+    // A screen reader reaches a component only through accessible parents: the layer is
+    // one while a pinned card is on it, and otherwise stays out of the way.
+    setAccessible (pinned);
     card.showFor (stack.position, stack.routes, stack.atJack, stack.key, pinned);
 }
 
@@ -902,6 +906,7 @@ void CableLayer::closeSocketCard()
     card.hoveredRow = -1;
     card.stopTimer();
     card.setVisible (false);
+    setAccessible (false);
     if (hoveredRoute >= 0)
     {
         hoveredRoute = -1;
