@@ -292,9 +292,9 @@ TEST (CableLayer, TheTickRefreshesKnobCableTexts)
 }
 
 // Pictures of the routing view: no cables, all sixteen (with one picked), and a loose one
-// hanging over its slot. The sixteen-cable picture is also taken halfway through a drag,
-// which draws the still part from a kept picture: away from the moving cable it must match
-// the picture drawn directly.
+// hanging over its slot. The sixteen-cable picture is also taken while a cable is pulled
+// from a jack, which repaints only round the moving cable: away from it the layer's pixels
+// stay exactly as they were.
 TEST (CableLayer, RoutingViewSnapshots)
 {
     RoutingFace f;

@@ -255,14 +255,11 @@ void CableLayer::paint (juce::Graphics& g)
     g.reduceClipRegion (editor.getFittedArea());
     const auto f = makeFrame();
     const float drawScale = editor.kit.drawScale (g);
-    if (mode == 0)
-    {
-        paintStill (g, f, drawScale);
-        return;
-    }
 
-    // During a gesture only the moving part changes: the rest is drawn once into a
-    // picture at the screen's density and copied pixel for pixel afterwards.
+    // Only the part that follows the pointer moves: the rest is drawn once into a picture
+    // at the screen's density and copied pixel for pixel until something in it changes, so
+    // a drag, a knob turned in the routing view or any repaint of the face below costs a
+    // copy of the area, not sixteen cables.
     const float density = g.getInternalContext().getPhysicalPixelScaleFactor();
     const int w = juce::roundToInt ((float) getWidth() * density), h = juce::roundToInt ((float) getHeight() * density);
     const auto key = stillKey (f, drawScale);
@@ -402,8 +399,14 @@ void CableLayer::paintStill (juce::Graphics& g, const Frame& f, float drawScale)
             if (routes[i] == b)
                 c = (int) i;
         const bool faded = b >= 0 && c < 0;
+        // A layer as large as the clip would cost a picture of the whole face per stack:
+        // it covers the plug, its shadows and halo only.
+        juce::Graphics::ScopedSaveState aroundStack (g);
         if (faded)
+        {
+            g.reduceClipRegion (around (stack.position, stack.radius + 8.0f * s).getSmallestIntegerContainer());
             g.beginTransparencyLayer (kDimmedStack);
+        }
         if (routes.size() >= 2)
         {
             std::vector<juce::Colour> colours;

@@ -57,6 +57,8 @@ public:
     void closeSocketCard();
     void clickStack (juce::Point<float> p);
     bool isSocketCardVisible() const { return card.isVisible(); }
+    // What the cable, plug or fan that follows the pointer covers now (empty when idle).
+    juce::Rectangle<int> movingArea() const { return lastMovingBounds; }
 
     // The route drawn brightest (fanned, dragged, hovered or picked); -1 for none.
     int emphasisedRoute() const;
