@@ -310,6 +310,11 @@ std::uint64_t CableLayer::stillKey (const Frame& f, float drawScale) const
         foldFloat (h, spot.centre.y);
         foldFloat (h, spot.radius);
     }
+    for (const auto& jack : f.model.getScene().jacks)
+    {
+        foldFloat (h, jack.has_value() ? jack->x : -1.0f);
+        foldFloat (h, jack.has_value() ? jack->y : -1.0f);
+    }
     for (const auto& view : editor.slots)
         fold (h, view != nullptr && view->module != 0 ? 1u : 0u);
     return h;

@@ -114,7 +114,10 @@ void SocketCard::RowControls::Bar::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-SocketCard::SocketCard (MoonforgeEditor& e, MoonforgeProcessor& p, CableLayer& l) : editor (e), processor (p), layer (l) {}
+SocketCard::SocketCard (MoonforgeEditor& e, MoonforgeProcessor& p, CableLayer& l) : editor (e), processor (p), layer (l)
+{
+    setTitle ("Socket card");
+}
 
 SocketCard::~SocketCard()
 {
