@@ -22,6 +22,8 @@ namespace
     constexpr double kSampleRate = 48000.0;
     constexpr int kBlockSize = 512;
     constexpr int kTickHz = 30;
+    // Long enough for the message loop to run dry after a preset load.
+    constexpr double kSettleSeconds = 0.5;
 
     double cpuSeconds()
     {
@@ -41,7 +43,8 @@ namespace
     struct Canvas
     {
         Canvas (const juce::Component& c, int pixelDensity)
-            : image (juce::Image::ARGB, c.getWidth() * pixelDensity, c.getHeight() * pixelDensity, true, juce::SoftwareImageType()),
+            : image (juce::Image::ARGB, c.getWidth() * pixelDensity, c.getHeight() * pixelDensity, true,
+                     juce::SoftwareImageType()),
               density (pixelDensity)
         {
         }
@@ -112,20 +115,28 @@ namespace
         return best;
     }
 
-    // The full repaint at each density, then where the time of one at 2x goes.
+    // The full repaint at each density, with the kept background and with everything
+    // drawn anew (as the first paint at a new size does), then where the time of one at
+    // 2x goes.
     void reportPaint (MoonforgeEditor& face, int repeats)
     {
         std::cout << "density\tmean ms\tworst ms\n";
-        for (int density = 1; density <= 3; ++density)
+        for (const bool kept : { true, false })
         {
-            Canvas canvas (face, density);
-            std::cout << row (juce::String (density) + "x", repeat (repeats, [&]
+            face.keepsBackground = kept;
+            for (int density = 1; density <= 3; ++density)
             {
-                return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
-            })) << "\n";
+                Canvas canvas (face, density);
+                const auto paint = [&] { return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); }); };
+                // The first paint at a size draws it all; the second keeps the background.
+                paint();
+                std::cout << row (juce::String (density) + (kept ? "x" : "x, all drawn anew"), repeat (repeats, paint)) << "\n";
+            }
         }
+        face.keepsBackground = true;
 
         Canvas canvas (face, 2);
+        canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
         auto children = [&] (const std::function<bool (juce::Component&)>& which)
         {
             return [&face, which] (juce::Graphics& g)
@@ -140,22 +151,12 @@ namespace
             };
         };
         auto isSlot = [] (juce::Component& c) { return dynamic_cast<SlotView*> (&c) != nullptr; };
-        auto plates = [&face] (juce::Graphics& g)
-        {
-            for (auto& view : face.slots)
-            {
-                juce::Graphics::ScopedSaveState saved (g);
-                g.setOrigin (view->getPosition());
-                view->paint (g);
-            }
-        };
         std::cout << "at 2x:\n";
-        std::cout << row ("  panel, lamps, LCDs, bays", repeat (repeats, [&]
+        std::cout << row ("  background, lamps, LCDs", repeat (repeats, [&]
         {
             return canvas.time ([&] (juce::Graphics& g) { face.paint (g); });
         })) << "\n";
-        std::cout << row ("  slot views", repeat (repeats, [&] { return canvas.time (children (isSlot)); })) << "\n";
-        std::cout << row ("    of which plates", repeat (repeats, [&] { return canvas.time (plates); })) << "\n";
+        std::cout << row ("  slot views over it", repeat (repeats, [&] { return canvas.time (children (isSlot)); })) << "\n";
         std::cout << row ("  global knobs and keys", repeat (repeats, [&]
         {
             return canvas.time (children ([&] (juce::Component& c) { return ! isSlot (c) && &c != &face.overlay; }));
@@ -318,15 +319,15 @@ int runFaceBench (const CommandLine& line)
     processor.loadFactoryPreset (0);
 
     // The framework's message loop stops for good once told to, so this runs once.
-    const auto idleShare = [seconds]
+    const auto idleShare = [] (double forSeconds)
     {
         // The message loop as an application runs it, waiting for its messages; a timed
         // loop of the framework's own would poll and cost more than what it measures.
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        std::thread stopper ([seconds]
+        std::thread stopper ([forSeconds]
         {
-            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+            std::this_thread::sleep_for (std::chrono::duration<double> (forSeconds));
             juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
         });
         juce::MessageManager::getInstance()->runDispatchLoop();
@@ -375,7 +376,10 @@ int runFaceBench (const CommandLine& line)
     processor.loadFactoryPreset (0);
     face->presetLoaded();
     face->timer.startTimerHz (kTickHz);
-    const double withEditor = idleShare();
+    // The loop first handles what the preset load left queued (the attachments' updates,
+    // the repaints): idle is what follows.
+    idleShare (kSettleSeconds);
+    const double withEditor = idleShare (seconds);
     std::cout << "idle open editor: " << juce::String (withEditor, 2) << " % of one core over "
               << juce::String (seconds, 1) << " s\n";
 
