@@ -19,7 +19,7 @@
 //   visible <title>       whether the first component with that title is showing: "1" or "0"
 //   jack <source>         the design point of a route source's jack in the routing view
 //   socket <destination>  the design point of a route destination's socket
-//   state <file>          writes the instrument's saved state
+//   save <file>           writes the instrument's saved state into the file
 //   quit                  closes the editor and ends the program
 //
 // Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
@@ -218,7 +218,7 @@ namespace
                 return ok (juce::String (design.x, 3) + " " + juce::String (design.y, 3));
             }
 
-            if (command == "state")
+            if (command == "save")
             {
                 juce::MemoryBlock state;
                 processor.getStateInformation (state);
