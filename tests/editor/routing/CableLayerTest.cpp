@@ -4,6 +4,7 @@
 
 #include "ParameterIds.h"
 #include "editor/rack/SlotView.h"
+#include "editor/routing/CableDrawing.h"
 #include "editor/routing/SocketCard.h"
 
 #include <gtest/gtest.h>
@@ -352,4 +353,38 @@ TEST (CableLayer, RoutingViewSnapshots)
     const auto records = f.layer().buildCables();
     EXPECT_TRUE (records[7].active && records[7].loose && ! records[7].plugged);
     shot ("routing-view-loose-cable");
+}
+
+// A picked cable stands out: every other cable is drawn at 0.3 of its strength, the picked
+// one in full. Read on the layer alone, midway along each cable's body.
+TEST (CableLayer, APickedCableDimsTheOthers)
+{
+    RoutingFace f;
+    f.setRoute (0, RouteSource::mod1, cutoff, 0.5f);
+    f.setRoute (1, RouteSource::random, knobDestination (0, 0), 0.5f);
+    f.face.settle();
+
+    const auto records = f.layer().buildCables();
+    auto middleOf = [&] (int route)
+    {
+        const auto& c = records[(size_t) route];
+        const auto path = cabledraw::cablePath (c.jackEnd.drawPosition, c.jackEnd.fanAngle, c.socketEnd.drawPosition,
+                                                c.socketEnd.fanAngle, 1.0f, (float) f.layer().getHeight() - 6.0f);
+        return path.getPointAlongPath (path.getLength() * 0.5f);
+    };
+    auto alphaAt = [&] (juce::Point<float> p)
+    {
+        const auto image = f.layer().createComponentSnapshot (f.layer().getLocalBounds(), true, 2.0f);
+        return (int) image.getPixelAt (juce::roundToInt (p.x * 2.0f), juce::roundToInt (p.y * 2.0f)).getAlpha();
+    };
+    const auto a = middleOf (0), b = middleOf (1);
+    ASSERT_GT (a.getDistanceFrom (b), 40.0f) << "the two cables lie apart";
+
+    EXPECT_EQ (alphaAt (a), 255);
+    EXPECT_EQ (alphaAt (b), 255);
+    f.layer().pickCable (0);
+    EXPECT_EQ (alphaAt (a), 255);
+    EXPECT_LT (alphaAt (b), 180) << "the other cable is dimmed";
+    f.layer().pickCable (-1);
+    EXPECT_EQ (alphaAt (b), 255);
 }
