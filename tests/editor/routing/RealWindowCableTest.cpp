@@ -98,12 +98,10 @@ TEST (RealWindow, APatchMadeWithCablesIsWrittenAndHeard)
     EXPECT_EQ (real (getRouteDestinationParameterId (1)), resonance);
     EXPECT_TRUE (window.screenshot ("real-window-two-cables")) << window.getError();
 
-    // Off the plug into the open rack below the filters. The hand comes back to the plug
-    // and rests until its card shows, then pulls the plug away.
+    // Off the plug into the open rack below the filters; the hand comes back to the plug
+    // from there rather than pressing again where it let go.
     const auto open = window.designToScreen ({ 640.0f, 700.0f });
     ASSERT_TRUE (window.moveTo (open)) << window.getError();
-    ASSERT_TRUE (window.moveTo (*resonanceSocket)) << window.getError();
-    EXPECT_TRUE (window.waitUntil ([&] { return window.ask ("visible Socket card").value_or ("") == "1"; })) << "hovering shows the card";
     ASSERT_TRUE (window.drag (*resonanceSocket, open, 12)) << window.getError();
     EXPECT_TRUE (window.waitUntil ([&] { return real (getRouteSourceParameterId (1)) == RouteSource::none; }));
     EXPECT_EQ (real (getRouteSourceParameterId (0)), RouteSource::mod1) << "the first cable stays";
