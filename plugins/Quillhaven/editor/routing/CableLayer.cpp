@@ -269,15 +269,53 @@ void CableLayer::paint (juce::Graphics& g)
             stillImage = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         else
             stillImage.clear (stillImage.getBounds());
-        juce::Graphics still (stillImage);
-        still.addTransform (juce::AffineTransform::scale (density));
-        still.reduceClipRegion (editor.getFittedArea());
-        paintStill (still, f, drawScale);
+        {
+            juce::Graphics still (stillImage);
+            still.addTransform (juce::AffineTransform::scale (density));
+            still.reduceClipRegion (editor.getFittedArea());
+            paintStill (still, f, drawScale);
+        }
         stillImageKey = key;
+        stillArea = drawnArea (stillImage, density);
     }
-    if (stillImage.isValid())
+    if (stillImage.isValid() && ! stillArea.isEmpty())
+    {
+        // Copied only where it holds anything: the route list's side and the margins stay
+        // as the face below drew them.
+        juce::Graphics::ScopedSaveState copied (g);
+        g.reduceClipRegion (stillArea);
         g.drawImageTransformed (stillImage, juce::AffineTransform::scale (1.0f / density));
+    }
     paintMoving (g, f, drawScale);
+}
+
+juce::Rectangle<int> CableLayer::drawnArea (const juce::Image& image, float density)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    int left = image.getWidth(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* line = pixels.getLinePointer (y);
+        auto alpha = [&] (int x) { return reinterpret_cast<const juce::PixelARGB*> (line + x * pixels.pixelStride)->getAlpha(); };
+        int x0 = 0;
+        while (x0 < image.getWidth() && alpha (x0) == 0)
+            ++x0;
+        if (x0 == image.getWidth())
+            continue;
+        int x1 = image.getWidth() - 1;
+        while (x1 > x0 && alpha (x1) == 0)
+            --x1;
+        left = juce::jmin (left, x0);
+        right = juce::jmax (right, x1);
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    if (right < 0)
+        return {};
+    // In component pixels, rounded outwards.
+    return juce::Rectangle<float> ((float) left / density, (float) top / density, (float) (right + 1 - left) / density,
+                                   (float) (bottom + 1 - top) / density)
+        .getSmallestIntegerContainer();
 }
 
 std::uint64_t CableLayer::stillKey (const Frame& f, float drawScale) const
@@ -573,6 +611,7 @@ void CableLayer::visibilityChanged()
     {
         stillImage = {};
         stillImageKey = 0;
+        stillArea = {};
     }
 }
 

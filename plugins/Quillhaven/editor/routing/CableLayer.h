@@ -136,6 +136,9 @@ private:
     // The still part of the picture during a gesture, kept while its key holds.
     juce::Image stillImage;
     std::uint64_t stillImageKey = 0;
+    // The smallest area of the layer that holds all the still picture draws.
+    juce::Rectangle<int> stillArea;
+    static juce::Rectangle<int> drawnArea (const juce::Image& image, float density);
     juce::Rectangle<int> lastMovingBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CableLayer)
