@@ -19,6 +19,10 @@
 //   render                one note on the rack as it stands (RackRender.h): its RMS
 //   bounds <title>        the screen bounds of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
+//   visible <title>       whether the first component with that title is showing: "1" or "0"
+//   jack <source>         the design point of a route source's jack in the routing view
+//   socket <destination>  the design point of a route destination's socket
+//   save <file>           writes the instrument's saved state into the file
 //   quit                  closes the editor and ends the program
 //
 // Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
@@ -35,6 +39,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <future>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -197,6 +202,48 @@ namespace
                 file.deleteFile();
                 juce::FileOutputStream out (file);
                 if (! out.openedOk() || ! out.write (png.getData(), png.getDataSize()))
+                    return error ("cannot write " + rest);
+                out.flush();
+                return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
+            }
+
+            if (command == "visible")
+            {
+                auto* found = findByTitle (*editor, rest);
+                return ok (found != nullptr && found->isShowing() ? "1" : "0");
+            }
+
+            // The routing view's places, in design pixels, which the test maps to the
+            // screen as it does the layout documents' rectangles.
+            if (command == "jack" || command == "socket")
+            {
+                std::optional<juce::Point<float>> at;
+                if (command == "jack")
+                {
+                    juce::Point<float> centre;
+                    if (editor->jackCentre (rest.getIntValue(), centre))
+                        at = centre;
+                }
+                else
+                {
+                    for (const auto& spot : editor->socketSpots())
+                        if (spot.destination == rest.getIntValue())
+                            at = spot.centre;
+                }
+                if (! at.has_value())
+                    return error ("none there");
+                const auto design = (*at - editor->getFittedArea().getPosition().toFloat()) / editor->getScale();
+                return ok (juce::String (design.x, 3) + " " + juce::String (design.y, 3));
+            }
+
+            if (command == "save")
+            {
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                juce::File file (rest);
+                file.deleteFile();
+                juce::FileOutputStream out (file);
+                if (! out.openedOk() || ! out.write (state.getData(), state.getSize()))
                     return error ("cannot write " + rest);
                 out.flush();
                 return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);

@@ -167,6 +167,84 @@ namespace
         })) << "\n";
     }
 
+    // The routing view with all sixteen routes in cables: the full repaint of the face at
+    // each density, the cable layer's share of it at 2x, and one step of a cable pulled
+    // from a jack (the area it leaves to repaint, painted at 2x), as the pointer moves.
+    void reportRouting (MoonforgeEditor& face, MoonforgeProcessor& processor, int repeats)
+    {
+        const int knobs[] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+        for (int i = 0; i < kNumRoutes; ++i)
+            processor.setRoute (i, 1 + i % 9, knobs[i % 8], 0.1f * (float) (i % 7) - 0.3f);
+        face.setRoutingView (true);
+        face.tick();
+
+        std::cout << "routing view, " << kNumRoutes << " cables\ndensity\tmean ms\tworst ms\n";
+        for (int density = 1; density <= 3; ++density)
+        {
+            Canvas canvas (face, density);
+            std::cout << row (juce::String (density) + "x", repeat (repeats, [&]
+            {
+                return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
+            })) << "\n";
+        }
+        Canvas canvas (face, 2);
+        auto layerPaint = [&] (juce::Graphics& g)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (face.cableLayer.getPosition());
+            face.cableLayer.paintEntireComponent (g, true);
+        };
+        std::cout << row ("  of which the cable layer at 2x, kept", repeat (repeats, [&] { return canvas.time (layerPaint); }))
+                  << "\n";
+        // Picking another cable each time redraws the whole layer.
+        int picked = 0;
+        std::cout << row ("  the cable layer at 2x, redrawn", repeat (repeats, [&]
+        {
+            face.cableLayer.pickCable (picked++ % kNumRoutes);
+            return canvas.time (layerPaint);
+        })) << "\n";
+        face.cableLayer.pickCable (-1);
+
+        // A drag from the velocity jack towards the rack, in steps of 6 pixels.
+        auto& layer = face.cableLayer;
+        juce::Point<float> jack;
+        face.jackCentre (RouteSource::velocity, jack);
+        auto event = [&layer] (juce::Point<float> at, bool dragged)
+        {
+            const auto now = juce::Time::getCurrentTime();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                     dragged ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                     juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &layer, &layer, now, at,
+                                     now, 1, dragged);
+        };
+        juce::RectangleList<int> dirty;
+        layer.mouseDown (event (jack, false));
+        canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
+        Figures step;
+        double pixels = 0.0;
+        const int steps = juce::jmax (repeats, 20);
+        for (int i = 1; i <= steps; ++i)
+        {
+            dirty.clear();
+            const auto at = jack.translated (-3.0f * (float) i, -6.0f * (float) i);
+            // What the drag leaves to repaint: where the moving cable was and is now.
+            const auto was = layer.movingArea();
+            layer.mouseDrag (event (at, true));
+            const auto area = was.getUnion (layer.movingArea());
+            dirty.add (area);
+            pixels += (double) area.getWidth() * area.getHeight() / steps;
+            const double ms = canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); }, dirty);
+            step.mean += ms / steps;
+            step.worst = std::max (step.worst, ms);
+        }
+        layer.cancelDrag();
+        std::cout << row ("  one step of a pulled cable at 2x", step) << "\t" << juce::String (pixels, 0) << " px a step\n";
+
+        face.setRoutingView (false);
+        for (int i = 0; i < kNumRoutes; ++i)
+            processor.clearRoute (i);
+    }
+
     // The tick's own cost, and the area it leaves to repaint and what painting that costs
     // at 2x, over a number of ticks with one thirtieth of a second of audio rendered
     // (untimed) before each.
@@ -300,6 +378,8 @@ int runFaceBench (const CommandLine& line)
     reportPaint (*face, repeats);
     face->cancelPartDrag();
     face->partsDrawer.close (false);
+
+    reportRouting (*face, processor, repeats);
 
     std::cout << "editor tick, " << ticks << " ticks\t\tmean ms\tworst ms\n";
     face->tick();

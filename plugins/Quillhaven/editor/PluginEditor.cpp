@@ -561,6 +561,92 @@ void MoonforgeEditor::hideCableVeil()
     repaint();
 }
 
+//==============================================================================
+std::vector<SocketSpot> MoonforgeEditor::socketSpots()
+{
+    std::vector<SocketSpot> spots;
+    for (int slot = 0; slot < kNumSlots; ++slot)
+    {
+        const auto& view = slots[(size_t) slot];
+        if (view == nullptr || view->module == 0)
+            continue;
+        for (int k = 0; k < SlotView::kNumKnobs; ++k)
+        {
+            const auto& knob = view->knobs[(size_t) k];
+            if (knob == nullptr || ! knob->isVisible())
+                continue;
+            const auto b = getLocalArea (knob.get(), knob->getLocalBounds());
+            SocketSpot spot;
+            spot.destination = knobDestination (slot, k);
+            spot.slot = slot;
+            spot.knob = k;
+            spot.centre = { (float) b.getX() + (float) b.getWidth() * 0.5f + knob->capOffset.x,
+                            (float) b.getY() + (float) b.getHeight() * 0.5f + knob->capOffset.y };
+            // The knob is its cap grown by the cap margin on every side.
+            spot.radius = juce::jmax (4.0f, ((float) juce::jmin (b.getWidth(), b.getHeight()) - 2.0f * mfface::CapKnob::kCapMargin) * 0.5f);
+            spot.labelCentre = spot.centre;
+            spots.push_back (spot);
+        }
+    }
+
+    const float s = getScale();
+    for (auto [key, destination] : { std::pair ("socketPitch", kDestinationPitch), std::pair ("socketVolume", kDestinationVolume) })
+    {
+        const auto r = artRect (key);
+        if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
+            continue;
+        SocketSpot spot;
+        spot.destination = destination;
+        spot.centre = designToComponent (r).getCentre();
+        spot.radius = r.getWidth() * s / 2.0f;
+        spot.labelCentre = spot.centre;
+        spot.fixed = true;
+        spots.push_back (spot);
+    }
+    return spots;
+}
+
+bool MoonforgeEditor::jackCentre (int source, juce::Point<float>& centre)
+{
+    static const char* const fixedJacks[] = { "jackAmpEnv", "jackVel", "jackKey", "jackWheel", "jackAftertouch", "jackRandom" };
+    if (source >= RouteSource::ampEnv && source <= RouteSource::random)
+    {
+        centre = designToComponent (artRect (fixedJacks[source - RouteSource::ampEnv])).getCentre();
+        return true;
+    }
+    if (source < RouteSource::mod1 || source > RouteSource::mod3)
+        return false;
+
+    const auto& view = slots[(size_t) (kFirstModSlot + source - RouteSource::mod1)];
+    if (view == nullptr || view->module == 0)
+        return false;
+    // The plate's own jack when its layout has a small one; else a 16-pixel jack near the
+    // middle of its bottom edge.
+    const auto W = view->plateRect.getWidth(), H = view->plateRect.getHeight();
+    auto square = juce::Rectangle<float> (0.47f * W - 8.0f, H - 24.0f, 16.0f, 16.0f);
+    if (moduleLayouts.hasLayout (view->artKey, "jack"))
+        if (const auto r = moduleLayouts.layoutRect (view->artKey, "jack"); r.getWidth() < 60.0f && r.getHeight() < 60.0f)
+            square = r;
+    centre = getLocalPoint (view.get(), view->plateToLocal (square).getCentre());
+    return true;
+}
+
+juce::String MoonforgeEditor::routeStatusText (int route) const
+{
+    const auto r = processor.getRoute (route);
+    return cabletext::routeStatus (route, r, processor.getSourceName (r.source), processor.getDestinationName (r.destination));
+}
+
+void MoonforgeEditor::setCableVeil (int source)
+{
+    cableVeilSource = source;
+    dragVeil.setBounds (getLocalBounds());
+    dragVeil.setVisible (true);
+    dragVeil.toBehind (&overlay);
+    dragVeil.repaint();
+    repaint();
+}
+
 int MoonforgeEditor::dragFamily() const
 {
     if (draggedSlot >= 0)

@@ -199,6 +199,20 @@ public:
     void hideDragVeil();
     void hideCableVeil();
     int dragFamily() const;
+
+    //==========================================================================
+    // The routing view's places and texts (the cable layer's model reads them).
+
+    // Every socket, in a fixed order: the knobs slot by slot and knob by knob, then PITCH
+    // and VOLUME where the art places them.
+    std::vector<SocketSpot> socketSpots();
+    // The centre of a source's jack, false when the source has none now (a modulator's
+    // jack sits on its plate and goes with it).
+    bool jackCentre (int source, juce::Point<float>& centre);
+    // The status LCD's text of a route.
+    juce::String routeStatusText (int route) const;
+    // Dims the face for a cable from this source, with holes over what it may reach.
+    void setCableVeil (int source);
     juce::Point<float> dragCentre() const;
     // Keyboard focus to a slot's plate, when it is showing.
     void focusPlate (int slot);
