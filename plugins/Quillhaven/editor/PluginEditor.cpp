@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "browser/Dialog.h"
 #include "controls/ControlParameterIndex.h"
 #include "controls/FocusGlow.h"
 #include "rack/ModuleTiles.h"
@@ -215,6 +216,8 @@ MoonforgeEditor::~MoonforgeEditor()
 {
     timer.stopTimer();
     removeMouseListener (this);
+    // A question still open on this face is dismissed without calling back into it.
+    mfbrowse::Dialog::dismissFor (*this);
     // The faders' look goes before the faders.
     for (auto& fader : pitchFaders)
         fader.setLookAndFeel (nullptr);
