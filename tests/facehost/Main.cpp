@@ -11,6 +11,9 @@
 //   focused               the title of the component that holds the keyboard focus
 //   bounds <title>        the screen bounds of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
+//   preset                the current preset: factory index, preset name and pack name,
+//                         each after a "|"
+//   save <name>           saves the rack as a user preset of that name: "1" or "0"
 //   quit                  closes the editor and ends the program
 //
 // Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
@@ -151,6 +154,15 @@ namespace
                 out.flush();
                 return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
             }
+
+            if (command == "preset")
+            {
+                const auto current = processor.getPresetBookkeeping();
+                return ok (juce::String (current.factoryIndex) + "|" + current.presetName + "|" + current.packName);
+            }
+
+            if (command == "save")
+                return ok (processor.saveUserPreset (rest) ? "1" : "0");
 
             if (command == "quit")
             {

@@ -107,6 +107,7 @@ namespace mfbrowse
                           const juce::String& initialText, const juce::String& okLabel, Callback onResult)
     {
         auto* dialog = new Dialog (editor, title, message, hasField, initialText, okLabel, std::move (onResult));
+        dialog->focusBefore = juce::Component::getCurrentlyFocusedComponent();
         dialog->lines = messageLines (message);
 
         const float h = designHeight (dialog->lines.size(), hasField);
@@ -153,6 +154,8 @@ namespace mfbrowse
             shown = nullptr;
         exitModalState (result);
         setVisible (false);
+        if (focusBefore != nullptr && focusBefore->isShowing())
+            focusBefore->grabKeyboardFocus();
         if (callback)
             callback (result, text);
     }

@@ -68,6 +68,9 @@ namespace mfbrowse
 
         void paintField (juce::Graphics& g);
 
+        // Where the keyboard focus was before the dialog took it; it goes back there.
+        juce::Component::SafePointer<juce::Component> focusBefore;
+
         static Dialog* shown;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dialog)
