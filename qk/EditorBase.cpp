@@ -228,25 +228,32 @@ namespace qk
             return;
         }
 
-        const auto fitted = getFittedArea().toFloat();
-        const float drawScale = kit.drawScale (g);
-        {
-            // An opaque panel hides all that lies under it, so the background and the
-            // backdrop go only where the letterbox shows them (and one pixel into the
-            // panel's edge, which may cover a pixel partly at a fractional scale).
-            juce::Graphics::ScopedSaveState saved (g);
-            if (kit.panel->imageFor (drawScale).getFormat() == juce::Image::RGB)
-                g.excludeClipRegion (getFittedArea().reduced (1));
-            g.fillAll (Palette::background);
-            paintBackdrop (g, fitted, drawScale);
-        }
+        paintLetterbox (g);
+        paintPanel (g, kit.drawScale (g));
+    }
 
-        if (fitted.getWidth() > 0.0f && fitted.getHeight() > 0.0f)
-        {
-            drawArt (kit.panel, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
-            if (kit.lettering != nullptr)
-                drawArt (kit.lettering, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
-        }
+    void EditorBase::paintLetterbox (juce::Graphics& g)
+    {
+        const float drawScale = kit.drawScale (g);
+        // An opaque panel hides all that lies under it, so the background and the
+        // backdrop go only where the letterbox shows them (and one pixel into the
+        // panel's edge, which may cover a pixel partly at a fractional scale).
+        juce::Graphics::ScopedSaveState saved (g);
+        if (kit.panel != nullptr && kit.panel->imageFor (drawScale).getFormat() == juce::Image::RGB)
+            g.excludeClipRegion (getFittedArea().reduced (1));
+        g.fillAll (Palette::background);
+        if (kit.panel != nullptr)
+            paintBackdrop (g, getFittedArea().toFloat(), drawScale);
+    }
+
+    void EditorBase::paintPanel (juce::Graphics& g, float drawScale)
+    {
+        const auto fitted = getFittedArea().toFloat();
+        if (kit.panel == nullptr || fitted.getWidth() <= 0.0f || fitted.getHeight() <= 0.0f)
+            return;
+        drawArt (kit.panel, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
+        if (kit.lettering != nullptr)
+            drawArt (kit.lettering, g, fitted, drawScale, juce::RectanglePlacement::stretchToFit);
     }
 
     void EditorBase::paintBackdrop (juce::Graphics& g, juce::Rectangle<float> fitted, float drawScale)

@@ -45,6 +45,10 @@ namespace qk
 
         void visibilityChanged() override;
         void paint (juce::Graphics&) override;
+        // The two halves of paint with panel art: the margins round the fitted area (the
+        // background, the backdrop and the vignette), and the panel in the fitted area.
+        void paintLetterbox (juce::Graphics&);
+        void paintPanel (juce::Graphics&, float drawScale);
         void resized() override;
         int getControlParameterIndex (juce::Component&) override;
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -206,7 +209,7 @@ namespace facetest
 
     RealWindow::~RealWindow()
     {
-        if (host != nullptr && host->pid >= 0)
+        if (host != nullptr && host->pid >= 0 && options.program.isEmpty())
         {
             host->writeLine ("quit");
             host->readLine (kExitWaitMs);
@@ -258,6 +261,8 @@ namespace facetest
         home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillhaven-window", {}, false);
         if (! home.createDirectory())
             return fail ("cannot make a temporary home");
+        if (options.prepareHome && ! options.prepareHome (home))
+            return fail ("cannot prepare the temporary home");
 
         std::vector<std::string> bare;
         for (auto** e = environ; *e != nullptr; ++e)
@@ -315,11 +320,22 @@ namespace facetest
             return fail ("the X server gave no display");
 
         environment = bare;
-        environment.push_back ("DISPLAY=:" + juce::String (number).trim().toStdString());
+        displayName = ":" + juce::String (number).trim();
+        environment.push_back ("DISPLAY=" + displayName.toStdString());
         environment.push_back ("HOME=" + home.getFullPathName().toStdString());
         environment.push_back ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName().toStdString());
         environment.push_back ("XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName().toStdString());
         environment.push_back ("XDG_CACHE_HOME=" + home.getChildFile (".cache").getFullPathName().toStdString());
+
+        if (options.program.isNotEmpty())
+        {
+            host = Process::start ({ options.program }, environment, false, -1, home.getChildFile (kHostLog));
+            if (host == nullptr)
+                return fail ("cannot start " + options.program);
+            if (! xdotool ({ "search", "--sync", "--onlyvisible", "--name", "^" + windowTitle() + "$" }))
+                return fail ("the X server does not show the window of " + options.program);
+            return true;
+        }
 
         host = Process::start ({ QUILLHAVEN_FACEHOST_PROGRAM, "--size",
                                  juce::String (options.width) + "x" + juce::String (options.height) },
@@ -329,7 +345,7 @@ namespace facetest
 
         if (! waitUntil ([this] { auto shown = ask ("showing"); return shown && *shown == "1"; }, options.timeoutMs))
             return fail ("the face did not appear: " + error);
-        if (! xdotool ({ "search", "--sync", "--onlyvisible", "--name", kWindowTitle }))
+        if (! xdotool ({ "search", "--sync", "--onlyvisible", "--name", windowTitle() }))
             return fail ("the X server does not show the window");
         return readGeometry();
        #else
@@ -514,5 +530,118 @@ namespace facetest
     {
         const auto file = snapshotFolder().getChildFile (name + ".png");
         return ask ("snapshot " + file.getFullPathName()).has_value() && file.existsAsFile();
+    }
+
+    juce::String RealWindow::windowTitle() const
+    {
+        return options.program.isNotEmpty() ? options.programWindowTitle : juce::String (kWindowTitle);
+    }
+
+    juce::String RealWindow::standaloneProgram()
+    {
+       #ifdef QUILLHAVEN_STANDALONE_PROGRAM
+        return QUILLHAVEN_STANDALONE_PROGRAM;
+       #else
+        return {};
+       #endif
+    }
+
+    std::optional<juce::String> RealWindow::xdotoolOutput (const juce::StringArray& arguments)
+    {
+       #ifdef QUILLHAVEN_XDOTOOL_PROGRAM
+        juce::StringArray command { QUILLHAVEN_XDOTOOL_PROGRAM };
+        command.addArray (arguments);
+        auto process = Process::start (command, environment, true, -1, home.getChildFile ("xdotool.log"));
+        if (process == nullptr)
+        {
+            fail ("cannot start xdotool");
+            return std::nullopt;
+        }
+        juce::StringArray lines;
+        while (auto line = process->readLine (options.timeoutMs))
+            lines.add (*line);
+        if (! process->waitForExit (options.timeoutMs) || ! WIFEXITED (process->exitStatus)
+            || WEXITSTATUS (process->exitStatus) != 0)
+        {
+            fail ("xdotool failed: " + arguments.joinIntoString (" "));
+            return std::nullopt;
+        }
+        return lines.joinIntoString ("\n");
+       #else
+        juce::ignoreUnused (arguments);
+        fail ("no xdotool");
+        return std::nullopt;
+       #endif
+    }
+
+    std::optional<juce::Rectangle<int>> RealWindow::windowBounds()
+    {
+        const auto shell = xdotoolOutput ({ "search", "--onlyvisible", "--name", "^" + windowTitle() + "$",
+                                            "getwindowgeometry", "--shell" });
+        if (! shell)
+            return std::nullopt;
+        juce::StringPairArray values;
+        for (auto& line : juce::StringArray::fromLines (*shell))
+            values.set (line.upToFirstOccurrenceOf ("=", false, false), line.fromFirstOccurrenceOf ("=", false, false));
+        const juce::Rectangle<int> bounds { values["X"].getIntValue(), values["Y"].getIntValue(),
+                                            values["WIDTH"].getIntValue(), values["HEIGHT"].getIntValue() };
+        if (bounds.isEmpty())
+        {
+            fail ("unreadable window geometry: " + *shell);
+            return std::nullopt;
+        }
+        return bounds;
+    }
+
+    bool RealWindow::resizeWindow (int width, int height)
+    {
+        return xdotool ({ "search", "--onlyvisible", "--name", "^" + windowTitle() + "$", "windowsize",
+                          juce::String (width), juce::String (height), "windowmove", "0", "0" });
+    }
+
+    std::optional<juce::Image> RealWindow::captureWindow()
+    {
+        const auto bounds = windowBounds();
+        if (! bounds)
+            return std::nullopt;
+        auto* display = XOpenDisplay (displayName.toRawUTF8());
+        if (display == nullptr)
+        {
+            fail ("cannot reach the X server " + displayName);
+            return std::nullopt;
+        }
+        const auto area = bounds->getIntersection ({ DisplayWidth (display, DefaultScreen (display)),
+                                                     DisplayHeight (display, DefaultScreen (display)) });
+        XImage* shot = area.isEmpty() ? nullptr
+                                      : XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                                   (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+        std::optional<juce::Image> image;
+        if (shot != nullptr)
+        {
+            juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+            // The server's 24-bit screens hold a pixel as 0x00rrggbb in 32 bits.
+            const bool plain = shot->bits_per_pixel == 32 && shot->red_mask == 0xff0000 && shot->green_mask == 0xff00
+                            && shot->blue_mask == 0xff;
+            for (int y = 0; y < area.getHeight(); ++y)
+            {
+                const auto* row = reinterpret_cast<const juce::uint32*> (shot->data + (size_t) y * (size_t) shot->bytes_per_line);
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = plain ? row[x] : (juce::uint32) XGetPixel (shot, x, y);
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((pixel & shot->red_mask) >> 16),
+                                                               (juce::uint8) ((pixel & shot->green_mask) >> 8),
+                                                               (juce::uint8) (pixel & shot->blue_mask)));
+                }
+            }
+            XDestroyImage (shot);
+            image = picture;
+        }
+        else
+        {
+            fail ("the X server gave no picture of the window");
+        }
+        XCloseDisplay (display);
+        return image;
     }
 }

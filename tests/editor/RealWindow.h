@@ -34,6 +34,13 @@ namespace facetest
             int screenWidth = 1600;
             int screenHeight = 1100;
             int timeoutMs = 20000;  // for the server, the window and each command
+            // A program to open instead of the face host (the Standalone): it takes no
+            // commands, so only the input, the window's size and the screen's pictures
+            // work on it. Its window is found by this title.
+            juce::String program, programWindowTitle;
+            // Called with the temporary home before the program starts, to put its
+            // settings there.
+            std::function<bool (const juce::File&)> prepareHome;
         };
 
         RealWindow();
@@ -78,6 +85,16 @@ namespace facetest
         // What the window shows, written beside the snapshots as <name>.png.
         bool screenshot (const juce::String& name);
 
+        // The program's window: its place and size on the screen (screen pixels), a new
+        // size for it at the screen's top-left corner, and what the screen shows there, read from the X server (false,
+        // with the reason, when it cannot).
+        std::optional<juce::Rectangle<int>> windowBounds();
+        bool resizeWindow (int width, int height);
+        std::optional<juce::Image> captureWindow();
+
+        // Whether this build has the Standalone to open.
+        static juce::String standaloneProgram();
+
     private:
         struct Process;
 
@@ -85,6 +102,10 @@ namespace facetest
         // Runs xdotool with the arguments on this window's display and waits for it.
         bool xdotool (const juce::StringArray& arguments);
         bool readGeometry();
+        // Runs xdotool and gives its standard output.
+        std::optional<juce::String> xdotoolOutput (const juce::StringArray& arguments);
+        juce::String windowTitle() const;
+        juce::String displayName;
         // Waits until the framework has the pointer at a point, with its button down or up.
         bool waitForPointer (juce::Point<int> at, bool down);
         // A press near the last one, sooner than the framework's double-click time, would

@@ -8,6 +8,11 @@
 //                         display scale (x y w h fx fy fw fh scale displayScale)
 //   value <id>            a parameter's normalised value and its text
 //   set <id> <value>      sets a parameter's normalised value as one host gesture
+//   parameters            every parameter as <id>=<normalised value>, separated by spaces
+//   state <file>          gives the instrument the saved state in the file, as a host
+//                         restores a session or a preset of its own
+//   shown                 what the face shows of the preset: the preset key's text, then
+//                         each slot view's module, separated by "|"
 //   focused               the title of the component that holds the keyboard focus
 //   bounds <title>        the screen bounds of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
@@ -24,6 +29,7 @@
 
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "editor/rack/SlotView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -115,6 +121,32 @@ namespace
                     parameter->endChangeGesture();
                 }
                 return ok (juce::String (parameter->getValue(), 9) + " " + parameter->getCurrentValueAsText());
+            }
+
+            if (command == "parameters")
+            {
+                juce::StringArray all;
+                for (auto* parameter : processor.getParameters())
+                    if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                        all.add (withId->paramID + "=" + juce::String (parameter->getValue(), 9));
+                return ok (all.joinIntoString (" "));
+            }
+
+            if (command == "state")
+            {
+                juce::MemoryBlock chunk;
+                if (! juce::File (rest).loadFileAsData (chunk))
+                    return error ("cannot read " + rest);
+                processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+                return ok ({});
+            }
+
+            if (command == "shown")
+            {
+                juce::StringArray shown { editor->status.presetKeyText };
+                for (auto& view : editor->slots)
+                    shown.add (juce::String (view->module));
+                return ok (shown.joinIntoString ("|"));
             }
 
             // Where the framework has the pointer, and whether its button is down: a test

@@ -43,9 +43,10 @@ namespace
     // holds the face; kept between runs, as a window keeps its back buffer.
     struct Canvas
     {
-        Canvas (const juce::Component& c, int density)
-            : image (juce::Image::ARGB, c.getWidth() * density, c.getHeight() * density, true, juce::SoftwareImageType()),
-              density (density)
+        Canvas (const juce::Component& c, int pixelDensity)
+            : image (juce::Image::ARGB, c.getWidth() * pixelDensity, c.getHeight() * pixelDensity, true,
+                     juce::SoftwareImageType()),
+              density (pixelDensity)
         {
         }
 
@@ -115,20 +116,28 @@ namespace
         return best;
     }
 
-    // The full repaint at each density, then where the time of one at 2x goes.
+    // The full repaint at each density, with the kept background and with everything
+    // drawn anew (as the first paint at a new size does), then where the time of one at
+    // 2x goes.
     void reportPaint (MoonforgeEditor& face, int repeats)
     {
         std::cout << "density\tmean ms\tworst ms\n";
-        for (int density = 1; density <= 3; ++density)
+        for (const bool kept : { true, false })
         {
-            Canvas canvas (face, density);
-            std::cout << row (juce::String (density) + "x", repeat (repeats, [&]
+            face.keepsBackground = kept;
+            for (int density = 1; density <= 3; ++density)
             {
-                return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
-            })) << "\n";
+                Canvas canvas (face, density);
+                const auto paint = [&] { return canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); }); };
+                // The first paint at a size draws it all; the second keeps the background.
+                paint();
+                std::cout << row (juce::String (density) + (kept ? "x" : "x, all drawn anew"), repeat (repeats, paint)) << "\n";
+            }
         }
+        face.keepsBackground = true;
 
         Canvas canvas (face, 2);
+        canvas.time ([&] (juce::Graphics& g) { face.paintEntireComponent (g, true); });
         auto children = [&] (const std::function<bool (juce::Component&)>& which)
         {
             return [&face, which] (juce::Graphics& g)
@@ -143,22 +152,12 @@ namespace
             };
         };
         auto isSlot = [] (juce::Component& c) { return dynamic_cast<SlotView*> (&c) != nullptr; };
-        auto plates = [&face] (juce::Graphics& g)
-        {
-            for (auto& view : face.slots)
-            {
-                juce::Graphics::ScopedSaveState saved (g);
-                g.setOrigin (view->getPosition());
-                view->paint (g);
-            }
-        };
         std::cout << "at 2x:\n";
-        std::cout << row ("  panel, lamps, LCDs, bays", repeat (repeats, [&]
+        std::cout << row ("  background, lamps, LCDs", repeat (repeats, [&]
         {
             return canvas.time ([&] (juce::Graphics& g) { face.paint (g); });
         })) << "\n";
-        std::cout << row ("  slot views", repeat (repeats, [&] { return canvas.time (children (isSlot)); })) << "\n";
-        std::cout << row ("    of which plates", repeat (repeats, [&] { return canvas.time (plates); })) << "\n";
+        std::cout << row ("  slot views over it", repeat (repeats, [&] { return canvas.time (children (isSlot)); })) << "\n";
         std::cout << row ("  global knobs and keys", repeat (repeats, [&]
         {
             return canvas.time (children ([&] (juce::Component& c) { return ! isSlot (c) && &c != &face.overlay; }));

@@ -5,6 +5,7 @@
 #include "browser/Dialog.h"
 #include "controls/ControlParameterIndex.h"
 #include "controls/FocusGlow.h"
+#include "qk/PixelGrid.h"
 #include "rack/ModuleTiles.h"
 #include "rack/RackVocabulary.h"
 #include "rack/SlotView.h"
@@ -45,6 +46,11 @@ namespace
     constexpr float kFaderReach = 5.0f;
     constexpr int kMinFaderDragPixels = 20;
     constexpr float kFaderFocusCorner = 3.0f;
+
+    // A bay in the background's list of plates.
+    const char* const kBay = "/bay";
+    // The fitted area lies on whole screen pixels when its edges are this close to them.
+    constexpr float kWholePixel = 1.0e-3f;
 
     // A zoomed plate grows to fill at most this much of the face.
     constexpr float kZoomRoomWidth = 1240.0f;
@@ -589,9 +595,113 @@ void MoonforgeEditor::paintBayPanel (juce::Graphics& g, int slot, juce::Rectangl
 }
 
 //==============================================================================
+std::array<juce::String, kNumSlots> MoonforgeEditor::backgroundPlates()
+{
+    std::array<juce::String, kNumSlots> plates;
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        const auto& view = slots[(size_t) i];
+        if (view == nullptr)
+            continue;
+        if (i == draggedSlot || i == zoomedSlot || view->module == 0)
+            plates[(size_t) i] = kBay;
+        else if (view->offset.isOrigin() && findArt (view->artKey) != nullptr)
+            plates[(size_t) i] = view->artKey;
+    }
+    return plates;
+}
+
+void MoonforgeEditor::paintBackgroundPieces (juce::Graphics& g, float drawScale,
+                                             const std::array<juce::String, kNumSlots>& plates)
+{
+    paintPanel (g, drawScale);
+    const float s = getScale();
+    for (int i = 0; i < kNumSlots; ++i)
+    {
+        const auto& plate = plates[(size_t) i];
+        if (plate.isEmpty() || slots[(size_t) i] == nullptr || ! passesClip (g, slots[(size_t) i]->plateRect))
+            continue;
+        const auto area = designToComponent (slots[(size_t) i]->plateRect);
+        // The panel under the bay is the one just drawn there: only the bay's shading
+        // goes over it.
+        if (plate == kBay)
+            drawBayShading (g, area, s);
+        else
+            qk::drawArt (findArt (plate), g, area, drawScale, juce::RectanglePlacement::stretchToFit);
+    }
+}
+
+bool MoonforgeEditor::paintBackground (juce::Graphics& g)
+{
+    platesOnBackground.fill (false);
+    if (! keepsBackground || kit.panel == nullptr)
+        return false;
+
+    const float drawScale = kit.drawScale (g);
+    const auto& panel = kit.panel->imageFor (drawScale);
+    const float ps = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto corner = qk::pixelGridCorner (g);
+    if (! corner || ! (ps > 0.0f) || panel.getFormat() != juce::Image::RGB)
+        return false;
+
+    // The picture replaces the fitted area only where that lies on whole screen pixels.
+    const auto fitted = getFittedArea().toFloat();
+    const auto pixels = qk::ScreenPixels::of (fitted, ps, *corner);
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < kWholePixel; };
+    if (! whole (pixels.phase.x) || ! whole (pixels.phase.y) || ! whole (ps * fitted.getWidth())
+        || ! whole (ps * fitted.getHeight()))
+        return false;
+
+    const BackgroundKey wanted { ps, drawScale, pixels.width, pixels.height, panel.getPixelData(), backgroundPlates() };
+    if (! (wanted == backgroundKey) || ! background.isValid())
+    {
+        // A face being resized paints each size once: the picture is made for a size
+        // painted twice.
+        if (! (wanted == awaitedBackgroundKey))
+        {
+            awaitedBackgroundKey = wanted;
+            return false;
+        }
+        background = juce::Image (juce::Image::RGB, juce::jmax (1, pixels.width), juce::jmax (1, pixels.height), false,
+                                  juce::SoftwareImageType());
+        juce::Graphics picture (background);
+        picture.addTransform (pixels.toPixels);
+        // The panel's edge pixels may be covered partly: what lies under them is the
+        // letterbox's, as in a paint that draws everything anew.
+        paintLetterbox (picture);
+        paintBackgroundPieces (picture, drawScale, wanted.plates);
+        backgroundKey = wanted;
+    }
+
+    g.drawImageTransformed (background, pixels.toPixels.inverted(), false);
+    for (int i = 0; i < kNumSlots; ++i)
+        platesOnBackground[(size_t) i] = wanted.plates[(size_t) i].isNotEmpty() && wanted.plates[(size_t) i] != kBay;
+    return true;
+}
+
+bool MoonforgeEditor::facePaintsPlate (int slot) const
+{
+    return slot >= 0 && slot < kNumSlots && platesOnBackground[(size_t) slot];
+}
+
+void MoonforgeEditor::artMemoryReleased()
+{
+    background = {};
+    backgroundKey = {};
+}
+
 void MoonforgeEditor::paint (juce::Graphics& g)
 {
-    qk::EditorBase::paint (g);
+    paintLetterbox (g);
+    if (! paintBackground (g))
+    {
+        auto plates = backgroundPlates();
+        // Without the kept picture the views draw their own plates; the bays are shaded here.
+        for (auto& plate : plates)
+            if (plate != kBay)
+                plate.clear();
+        paintBackgroundPieces (g, kit.drawScale (g), plates);
+    }
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (getFittedArea());
@@ -602,17 +712,6 @@ void MoonforgeEditor::paint (juce::Graphics& g)
                 drawArt (g, lamp.artKey, r, {}, 1.0f);
 
     const float s = getScale();
-    for (int i = 0; i < kNumSlots; ++i)
-    {
-        const auto& view = slots[(size_t) i];
-        if (view == nullptr || (i != draggedSlot && i != zoomedSlot && view->module != 0))
-            continue;
-        // The panel under the bay is the one the editor base has just drawn there: only
-        // the bay's shading goes over it.
-        if (passesClip (g, view->plateRect))
-            drawBayShading (g, designToComponent (view->plateRect), s);
-    }
-
     const int steps = juce::roundToInt (rawValue (paramid::seqSteps));
     for (int n = juce::jmax (1, steps + 1); n <= kNumSteps; ++n)
     {

@@ -111,6 +111,7 @@ public:
     int getZoomedSlot() const override { return zoomedSlot; }
     int getDraggedSlot() const override { return draggedSlot; }
     bool isOverBin() const override { return overBin; }
+    bool facePaintsPlate (int slot) const override;
 
     void layoutContent (juce::Rectangle<int> contentArea) override;
     void paint (juce::Graphics& g) override;
@@ -200,6 +201,10 @@ public:
     // Told of every area repaintDesign repaints, in component pixels.
     std::function<void (juce::Rectangle<int>)> repaintObserver;
 
+    // The face keeps its panel, the bays' shading and the plates at rest in one picture of
+    // screen pixels and copies it; off, every paint draws them anew.
+    bool keepsBackground = true;
+
     const std::vector<PlacedControl>& getPlacedControls() const noexcept { return placedControls; }
     const std::vector<StatusControl>& getStatusControls() const noexcept { return statusControls; }
     const std::vector<LitLamp>& getLitLamps() const noexcept { return litLamps; }
@@ -236,6 +241,15 @@ private:
     void paintRoutesLcd (juce::Graphics& g);
     // The graphics scaled and moved so that design pixels can be drawn.
     void toDesignSpace (juce::Graphics& g) const;
+    void artMemoryReleased() override;
+
+    // What lies under every child: the panel, the bays' shading and the plates at rest,
+    // from the kept picture when it fits the graphics' pixels (false when it does not).
+    bool paintBackground (juce::Graphics& g);
+    // Per slot: the plate art drawn under its view, kBay for the bay's shading, or empty
+    // (the view draws its plate itself: lifted or zoomed).
+    std::array<juce::String, kNumSlots> backgroundPlates();
+    void paintBackgroundPieces (juce::Graphics& g, float drawScale, const std::array<juce::String, kNumSlots>& plates);
 
 public:
     MoonforgeProcessor& processor;
@@ -306,5 +320,24 @@ public:
     qk::TimedCallback timer;
 
 private:
+    // The kept background and what it was drawn for.
+    struct BackgroundKey
+    {
+        float pixelScale = 0.0f, drawScale = 0.0f;
+        int width = 0, height = 0;
+        const void* panelPixels = nullptr;
+        std::array<juce::String, kNumSlots> plates;
+
+        bool operator== (const BackgroundKey& o) const
+        {
+            return pixelScale == o.pixelScale && drawScale == o.drawScale && width == o.width && height == o.height
+                && panelPixels == o.panelPixels && plates == o.plates;
+        }
+    };
+
+    juce::Image background;
+    BackgroundKey backgroundKey, awaitedBackgroundKey;
+    std::array<bool, kNumSlots> platesOnBackground {};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeEditor)
 };

@@ -37,4 +37,9 @@ public:
 
     // Shows the slot's module on the status LCD for a while.
     virtual void showSlotStatus (int slot) = 0;
+
+    // The face has drawn the slot's plate art under the view in this paint (it keeps the
+    // plates at rest in a picture with its panel), so the view draws only what lies over
+    // the plate.
+    virtual bool facePaintsPlate (int) const { return false; }
 };

@@ -420,7 +420,8 @@ void SlotView::paint (juce::Graphics& g)
 
     if (auto* plateArt = kit.find (artKey))
     {
-        qk::drawArt (plateArt, g, P, a, juce::RectanglePlacement::stretchToFit);
+        if (! editor.facePaintsPlate (slot))
+            qk::drawArt (plateArt, g, P, a, juce::RectanglePlacement::stretchToFit);
     }
     else
     {
