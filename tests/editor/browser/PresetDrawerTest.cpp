@@ -409,3 +409,30 @@ TEST (PresetDrawer, DialogsAreCentredInTheLeftColumnAndCutLongWords)
         EXPECT_LE (dotTextWidth (line, 2.0f), 236.0f) << line;
     EXPECT_EQ (lines.joinIntoString ("").removeCharacters (" "), "A" + juce::String::repeatedString ("W", 300) + "B");
 }
+
+TEST (PresetDrawer, TheSearchLineRepaintsAllOfItsBoxAtEveryScale)
+{
+    TemporaryUserFolder home;
+    for (const auto& size : { juce::Point<int> (1280, 840), juce::Point<int> (1920, 1260), juce::Point<int> (3840, 2520) })
+    {
+        facetest::OpenFace face (size.x, size.y);
+        auto& d = face.editor->presetDrawer;
+        d.open();
+        EXPECT_TRUE (d.searchLineArea().contains (d.searchBox.getBounds())) << size.toString();
+    }
+}
+
+TEST (PresetDrawer, AFilterChipShowsItsBadgeOnlyWhileOnAndWhereItFits)
+{
+    facetest::OpenFace face;
+    mfbrowse::Chip chip ("Bass", *face.editor, true);
+    chip.style = mfbrowse::Chip::filterChip;
+    chip.badge = "12";
+    const float full = dotTextWidth ("BASS 12", 2.0f);
+    EXPECT_EQ (chip.filterChipText (full, 2.0f), "BASS") << "off: no badge";
+    chip.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (chip.filterChipText (full, 2.0f), "BASS 12");
+    EXPECT_EQ (chip.filterChipText (full - 1.0f, 2.0f), "BASS") << "too narrow for the badge";
+    chip.caption = "Low end";
+    EXPECT_EQ (chip.shownText(), "Low end") << "a caption is shown as given, the label upper-cased";
+}

@@ -203,11 +203,7 @@ void PresetDrawer::setUpFilterRow (mfbrowse::Chip& prev, mfbrowse::Chip& next, m
 void PresetDrawer::buildKeys()
 {
     searchBox.setAlpha (0.0f);
-    searchBox.onLineChanged = [this]
-    {
-        repaint (juce::roundToInt (12.0f * scale), juce::roundToInt (40.0f * scale), juce::roundToInt (262.0f * scale),
-                 juce::roundToInt (22.0f * scale));
-    };
+    searchBox.onLineChanged = [this] { repaint (searchLineArea()); };
     searchBox.setMultiLine (false, true);
     searchBox.setReturnKeyStartsNewLine (false);
     searchBox.setScrollbarsShown (false);

@@ -65,6 +65,8 @@ public:
     // The list's row text and the tag area of a row.
     juce::String rowTagText (const PresetRow& row, float cellSize, float maxWidth) const;
     const PresetRow* rowAt (int visibleRow) const;
+    // What a change of the search line repaints: all of the box it is drawn in.
+    juce::Rectangle<int> searchLineArea() const;
     bool isFavourite (const PresetRow& row) const;
 
     bool keyPressed (const juce::KeyPress& key) override;

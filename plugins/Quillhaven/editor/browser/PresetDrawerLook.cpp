@@ -225,6 +225,13 @@ void PresetDrawer::paint (juce::Graphics& g)
     }
 }
 
+juce::Rectangle<int> PresetDrawer::searchLineArea() const
+{
+    // The line is drawn inside the search box, its selection bar a dot cell above and
+    // below the text and its glow a little beyond: the box grown by two design pixels.
+    return searchBox.getBounds().expanded (juce::roundToInt (2.0f * scale) + 1);
+}
+
 void PresetDrawer::paintSearchLine (juce::Graphics& g)
 {
     const float s = scale;
