@@ -1,4 +1,5 @@
 #include "../OpenFace.h"
+#include "../Snapshots.h"
 #include "TemporaryUserFolder.h"
 #include "qk/MouseEvents.h"
 
@@ -435,4 +436,52 @@ TEST (PresetDrawer, AFilterChipShowsItsBadgeOnlyWhileOnAndWhereItFits)
     EXPECT_EQ (chip.filterChipText (full - 1.0f, 2.0f), "BASS") << "too narrow for the badge";
     chip.caption = "Low end";
     EXPECT_EQ (chip.shownText(), "Low end") << "a caption is shown as given, the label upper-cased";
+}
+
+TEST (PresetDrawer, KeysBackOutOfTheChoicesThenCloseAndLeaveModifiedLettersAlone)
+{
+    BrowserFace b;
+    auto& d = b.drawer();
+    auto& e = *b.face->editor;
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+
+    // The category choices switch straight to the tag choices; Escape closes them.
+    d.categoryValueKey.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (d.openChoiceList, 0);
+    EXPECT_FALSE (d.list.isVisible());
+    d.tagValueKey.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (d.openChoiceList, 1);
+    EXPECT_TRUE (d.tagChips.front()->isVisible() && d.doneKey.isVisible());
+    EXPECT_TRUE (d.tagValueKey.getToggleState()) << "lit while its choices are open";
+    EXPECT_EQ (d.tagChips.back()->getRight(), 262) << "the last tag chip reaches the right edge";
+    // Rows of chips 22 apart from the list's top, DONE 4 below the grid.
+    EXPECT_EQ (d.doneKey.getY(), 172 + 22 * (((int) d.tagChips.size() + 2) / 3) + 4);
+    EXPECT_TRUE (facetest::saveSnapshot (d.createComponentSnapshot (d.getLocalBounds()), "preset-browser-tag-choices"));
+
+    EXPECT_TRUE (d.keyPressed (escape));
+    EXPECT_EQ (d.openChoiceList, -1);
+    EXPECT_TRUE (d.list.isVisible());
+    EXPECT_TRUE (d.tagValueKey.hasKeyboardFocus (false));
+
+    // Letters with modifiers are not the drawer's: Ctrl+F stars nothing, Ctrl+Shift+Z undoes nothing.
+    d.list.selectRow (b.positionOf ("Pad"));
+    EXPECT_FALSE (d.keyPressed (juce::KeyPress ('f', juce::ModifierKeys::ctrlModifier, 'f')));
+    EXPECT_TRUE (readFavourites().isEmpty());
+    d.loadRow (b.positionOf ("Pad"));
+    EXPECT_FALSE (d.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (d.hasUndoSnapshot);
+    EXPECT_TRUE (d.keyPressed (juce::KeyPress ('f', {}, 'f')));
+    EXPECT_EQ (readFavourites(), juce::StringArray ("U Pad"));
+
+    // "/" in the list, Shift or not, goes to the search box.
+    d.list.grabKeyboardFocus();
+    EXPECT_TRUE (d.list.keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '/')));
+    EXPECT_TRUE (d.searchBox.hasKeyboardFocus (true));
+    EXPECT_TRUE (facetest::saveSnapshot (d.createComponentSnapshot (d.getLocalBounds()), "preset-browser-list"));
+
+    EXPECT_TRUE (d.keyPressed (escape));
+    EXPECT_FALSE (d.isOpen);
+    EXPECT_TRUE (e.presetKey.hasKeyboardFocus (false));
 }
