@@ -485,3 +485,56 @@ TEST (PresetDrawer, KeysBackOutOfTheChoicesThenCloseAndLeaveModifiedLettersAlone
     EXPECT_FALSE (d.isOpen);
     EXPECT_TRUE (e.presetKey.hasKeyboardFocus (false));
 }
+
+TEST (PresetDrawer, RowsReadOutAndFitTheirTagsToTheRoom)
+{
+    BrowserFace b;
+    auto& d = b.drawer();
+    PresetRow deep;
+    deep.factoryIndex = 5;
+    deep.name = "Deep Bass";
+    deep.category = "Bass";
+    deep.author = "Ana";
+    deep.tags = { "MONO", "DARK" };
+    PresetRow glow;
+    glow.isOwn = true;
+    glow.name = "Glow";
+    PresetRow header;
+    header.isOwn = header.isHeader = true;
+    header.name = header.pack = "Night";
+    header.author = "Bo";
+    PresetRow hum = header;
+    hum.isHeader = false;
+    hum.name = "Hum";
+    hum.headerRow = 2;
+    hum.tags = { "PRODUCER", "DARK" };
+    d.rows = { deep, glow, header, hum };
+    d.favourites = { "F Deep Bass" };
+    d.applyFilters (false);
+    ASSERT_EQ (d.visibleRows.size(), 4u);
+
+    EXPECT_EQ (d.getNameForRow (0), "Deep Bass, bass, by Ana, mono dark, favourite");
+    EXPECT_EQ (d.getNameForRow (1), "Glow, your own preset");
+    EXPECT_EQ (d.getNameForRow (2), "Pack Night by Bo");
+    EXPECT_EQ (d.getNameForRow (3), "Hum, from the pack Night by Bo, producer dark");
+    EXPECT_EQ (d.getNameForRow (4), "");
+
+    const float cell = 2.0f;
+    const auto width = [cell] (const char* text) { return dotTextWidth (text, cell); };
+    struct Case
+    {
+        const PresetRow* row;
+        float room;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { &deep, width ("MONO DARK"), "MONO DARK" },
+        { &deep, width ("MONO DARK") - 1.0f, "MONO" },   // a tag that does not fit goes, and all after it
+        { &deep, width ("MONO") - 1.0f, "" },
+        { &glow, width ("USER"), "USER" },
+        { &glow, width ("USER") - 1.0f, "" },            // too narrow even for USER
+        { &hum, width ("PRODUCER DARK"), "PRODUCER DARK" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (d.rowTagText (*c.row, cell, c.room), juce::String (c.expected)) << c.row->name << " in " << c.room;
+}
