@@ -154,17 +154,21 @@ bool moveToFreedesktopTrash (const juce::File& file)
                         + juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S") + "\n";
         // A link claims the name in "files" only while it is free; then the preset's own
         // name goes. A trash on another file system cannot take a link.
-        if (writeFileSafely (info, text)
-            && ::link (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        const bool written = writeFileSafely (info, text).ok;
+        const bool linked = written && ::link (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+        const bool nameTakenMeanwhile = written && ! linked && errno == EEXIST;
+        if (linked)
         {
             if (::unlink (file.getFullPathName().toRawUTF8()) == 0)
                 return true;
-            target.deleteFile();
+            ::unlink (target.getFullPathName().toRawUTF8());
         }
 
-        // Another file system (rename cannot cross it) or a failed write: nothing stays.
+        // A failed write, another file system (a link cannot cross it), a preset that
+        // stays where it is: nothing is left in the trash.
         info.deleteFile();
-        return false;
+        if (! nameTakenMeanwhile)
+            return false;
     }
     return false;
 }
