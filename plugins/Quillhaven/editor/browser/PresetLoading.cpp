@@ -24,8 +24,13 @@ void PresetDrawer::loadRow (int visibleRow)
     list.selectRow (visibleRow, false, true);
     list.scrollToEnsureRowIsOnscreen (visibleRow);
 
-    const auto current = processor.getPresetBookkeeping();
-    undoSnapshot = { processor.parameters.copyState(), current.factoryIndex, current.presetName, current.packName };
+    {
+        // The tree and the bookkeeping as one state, which a host restoring its state on
+        // another thread cannot come between.
+        const juce::ScopedLock lock (processor.presetStateLock);
+        const auto current = processor.getPresetBookkeeping();
+        undoSnapshot = { processor.parameters.copyState(), current.factoryIndex, current.presetName, current.packName };
+    }
     hasUndoSnapshot = true;
 
     bool ok = true;
@@ -222,9 +227,12 @@ void PresetDrawer::renameResult (int result, const juce::String& text, const juc
     if (! renameFavouriteEntry (favourites, true, oldName, newName).written)
         editor.showStatusMessage ("CANNOT SAVE FAVOURITES");
 
-    const auto current = processor.getPresetBookkeeping();
-    if (current.presetName.isNotEmpty() && current.presetName == oldName && current.packName.isEmpty())
-        processor.setCurrentPresetName (newName);
+    {
+        const juce::ScopedLock lock (processor.presetStateLock);
+        const auto current = processor.getPresetBookkeeping();
+        if (current.presetName.isNotEmpty() && current.presetName == oldName && current.packName.isEmpty())
+            processor.setCurrentPresetName (newName);
+    }
 
     buildUserAndPackRows();
     applyFilters (false);
