@@ -15,6 +15,7 @@
 //                         each slot view's module, separated by "|"
 //   focused               the title of the component that holds the keyboard focus
 //   bounds <title>        the screen bounds of the first component with that title
+//   description <title>   the accessible description of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
 //   preset                the current preset: factory index, preset name and pack name,
 //                         each after a "|"
@@ -185,6 +186,12 @@ namespace
                     return error ("cannot write " + rest);
                 out.flush();
                 return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
+            }
+
+            if (command == "description")
+            {
+                auto* found = findByTitle (*editor, rest);
+                return found != nullptr ? ok (found->getDescription()) : error ("no component titled " + rest);
             }
 
             if (command == "preset")

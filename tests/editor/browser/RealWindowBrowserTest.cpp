@@ -29,6 +29,16 @@ namespace
         return juce::Rectangle<int> (parts[0].getIntValue(), parts[1].getIntValue(), parts[2].getIntValue(), parts[3].getIntValue());
     }
 
+    // Waits until the search box says how many presets match: the typed keys have all
+    // been taken.
+    ::testing::AssertionResult matchCountBecomes (facetest::RealWindow& window, const juce::String& count)
+    {
+        if (window.waitUntil ([&] { return window.ask ("description Search presets").value_or ("").endsWith (count); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected " << count << ", the search box says "
+                                             << window.ask ("description Search presets").value_or ("?");
+    }
+
     bool typeText (facetest::RealWindow& window, const juce::String& text)
     {
         for (auto c : text)
@@ -54,12 +64,23 @@ TEST (RealWindow, TheBrowserSearchesLoadsUndoesRenamesAndDeletes)
     const auto presets = window.getHome().getChildFile (".config/Pebblewick Audio/Quillhaven/Presets");
     ASSERT_TRUE (presets.getChildFile ("Zq Pad.quillhaven").existsAsFile());
 
-    ASSERT_TRUE (window.click (window.designToScreen (window.designRect ("presetButton").getCentre())));
-    ASSERT_TRUE (window.waitUntil ([&] { return window.ask ("focused").value_or ("") == "Search presets"; }))
-        << "the browser opens with the search box focused";
+    // The pointer is on the face, as the host sees it, before the first click.
+    const auto presetKey = window.designToScreen (window.designRect ("presetButton").getCentre());
+    ASSERT_TRUE (window.moveTo (presetKey));
+    ASSERT_TRUE (window.waitUntil ([&]
+    {
+        return window.ask ("pointer").value_or ("").startsWith (juce::String (presetKey.x) + " " + juce::String (presetKey.y));
+    }));
+    ASSERT_TRUE (window.click (presetKey));
+    const bool opened = window.waitUntil ([&] { return window.ask ("focused").value_or ("") == "Search presets"; });
+    if (! opened)
+        window.screenshot ("real-window-browser-not-open");
+    ASSERT_TRUE (opened) << "the browser opens with the search box focused; focused: " << window.ask ("focused").value_or ("?")
+                         << ", drawer at " << window.ask ("bounds Preset browser").value_or ("?");
 
     // Two rows match: Zq Glow and Zq Pad, 42 pixels each at scale 1.
     ASSERT_TRUE (typeText (window, "zq"));
+    ASSERT_TRUE (matchCountBecomes (window, "2 presets match."));
     const auto list = boundsOf (window, "Presets");
     ASSERT_TRUE (list.has_value());
     const auto rowPoint = [&] (int row) { return juce::Point<int> (list->getX() + 100, list->getY() + 42 * row + 21); };
@@ -71,6 +92,7 @@ TEST (RealWindow, TheBrowserSearchesLoadsUndoesRenamesAndDeletes)
     // Return loads the first match.
     ASSERT_TRUE (window.key ("slash"));
     ASSERT_TRUE (typeText (window, "zq pad"));
+    ASSERT_TRUE (matchCountBecomes (window, "1 preset matches."));
     ASSERT_TRUE (window.key ("Return"));
     EXPECT_TRUE (presetBecomes (window, "Zq Pad")) << "Return loads the first match";
 
@@ -97,6 +119,7 @@ TEST (RealWindow, TheBrowserSearchesLoadsUndoesRenamesAndDeletes)
     EXPECT_EQ (window.ask ("focused").value_or ("?"), "Search presets");
     ASSERT_TRUE (window.key ("ctrl+a"));
     ASSERT_TRUE (typeText (window, "zq warm"));
+    ASSERT_TRUE (matchCountBecomes (window, "1 preset matches."));
     ASSERT_TRUE (window.click (rowPoint (0)));
     EXPECT_TRUE (presetBecomes (window, "zq warm"));
     const auto deleteKey = boundsOf (window, "Delete");
