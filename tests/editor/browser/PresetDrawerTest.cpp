@@ -8,6 +8,7 @@
 #include "editor/browser/PresetFiles.h"
 #include "editor/lcd/LcdText.h"
 #include "packs/PackLister.h"
+#include "presets/FactoryLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -537,4 +538,24 @@ TEST (PresetDrawer, RowsReadOutAndFitTheirTagsToTheRoom)
     };
     for (const auto& c : cases)
         EXPECT_EQ (d.rowTagText (*c.row, cell, c.room), juce::String (c.expected)) << c.row->name << " in " << c.room;
+}
+
+TEST (PresetDrawer, TheFirstCategoryStepOfANeverOpenedDrawerStartsFromTheCurrentPreset)
+{
+    TemporaryUserFolder home;
+    facetest::OpenFace face;
+    auto& d = face.editor->presetDrawer;
+    // A preset of the second used category is current.
+    const auto rows = makeFactoryRows (getFactoryLibrary());
+    const auto& categories = d.categories;
+    ASSERT_GE (categories.size(), 4);
+    const auto second = categories[2];
+    const auto third = categories[3];
+    const auto first = std::find_if (rows.begin(), rows.end(), [&] (const PresetRow& r) { return r.category == second; });
+    ASSERT_NE (first, rows.end());
+    face.processor.loadFactoryPreset (first->factoryIndex);
+
+    d.stepCategory (1);
+    EXPECT_EQ (d.categoryFilter, third);
+    EXPECT_EQ (MoonforgeProcessor::getFactoryPresetCategory (face.processor.getPresetBookkeeping().factoryIndex), third);
 }

@@ -169,7 +169,7 @@ private:
     void selectOwnRow (const juce::String& name, const juce::String& pack);
     void renameResult (int result, const juce::String& text, const juce::File& file, const juce::String& oldName);
     void deleteResult (int result, const juce::File& file, const juce::String& name);
-    void reloadFavouritesForStep();
+    void buildRowsForStep();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetDrawer)
 };

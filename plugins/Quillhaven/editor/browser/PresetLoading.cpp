@@ -76,19 +76,19 @@ int PresetDrawer::findCurrentPresetRow() const
     return -1;
 }
 
-void PresetDrawer::reloadFavouritesForStep()
+void PresetDrawer::buildRowsForStep()
 {
+    // Filtered at once, so that the current preset is found in the list even by the
+    // first step of a drawer that was never opened.
     favourites = readFavourites();
     buildFactoryRows();
+    applyFilters (false);
 }
 
 void PresetDrawer::stepPreset (int delta)
 {
     if (! rowsBuilt)
-    {
-        reloadFavouritesForStep();
-        applyFilters (false);
-    }
+        buildRowsForStep();
     const int n = (int) visibleRows.size();
     if (n == 0)
         return;
@@ -103,7 +103,7 @@ void PresetDrawer::stepPreset (int delta)
 void PresetDrawer::stepCategory (int delta)
 {
     if (! rowsBuilt)
-        reloadFavouritesForStep();
+        buildRowsForStep();
 
     juce::StringArray used;
     for (int i = 1; i < categories.size(); ++i)
