@@ -442,7 +442,9 @@ namespace facetest
     {
         keepApartFromLastPress (from);
 
-        if (! xdotool ({ "mousemove", juce::String (from.x), juce::String (from.y), "mousedown", "1" })
+        // The host sees the pointer arrive before the press: a press that comes with the
+        // move into place can reach a busy host's framework as a drag without its press.
+        if (! moveTo (from) || ! waitForPointer (from, false) || ! xdotool ({ "mousedown", "1" })
             || ! waitForPointer (from, true))
             return false;
 

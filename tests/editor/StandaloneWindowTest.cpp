@@ -111,29 +111,34 @@ TEST (StandaloneWindow, ShowsTheRackAtEveryScaleAndLetterboxed)
                                                                                              && b->getPosition().isOrigin(); }))
                     << window.getError();
 
-                // The face is drawn when two pictures in a row agree.
+                // The window is drawn when no part of it is left black (what the server
+                // shows where nothing has been drawn yet) and two pictures in a row agree;
+                // letterboxed, when the margins left and right of the face are alike and
+                // the face between them is not.
+                const auto drawn = [&] (const juce::Image& picture)
+                {
+                    const int x0 = frameWidth, x1 = width - 1 - frameWidth, y0 = frameHeight, y1 = height - 1 - frameWidth;
+                    const int y = (y0 + y1) / 2;
+                    for (auto p : { juce::Point<int> (x0, y0), { x1, y0 }, { x0, y1 }, { x1, y1 }, { width / 2, y } })
+                        if ((picture.getPixelAt (p.x, p.y).getARGB() & 0xffffff) == 0)
+                            return false;
+                    return ! letterboxed
+                        || (picture.getPixelAt (x0, y) == picture.getPixelAt (x1, y)
+                            && picture.getPixelAt (x0, y) != picture.getPixelAt (width / 2, y));
+                };
                 std::optional<juce::Image> shown, last;
-                ASSERT_TRUE (window.waitUntil ([&]
+                EXPECT_TRUE (window.waitUntil ([&]
                 {
                     last = shown;
                     shown = window.captureWindow();
-                    return shown && last && samePictures (*shown, *last);
-                }, 10000)) << window.getError();
+                    return shown && last && samePictures (*shown, *last) && drawn (*shown);
+                }, 15000)) << window.getError();
+                ASSERT_TRUE (shown.has_value());
                 EXPECT_TRUE (facetest::saveSnapshot (*shown, name));
-
-                if (letterboxed)
-                {
-                    // The margins left and right of the face are alike, the face between them.
-                    const int y = shown->getHeight() / 2;
-                    EXPECT_EQ (shown->getPixelAt (frameWidth, y), shown->getPixelAt (width - 1 - frameWidth, y));
-                    EXPECT_NE (shown->getPixelAt (frameWidth, y), shown->getPixelAt (width / 2, y));
-                }
                 // The busy rack shows other plates than Init's.
-                else if (! isBusy)
-                {
+                if (! letterboxed && ! isBusy)
                     initPictures[density] = *shown;
-                }
-                else if (initPictures.count (density) != 0)
+                if (! letterboxed && isBusy && initPictures.count (density) != 0)
                 {
                     EXPECT_FALSE (samePictures (*shown, initPictures[density]));
                 }

@@ -150,12 +150,14 @@ namespace
                 return ok (shown.joinIntoString ("|"));
             }
 
-            // Where the framework has the pointer, and whether its button is down: a test
-            // waits on this between a press, the moves and the release of a drag.
+            // Where the framework's last mouse event had the pointer, and whether its
+            // button is down: a test waits on this between a press, the moves and the
+            // release of a drag. (The pointer's own place on the screen can be ahead of
+            // the events the framework has handled.)
             if (command == "pointer")
             {
                 const auto source = juce::Desktop::getInstance().getMainMouseSource();
-                const auto at = source.getRawScreenPosition().roundToInt();
+                const auto at = events.lastAt.roundToInt();
                 return ok (juce::String (at.x) + " " + juce::String (at.y) + " " + (source.isDragging() ? "down" : "up"));
             }
 
@@ -216,9 +218,30 @@ namespace
         static juce::String ok (const juce::String& text) { return text.isEmpty() ? "ok" : "ok " + text; }
         static juce::String error (const juce::String& text) { return "error " + text; }
 
+        // Every mouse event the framework hands to a component, by where it happened.
+        struct MouseEvents : juce::MouseListener
+        {
+            MouseEvents() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+            ~MouseEvents() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+
+            void seen (const juce::MouseEvent& e)
+            {
+                // The event's own position, not its rounded-down copy in whole pixels.
+                lastAt = e.eventComponent->localPointToGlobal (e.position).roundToInt();
+            }
+            void mouseMove (const juce::MouseEvent& e) override { seen (e); }
+            void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
+            void mouseDown (const juce::MouseEvent& e) override { seen (e); }
+            void mouseDrag (const juce::MouseEvent& e) override { seen (e); }
+            void mouseUp (const juce::MouseEvent& e) override { seen (e); }
+
+            juce::Point<int> lastAt { -1, -1 };
+        };
+
         MoonforgeProcessor processor;
         std::unique_ptr<MoonforgeEditor> editor;
         std::unique_ptr<HostWindow> window;
+        MouseEvents events;
     };
 
     // An application of its own, as the Standalone is: the framework then owns the message

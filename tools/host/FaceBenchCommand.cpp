@@ -25,6 +25,8 @@ namespace
     constexpr double kSampleRate = 48000.0;
     constexpr int kBlockSize = 512;
     constexpr int kTickHz = 30;
+    // Long enough for the message loop to run dry after a preset load.
+    constexpr double kSettleSeconds = 0.5;
 
     double cpuSeconds()
     {
@@ -297,15 +299,15 @@ int runFaceBench (const CommandLine& line)
     processor.loadFactoryPreset (0);
 
     // The framework's message loop stops for good once told to, so this runs once.
-    const auto idleShare = [seconds]
+    const auto idleShare = [] (double forSeconds)
     {
         // The message loop as an application runs it, waiting for its messages; a timed
         // loop of the framework's own would poll and cost more than what it measures.
         const double cpuBefore = cpuSeconds();
         const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
-        std::thread stopper ([seconds]
+        std::thread stopper ([forSeconds]
         {
-            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+            std::this_thread::sleep_for (std::chrono::duration<double> (forSeconds));
             juce::MessageManager::callAsync ([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
         });
         juce::MessageManager::getInstance()->runDispatchLoop();
@@ -352,7 +354,10 @@ int runFaceBench (const CommandLine& line)
     processor.loadFactoryPreset (0);
     face->presetLoaded();
     face->timer.startTimerHz (kTickHz);
-    const double withEditor = idleShare();
+    // The loop first handles what the preset load left queued (the attachments' updates,
+    // the repaints): idle is what follows.
+    idleShare (kSettleSeconds);
+    const double withEditor = idleShare (seconds);
     std::cout << "idle open editor: " << juce::String (withEditor, 2) << " % of one core over "
               << juce::String (seconds, 1) << " s\n";
 
