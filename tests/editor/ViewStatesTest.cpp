@@ -2,6 +2,7 @@
 #include "qk/MouseEvents.h"
 
 #include "ParameterIds.h"
+#include "TemporaryUserFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -148,26 +149,39 @@ TEST (ViewStates, APressOutsideThePartsDrawerClosesIt)
 // presets.
 TEST (ViewStates, ThePresetArrowsStepThroughTheList)
 {
+    TemporaryUserFolder home;
     facetest::OpenFace face;
     auto& e = *face.editor;
-    const int count = MoonforgeProcessor::getNumFactoryPresets();
-    ASSERT_GT (count, 3);
+    auto& d = e.presetDrawer;
     auto current = [&] { return face.processor.getPresetBookkeeping().factoryIndex; };
     ASSERT_EQ (current(), 0);
+
+    // The keys walk the browser's list in its sorted order, which the first step builds.
+    e.nextPresetKey.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (d.rowsBuilt);
+    const int count = (int) d.visibleRows.size();
+    ASSERT_EQ (count, MoonforgeProcessor::getNumFactoryPresets());
+    const auto indexAt = [&] (int position) { return d.rows[(size_t) d.visibleRows[(size_t) ((position + count) % count)]].factoryIndex; };
+    int start = 0;
+    while (indexAt (start) != 0)
+        ++start;
+    EXPECT_EQ (current(), indexAt (start + 1));
 
     const struct
     {
         int direction;
-        int expected;
-    } steps[] = { { 1, 1 }, { 1, 2 }, { -1, 1 }, { -1, 0 }, { -1, count - 1 }, { 1, 0 } };
+        int position;
+    } steps[] = { { 1, 2 }, { -1, 1 }, { -1, 0 }, { -1, -1 }, { 1, 0 } };
     for (auto& step : steps)
     {
         (step.direction < 0 ? e.prevPresetKey : e.nextPresetKey).triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-        EXPECT_EQ (current(), step.expected);
-        EXPECT_EQ (e.status.lcdText, MoonforgeProcessor::getFactoryPresetName (step.expected)) << "shown at once";
+        const int expected = indexAt (start + step.position);
+        EXPECT_EQ (current(), expected);
+        EXPECT_EQ (e.status.lcdText, MoonforgeProcessor::getFactoryPresetName (expected)) << "shown at once";
     }
-    EXPECT_FALSE (e.presetDrawer.isOpen);
+    EXPECT_FALSE (d.isOpen);
 
     // Shift and the next key: the first preset of the category after the current one's.
     const auto firstCategory = MoonforgeProcessor::getFactoryPresetCategory (current());
@@ -176,11 +190,10 @@ TEST (ViewStates, ThePresetArrowsStepThroughTheList)
         e.nextPresetKey.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
-    const int jumped = current();
-    const auto category = MoonforgeProcessor::getFactoryPresetCategory (jumped);
+    const auto category = MoonforgeProcessor::getFactoryPresetCategory (current());
     EXPECT_NE (category, firstCategory);
-    for (int i = 0; i < jumped; ++i)
-        EXPECT_NE (MoonforgeProcessor::getFactoryPresetCategory (i), category) << "the first of its category";
+    EXPECT_EQ (d.categoryFilter, category);
+    EXPECT_EQ (current(), indexAt (0)) << "the first of its category";
 
     // The list is narrowed to that category: the next key stays in it.
     e.nextPresetKey.triggerClick();

@@ -18,11 +18,15 @@
 //   saved                 the processor's saved state, base64
 //   render                one note on the rack as it stands (RackRender.h): its RMS
 //   bounds <title>        the screen bounds of the first component with that title
+//   description <title>   the accessible description of the first component with that title
 //   snapshot <file>       writes what the window shows as a PNG
 //   visible <title>       whether the first component with that title is showing: "1" or "0"
 //   jack <source>         the design point of a route source's jack in the routing view
 //   socket <destination>  the design point of a route destination's socket
-//   save <file>           writes the instrument's saved state into the file
+//   save-state <file>     writes the instrument's saved state into the file
+//   preset                the current preset: factory index, preset name and pack name,
+//                         each after a "|"
+//   save-preset <name>    saves the rack as a user preset of that name: "1" or "0"
 //   quit                  closes the editor and ends the program
 //
 // Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
@@ -236,7 +240,7 @@ namespace
                 return ok (juce::String (design.x, 3) + " " + juce::String (design.y, 3));
             }
 
-            if (command == "save")
+            if (command == "save-state")
             {
                 juce::MemoryBlock state;
                 processor.getStateInformation (state);
@@ -248,6 +252,21 @@ namespace
                 out.flush();
                 return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
             }
+
+            if (command == "description")
+            {
+                auto* found = findByTitle (*editor, rest);
+                return found != nullptr ? ok (found->getDescription()) : error ("no component titled " + rest);
+            }
+
+            if (command == "preset")
+            {
+                const auto current = processor.getPresetBookkeeping();
+                return ok (juce::String (current.factoryIndex) + "|" + current.presetName + "|" + current.packName);
+            }
+
+            if (command == "save-preset")
+                return ok (processor.saveUserPreset (rest) ? "1" : "0");
 
             if (command == "quit")
             {

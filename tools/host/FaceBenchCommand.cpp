@@ -3,7 +3,10 @@
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "editor/browser/PresetRows.h"
 #include "editor/rack/SlotView.h"
+#include "packs/PackLister.h"
+#include "presets/FactoryLibrary.h"
 
 #include "qk/ScreenlessWindow.h"
 
@@ -291,6 +294,60 @@ namespace
         std::cout << row (label + " tick", tick) << "\t" << juce::String (pixels, 0) << " px dirty a tick\n";
         std::cout << row (label + " repaint of it at 2x", repaintMs) << "\n";
     }
+
+    // The preset browser's filter pass, which runs on every key typed in its search box:
+    // every factory preset, 300 own presets and four packs of 50, filtered as a search is
+    // typed letter by letter and with a category and a tag on.
+    void reportBrowserFilter (int repeats)
+    {
+        constexpr int ownPresets = 300, packs = 4, presetsPerPack = 50;
+        auto rows = makeFactoryRows (getFactoryLibrary());
+        const auto factoryRows = rows.size();
+        juce::Array<juce::File> own;
+        for (int i = 0; i < ownPresets; ++i)
+            own.add (juce::File ("/bench/My Preset " + juce::String (i) + ".quillhaven"));
+        juce::Array<InstalledPack> installed;
+        for (int p = 0; p < packs; ++p)
+        {
+            InstalledPack pack;
+            pack.name = "Pack " + juce::String (p);
+            pack.author = "Bench";
+            for (int i = 0; i < presetsPerPack; ++i)
+            {
+                pack.presetFiles.add (juce::File ("/bench/" + pack.name + "/Sound " + juce::String (i) + ".quillhaven"));
+                pack.presetMeta.add ({ "Bass", { "DARK" } });
+            }
+            installed.add (pack);
+        }
+        appendUserAndPackRows (rows, factoryRows, own, installed);
+        const juce::StringArray favourites { "F Deep Bass", "U Pack 1/Sound 3" };
+
+        std::cout << "browser filter pass over " << rows.size() << " rows\tmean ms\tworst ms\n";
+        const auto pass = [&] (const PresetFilterSettings& settings)
+        {
+            return repeat (repeats, [&]
+            {
+                const auto started = juce::Time::getHighResolutionTicks();
+                const auto result = filterRows (rows, settings, favourites);
+                const double ms = millisecondsSince (started);
+                return ms + (result.shownCount < 0 ? 1.0 : 0.0);
+            });
+        };
+        for (const auto* typed : { "", "b", "ba", "bas", "bass", "bass d", "bass da", "zzzz" })
+        {
+            PresetFilterSettings settings;
+            settings.searchQuery = typed;
+            std::cout << row (juce::String ("  search \"") + typed + "\"", pass (settings)) << "\n";
+        }
+        PresetFilterSettings narrowed;
+        narrowed.category = "Bass";
+        narrowed.tags = { "DARK" };
+        narrowed.searchQuery = "a";
+        std::cout << row ("  category, tag and search", pass (narrowed)) << "\n";
+        PresetFilterSettings favs;
+        favs.scope = scopeFavourites;
+        std::cout << row ("  favourites", pass (favs)) << "\n";
+    }
 }
 
 // face: the editor's costs, as each face change reports them. A full repaint of the face
@@ -299,7 +356,8 @@ namespace
 // with every slot filled, and where the time goes at 2x; the cost of one tick with
 // nothing changing and with the sequencer and notes running, with the area it leaves to
 // repaint; and the share of one core the process takes while the editor sits open with
-// nothing changing: the editor's and the processor's timers and the message loop.
+// nothing changing: the editor's and the processor's timers and the message loop; and
+// the preset browser's filter pass over every factory preset and a few hundred more.
 int runFaceBench (const CommandLine& line)
 {
     if (const auto misuse = checkOptions (line, { "repeat", "seconds", "ticks" }))
@@ -404,6 +462,28 @@ int runFaceBench (const CommandLine& line)
               << juce::String (seconds, 1) << " s\n";
 
     face->timer.stopTimer();
+    reportBrowserFilter (repeats);
+
+    // The open browser: the whole face with it, and the drawer alone, at 2x.
+    face->presetDrawer.open();
+    {
+        Canvas canvas (*face, 2);
+        std::cout << "with the preset browser open, at 2x\tmean ms\tworst ms\n";
+        std::cout << row ("  whole face", repeat (repeats, [&]
+        {
+            return canvas.time ([&] (juce::Graphics& g) { face->paintEntireComponent (g, true); });
+        })) << "\n";
+        std::cout << row ("  preset browser", repeat (repeats, [&]
+        {
+            return canvas.time ([&] (juce::Graphics& g)
+            {
+                g.setOrigin (face->presetDrawer.getPosition());
+                face->presetDrawer.paintEntireComponent (g, true);
+            });
+        })) << "\n";
+    }
+    face->presetDrawer.close (false);
+
     processor.editorBeingDeleted (editor.get());
     editor.reset();
     processor.releaseResources();

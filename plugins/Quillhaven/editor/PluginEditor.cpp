@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "browser/Dialog.h"
 #include "controls/ControlParameterIndex.h"
 #include "controls/FocusGlow.h"
 #include "qk/PixelGrid.h"
@@ -222,6 +223,8 @@ MoonforgeEditor::~MoonforgeEditor()
 {
     timer.stopTimer();
     removeMouseListener (this);
+    // A question still open on this face is dismissed without calling back into it.
+    mfbrowse::Dialog::dismissFor (*this);
     // The faders' look goes before the faders.
     for (auto& fader : pitchFaders)
         fader.setLookAndFeel (nullptr);
@@ -1211,10 +1214,23 @@ void MoonforgeEditor::paintModuleTile (juce::Graphics& g, const PartsDrawer::Par
     ::paintModuleTile (g, *this, entry, slot, area);
 }
 
-// The cable layer does not place its sockets and jacks yet: a cable drag dims the face
-// without holes until it does.
-std::vector<VeilSocket> MoonforgeEditor::cableVeilSockets (int) const { return {}; }
-std::optional<juce::Point<float>> MoonforgeEditor::cableVeilJack (int) const { return std::nullopt; }
+// The cable veil's holes: the sockets the dragged cable's source may reach, and its jack.
+std::vector<VeilSocket> MoonforgeEditor::cableVeilSockets (int source)
+{
+    std::vector<VeilSocket> sockets;
+    for (const auto& spot : socketSpots())
+        if (processor.isRouteValid (source, spot.destination))
+            sockets.push_back ({ spot.centre, spot.radius, spot.labelCentre, spot.fixed });
+    return sockets;
+}
+
+std::optional<juce::Point<float>> MoonforgeEditor::cableVeilJack (int source)
+{
+    juce::Point<float> centre;
+    if (jackCentre (source, centre))
+        return centre;
+    return std::nullopt;
+}
 
 bool MoonforgeEditor::keyPressed (const juce::KeyPress& key)
 {

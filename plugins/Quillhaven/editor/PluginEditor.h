@@ -159,8 +159,8 @@ public:
     void paintModuleTile (juce::Graphics& g, const PartsDrawer::PartEntry& entry, int slot, juce::Rectangle<float> area);
     // What the cable veil leaves lit for a dragged cable of a source: the sockets it may
     // reach and its jack, in component pixels, as the routing layer places them.
-    std::vector<VeilSocket> cableVeilSockets (int source) const;
-    std::optional<juce::Point<float>> cableVeilJack (int source) const;
+    std::vector<VeilSocket> cableVeilSockets (int source);
+    std::optional<juce::Point<float>> cableVeilJack (int source);
 
     bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent& e) override;

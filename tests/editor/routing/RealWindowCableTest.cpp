@@ -108,7 +108,7 @@ TEST (RealWindow, APatchMadeWithCablesIsWrittenAndHeard)
     EXPECT_TRUE (window.screenshot ("real-window-one-cable-left")) << window.getError();
 
     const auto stateFile = window.getHome().getChildFile ("patched.state");
-    ASSERT_TRUE (window.ask ("save " + stateFile.getFullPathName()).has_value()) << window.getError();
+    ASSERT_TRUE (window.ask ("save-state " + stateFile.getFullPathName()).has_value()) << window.getError();
     juce::MemoryBlock state;
     ASSERT_TRUE (stateFile.loadFileAsData (state));
 
