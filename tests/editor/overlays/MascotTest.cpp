@@ -1,4 +1,7 @@
 #include "../OpenFace.h"
+#include "../Snapshots.h"
+#include "Rack.h"
+#include "editor/rack/SlotView.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,54 @@ TEST (Mascot, SwitchesTheTimerBetween30And60Hz)
     EXPECT_TRUE (face.repainted (e.designToRepaintArea (e.artRect ("critterBlinkHalf"), 2.0f)));
     EXPECT_FALSE (face.repainted (e.getLocalBounds()));
     EXPECT_GE (face.feelerRepaints.size(), 2u);
+}
+
+// The drag feedback over the slots: during a plate drag every other slot of its family is
+// outlined in amber (the one under the plate lit), the dragged slot is not, and the bin
+// shows; with nothing dragged only the critter is drawn.
+TEST (DragOverlay, OutlinesTheFamilysSlotsAndShowsTheBinDuringAPlateDrag)
+{
+    facetest::OpenFace face;
+    auto& e = *face.editor;
+    auto picture = [&]
+    {
+        juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        e.paintMascot (g);
+        return image;
+    };
+    const auto still = picture();
+
+    int dragged = -1, target = -1, stranger = -1;
+    for (int i = 0; i < kNumSlots && dragged < 0; ++i)
+        for (int j = 0; j < kNumSlots && dragged < 0; ++j)
+            if (i != j && getSlotFamily (i) == getSlotFamily (j))
+                dragged = i, target = j;
+    for (int i = 0; i < kNumSlots; ++i)
+        if (getSlotFamily (i) != getSlotFamily (dragged))
+            stranger = i;
+    ASSERT_GE (target, 0);
+    ASSERT_GE (stranger, 0);
+
+    e.draggedSlot = dragged;
+    e.targetSlot = target;
+    e.overBin = true;
+    const auto dragging = picture();
+    e.draggedSlot = -1;
+    e.targetSlot = -1;
+    e.overBin = false;
+    EXPECT_TRUE (facetest::saveSnapshot (dragging, "drag-overlay"));
+
+    // The top edge of a plate grown by 3 design pixels, at scale 1.
+    auto edge = [&] (int slot)
+    {
+        const auto p = e.slots[(size_t) slot]->plateRect;
+        return e.designToComponent ({ p.getCentreX(), p.getY() - 3.0f, 1.0f, 1.0f }).getPosition().toInt();
+    };
+    auto differs = [&] (juce::Point<int> p) { return dragging.getPixelAt (p.x, p.y) != still.getPixelAt (p.x, p.y); };
+    EXPECT_TRUE (differs (edge (target)));
+    EXPECT_FALSE (differs (edge (dragged)));
+    EXPECT_FALSE (differs (edge (stranger)));
+    EXPECT_TRUE (differs (e.designToComponent (facegeometry::bin()).getCentre().toInt()));
+    EXPECT_TRUE (picture().getPixelAt (edge (target).x, edge (target).y) == still.getPixelAt (edge (target).x, edge (target).y));
 }

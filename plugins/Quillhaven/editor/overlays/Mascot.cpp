@@ -1,7 +1,9 @@
 #include "Mascot.h"
 
 #include "PluginProcessor.h"
+#include "Rack.h"
 #include "editor/PluginEditor.h"
+#include "editor/rack/SlotView.h"
 
 #include <cmath>
 
@@ -40,6 +42,83 @@ namespace
     constexpr int kRestHz = 30, kEyeHz = 60;
 
     const char* const kFeelers[] = { "feelerL", "feelerR" };
+
+    // The drag feedback: amber outlines round the slots that can take the dragged plate or
+    // part, the one under it lit, and the bin, red while the plate is over it.
+    const juce::Colour kAmber (0xffffb347);
+    const juce::Colour kBinHot (0xffff5a3c);
+    const juce::Colour kBinFill (0xff1a1611);
+    constexpr float kTargetGrow = 3.0f;
+    constexpr float kBinGrow = 8.0f;
+
+    // Three soft rings, widest first.
+    template <typename DrawRing>
+    void drawRings (float s, DrawRing&& ring)
+    {
+        for (const float width : { 6.0f, 4.0f, 2.0f })
+            ring (width * s);
+    }
+
+    void paintTargets (juce::Graphics& g, MoonforgeEditor& editor, float s)
+    {
+        const int family = editor.dragFamily();
+        if (family < 0)
+            return;
+        const float corner = 6.0f * s;
+        for (int i = 0; i < kNumSlots; ++i)
+        {
+            if (getSlotFamily (i) != family || i == editor.draggedSlot || editor.slots[(size_t) i] == nullptr)
+                continue;
+            const auto plate = editor.slots[(size_t) i]->plateRect;
+            const juce::Rectangle<float> grown (plate.getX() - kTargetGrow, plate.getY() - kTargetGrow,
+                                                juce::jmax (0.0f, plate.getWidth() + 2.0f * kTargetGrow),
+                                                juce::jmax (0.0f, plate.getHeight() + 2.0f * kTargetGrow));
+            if (! editor.passesClip (g, grown))
+                continue;
+            const auto r = editor.designToComponent (grown) - editor.overlay.getPosition().toFloat();
+            if (i == editor.targetSlot)
+            {
+                g.setColour (kAmber.withAlpha (0.12f));
+                g.fillRoundedRectangle (r, corner);
+                g.setColour (kAmber.withAlpha (0.35f));
+                drawRings (s, [&] (float width) { g.drawRoundedRectangle (r, corner, width); });
+            }
+            else
+            {
+                juce::Path outline, dashed;
+                outline.addRoundedRectangle (r, corner);
+                const float dashes[] = { 7.0f * s, 5.0f * s };
+                juce::PathStrokeType (1.6f * s).createDashedStroke (dashed, outline, dashes, 2);
+                g.setColour (kAmber.withAlpha (0.35f));
+                g.fillPath (dashed);
+            }
+        }
+    }
+
+    void paintBin (juce::Graphics& g, MoonforgeEditor& editor, float s)
+    {
+        if (editor.draggedSlot < 0)
+            return;
+        const bool over = editor.overBin;
+        const auto square = facegeometry::bin().expanded (over ? kBinGrow : 0.0f);
+        if (! editor.passesClip (g, square))
+            return;
+        const auto r = editor.designToComponent (square) - editor.overlay.getPosition().toFloat();
+        const auto hot = over ? kBinHot : kAmber;
+        g.setColour (kBinFill.withAlpha (over ? 0.8f : 0.58f));
+        g.fillEllipse (r);
+        g.setColour (hot.withAlpha (over ? 0.55f : 0.35f));
+        drawRings (s, [&] (float width) { g.drawEllipse (r, width); });
+        const float side = r.getWidth(), h = 0.22f * side;
+        const auto c = r.getCentre();
+        juce::Path cross;
+        cross.startNewSubPath (c.x - h, c.y - h);
+        cross.lineTo (c.x + h, c.y + h);
+        cross.startNewSubPath (c.x + h, c.y - h);
+        cross.lineTo (c.x - h, c.y + h);
+        g.setColour (hot);
+        g.strokePath (cross, juce::PathStrokeType (0.075f * side, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
     const char* const kEyeArt[] = { "", "critterBlinkHalf", "critterBlinkClosed", "critterLookUp",
                                     "critterLookDown", "critterLookLeft", "critterLookRight" };
 }
@@ -203,6 +282,8 @@ void Mascot::paint (juce::Graphics& g, MoonforgeEditor& editor) const
 {
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (editor.getFittedArea() - editor.overlay.getPosition());
+    const float s = editor.getScale();
+    paintTargets (g, editor, s);
 
     const auto critter = editor.artRect ("critter");
     if (editor.passesClip (g, critter))
@@ -230,6 +311,7 @@ void Mascot::paint (juce::Graphics& g, MoonforgeEditor& editor) const
         if (glowLevel > kGlowThreshold)
             editor.drawArt (g, key + "Glow", editor.artRect (key + "Glow"), turn, glowLevel);
     }
+    paintBin (g, editor, s);
 }
 
 Overlay::Overlay (MoonforgeEditor& e) : editor (e)
