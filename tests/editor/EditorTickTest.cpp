@@ -128,7 +128,8 @@ TEST (EditorTick, TakesTheOutputPeakAndTheNoteCounter)
     face.tick();
     EXPECT_EQ (e.mascot.lastPeak, 0.0f);
 
-    EXPECT_EQ (e.mascot.noteBump, 1.0f) << "the counter moved after the editor opened";
+    // Bumped to 1 by the first tick and decaying since (0.18 s time constant).
+    EXPECT_GT (e.mascot.noteBump, 0.5f) << "the counter moved after the editor opened";
     MoonforgeProcessor played;
     played.noteCounter = 3;
     auto reopened = std::make_unique<MoonforgeEditor> (played);

@@ -25,7 +25,18 @@ namespace facetest
             {
                 announcements.push_back ({ text, priority });
             };
-            editor->repaintObserver = [this] (juce::Rectangle<int> area) { repaints.push_back (area); };
+            // The mascot's feelers sway, and so are repainted, on every tick: they are kept
+            // apart, so that repaints says what else a tick found changed.
+            editor->repaintObserver = [this] (juce::Rectangle<int> area)
+            {
+                for (const char* feeler : { "feelerL", "feelerR" })
+                    if (area == editor->designToRepaintArea (editor->artRect (feeler), 12.0f))
+                    {
+                        feelerRepaints.push_back (area);
+                        return;
+                    }
+                repaints.push_back (area);
+            };
             editor->setSize (width, height);
             window = std::make_unique<qktest::HeadlessWindow> (*editor);
         }
@@ -82,6 +93,6 @@ namespace facetest
         std::unique_ptr<qktest::HeadlessWindow> window;
         double seconds = 1000.0;
         std::vector<std::pair<juce::String, juce::AccessibilityHandler::AnnouncementPriority>> announcements;
-        std::vector<juce::Rectangle<int>> repaints;
+        std::vector<juce::Rectangle<int>> repaints, feelerRepaints;
     };
 }

@@ -47,13 +47,16 @@ namespace
         return file.getParentDirectory().createDirectory() && properties.writeTo (file) && file.existsAsFile();
     }
 
-    bool samePictures (const juce::Image& a, const juce::Image& b)
+    // Rows of a picture that a comparison leaves out, first and past-the-end.
+    using RowBand = std::pair<int, int>;
+
+    bool samePictures (const juce::Image& a, const juce::Image& b, RowBand skipped = {})
     {
         if (a.getBounds() != b.getBounds())
             return false;
         const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < a.getHeight(); ++y)
-            if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (pa.pixelStride * a.getWidth())) != 0)
+            if ((y < skipped.first || y >= skipped.second) && std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), (size_t) (pa.pixelStride * a.getWidth())) != 0)
                 return false;
         return true;
     }
@@ -126,12 +129,15 @@ TEST (StandaloneWindow, ShowsTheRackAtEveryScaleAndLetterboxed)
                         || (picture.getPixelAt (x0, y) == picture.getPixelAt (x1, y)
                             && picture.getPixelAt (x0, y) != picture.getPixelAt (width / 2, y));
                 };
+                // The mascot's feelers sway all the time (design rows 118 to 241, with the
+                // swing): their rows are left out, wherever the frame puts the face.
+                const RowBand feelers { 117 * density, 242 * density + frameHeight };
                 std::optional<juce::Image> shown, last;
                 EXPECT_TRUE (window.waitUntil ([&]
                 {
                     last = shown;
                     shown = window.captureWindow();
-                    return shown && last && samePictures (*shown, *last) && drawn (*shown);
+                    return shown && last && samePictures (*shown, *last, feelers) && drawn (*shown);
                 }, 15000)) << window.getError();
                 ASSERT_TRUE (shown.has_value());
                 EXPECT_TRUE (facetest::saveSnapshot (*shown, name));

@@ -1276,9 +1276,21 @@ void MoonforgeEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     showControlStatus (statusForComponent (e.eventComponent), false);
 }
 
-bool MoonforgeEditor::isInterestedInFileDrag (const juce::StringArray&)
+//==============================================================================
+// Preset files and packs: the work is in files/PresetFileActions.
+
+bool MoonforgeEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return false;
+    return presetfiles::isInterestedInFileDrag (files);
 }
 
-void MoonforgeEditor::filesDropped (const juce::StringArray&, int, int) {}
+// The drop position does not matter: a file dropped anywhere on the face is taken.
+void MoonforgeEditor::filesDropped (const juce::StringArray& files, int, int)
+{
+    presetfiles::filesDropped (*this, files);
+}
+
+void MoonforgeEditor::savePresetDialog() { presetfiles::savePresetDialog (*this); }
+void MoonforgeEditor::loadPresetFile() { presetfiles::loadPresetFile (*this); }
+void MoonforgeEditor::addPackFile() { presetfiles::addPackFile (*this); }
+void MoonforgeEditor::installPackFile (const juce::File& file) { presetfiles::installPackFile (*this, file); }

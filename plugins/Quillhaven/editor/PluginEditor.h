@@ -6,6 +6,7 @@
 #include "controls/GlobalControls.h"
 #include "controls/HitButton.h"
 #include "controls/Keys.h"
+#include "files/PresetFileActions.h"
 #include "engine/EngineSnapshot.h"
 #include "lcd/StatusLcd.h"
 #include "overlays/Mascot.h"
@@ -170,6 +171,15 @@ public:
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==========================================================================
+    // Preset files and packs (files/PresetFileActions.h).
+    void savePresetDialog();
+    void loadPresetFile();
+    void addPackFile();
+    void installPackFile (const juce::File& file);
+    // Where the save flow's questions go; a small framework dialog when not set.
+    std::function<void (presetfiles::Question)> questionSink;
 
     //==========================================================================
     // The status LCD.

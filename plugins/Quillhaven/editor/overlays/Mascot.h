@@ -16,7 +16,41 @@ struct Mascot
         float seconds = 0.0f;
     };
 
-    // The tick's last step: the note counter and the output peak since the tick before.
+    // Eye frames: ahead (the body's own eyes), half closed, closed, up, down, left, right.
+    enum EyeFrame
+    {
+        ahead,
+        blinkHalf,
+        blinkClosed,
+        lookUp,
+        lookDown,
+        lookLeft,
+        lookRight,
+        numEyeFrames
+    };
+    // The art (and layout) key of a frame; empty for ahead.
+    static juce::String eyeArt (int frame);
+
+    // What the tick reads from the processor.
+    struct Readings
+    {
+        int noteCounter = 0;
+        // -1 when no note is held.
+        int heldNote = -1;
+        // The loudest output sample since the last tick.
+        float peak = 0.0f;
+        // The animation clock, seconds.
+        double clock = 0.0;
+    };
+
+    // One step of the animation by dt seconds; true when the eyes need repainting. All
+    // chance comes from random, so a seeded random plays the same blinks and glances.
+    bool advance (float dt, const Readings& readings, juce::Random& random);
+    // The rate the face should tick at: 60 Hz while a blink or glance plays, else 30.
+    int wantedTimerHz() const;
+
+    // The tick's last step: advance from the processor's read-outs, repaint the eyes and
+    // feelers, and switch the editor's timer between 30 and 60 Hz.
     void animate (MoonforgeEditor& editor, float dt);
     // The body, the eyes and the feelers, clipped to the face.
     void paint (juce::Graphics& g, MoonforgeEditor& editor) const;
@@ -37,6 +71,13 @@ struct Mascot
     float feelerAngleL = 0.0f, feelerAngleR = 0.0f;
     // The output peak the last tick took from the processor.
     float lastPeak = 0.0f;
+
+private:
+    void queueEyes (juce::Random& random);
+    void playQueue (float dt);
+    int wantedFrame (int heldNote) const;
+    void followLevel (float dt, float peak);
+    void swayFeelers (float dt, double clock);
 };
 
 // The editor's topmost layer that paints: the mascot and the drag feedback over the
