@@ -4,6 +4,7 @@
 #include "../Snapshots.h"
 
 #include "ParameterIds.h"
+#include "qk/Cursors.h"
 
 #include <gtest/gtest.h>
 
@@ -222,7 +223,7 @@ TEST_F (Slots, AModuleChangeRebuildsThePlate)
     EXPECT_EQ (view.inLitRect, face->layouts.layoutRect ("modulePartMissingWide", "in"));
     EXPECT_EQ (view.plate.getTitle(), "Source 1: Unknown part 7");
     EXPECT_EQ (view.plate.getDescription(), "Part missing: a module this version does not have.");
-    EXPECT_EQ (view.plate.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (view.plate.getMouseCursor(), qk::draggingHandCursor());
     EXPECT_TRUE (view.inKey.getHelpText().endsWith (" The missing part does nothing either way."));
 }
 

@@ -8,6 +8,7 @@
 
 #include "PluginProcessor.h"
 #include "Rack.h"
+#include "qk/Cursors.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ DrawerPart::DrawerPart (PartsDrawer& d, MoonforgeEditor& e, int i) : index (i), 
     setMouseClickGrabsKeyboardFocus (false);
 
     const auto& entry = d.entries[(size_t) i];
-    setMouseCursor (entry.canBePut() ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+    setMouseCursor (entry.canBePut() ? qk::draggingHandCursor() : juce::MouseCursor::NormalCursor);
 
     const juce::String slotName = getSlotName (d.slot);
     const int family = getSlotFamily (d.slot);

@@ -8,6 +8,7 @@
 #include "PluginProcessor.h"
 #include "Rack.h"
 
+#include "qk/Cursors.h"
 #include "qk/Palette.h"
 
 #include <cmath>
@@ -292,7 +293,7 @@ void SlotView::buildKnob (int k, const ModuleSpec& spec, const juce::String& cap
 void SlotView::describePlate (int family, const ModuleSpec* spec)
 {
     const juce::String kind (familyName (family));
-    plate.setMouseCursor (module != 0 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::PointingHandCursor);
+    plate.setMouseCursor (module != 0 ? qk::draggingHandCursor() : juce::MouseCursor::PointingHandCursor);
     if (module != 0)
         plate.setHelpText ("Drag this plate onto another " + kind + " slot to swap the two modules, each with its knobs; "
                            "Left and Right do the same with the next slot of its kind. Press Enter to open the parts "

@@ -6,6 +6,7 @@
 #include "PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "editor/rack/SlotView.h"
+#include "qk/Cursors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -787,7 +788,7 @@ void CableLayer::mouseMove (const juce::MouseEvent& e)
 {
     const float s = editor.getScale();
     const auto hit = hitAt (e.position);
-    setMouseCursor (hit.kind == CableHit::jack || hit.kind == CableHit::plugStack ? juce::MouseCursor::DraggingHandCursor
+    setMouseCursor (hit.kind == CableHit::jack || hit.kind == CableHit::plugStack ? qk::draggingHandCursor()
                                                                                      : juce::MouseCursor::NormalCursor);
 
     const auto stacks = plugStacks (buildCables());
