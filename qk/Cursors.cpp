@@ -43,11 +43,29 @@ namespace qk
             }
             return image;
         }
+
+        // Holds the one cursor until the framework shuts down. It is made after the cursor,
+        // and so after the window system the cursor's handle needs, and the framework
+        // deletes such objects newest first: the handle goes while its window system still
+        // stands (a cursor kept past shutdown would bring the window system back to free it).
+        struct HandCursorKeeper : juce::DeletedAtShutdown
+        {
+            explicit HandCursorKeeper (juce::MouseCursor made) : cursor (std::move (made)) {}
+            ~HandCursorKeeper() override { instance = nullptr; }
+
+            juce::MouseCursor cursor;
+            static inline HandCursorKeeper* instance = nullptr;
+        };
     }
 
     juce::MouseCursor draggingHandCursor()
     {
-        static const juce::MouseCursor cursor (juce::ScaledImage (drawCursor(), kDensity), { kHotSpotX, kHotSpotY });
-        return cursor;
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        if (HandCursorKeeper::instance == nullptr)
+        {
+            juce::MouseCursor made (juce::ScaledImage (drawCursor(), kDensity), { kHotSpotX, kHotSpotY });
+            HandCursorKeeper::instance = new HandCursorKeeper (std::move (made));
+        }
+        return HandCursorKeeper::instance->cursor;
     }
 }
