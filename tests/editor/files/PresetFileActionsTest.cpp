@@ -183,15 +183,20 @@ TEST (PresetFileActions, DropsAreTakenInOrderWhateverTheExtensionsCase)
 
 namespace
 {
-    // Clicks a key as the framework delivers it (a posted click), then lets the messages
-    // run until the effect shows or two seconds pass.
-    bool clickAndWait (juce::Button& key, const std::function<bool()>& done)
+    // Lets the messages run until the condition holds or two seconds pass.
+    bool runMessagesUntil (const std::function<bool()>& done)
     {
-        key.triggerClick();
         const auto limit = juce::Time::getMillisecondCounter() + 2000;
         while (! done() && juce::Time::getMillisecondCounter() < limit)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         return done();
+    }
+
+    // Clicks a key as the framework delivers it (a posted click) and waits for the effect.
+    bool clickAndWait (juce::Button& key, const std::function<bool()>& done)
+    {
+        key.triggerClick();
+        return runMessagesUntil (done);
     }
 }
 
@@ -236,5 +241,8 @@ TEST (PresetFileActions, TheBrowsersFileKeysReachTheirActions)
     EXPECT_EQ (dialog->title, "Save preset");
     EXPECT_TRUE (dialog->hasField);
     EXPECT_EQ (dialog->field.getText(), "Keyed");
+    // The framework's modal manager deletes a closed dialog with its next messages.
+    juce::Component::SafePointer<mfbrowse::Dialog> gone (dialog);
     dialog->close (0);
+    EXPECT_TRUE (runMessagesUntil ([&gone] { return gone == nullptr; }));
 }
