@@ -27,6 +27,8 @@
 //   preset                the current preset: factory index, preset name and pack name,
 //                         each after a "|"
 //   save-preset <name>    saves the rack as a user preset of that name: "1" or "0"
+//   drop <x> <y> <files>  lets go of files ("|" between paths) over a screen point as a
+//                         file manager's drag does: "1" when the face took them
 //   quit                  closes the editor and ends the program
 //
 // Every answer is one line on standard output, "@@ ok ..." or "@@ error ...", so that
@@ -267,6 +269,22 @@ namespace
 
             if (command == "save-preset")
                 return ok (processor.saveUserPreset (rest) ? "1" : "0");
+
+            if (command == "drop")
+            {
+                // What the window's X drag-and-drop handler does when a file manager's
+                // drag is let go over it: the peer finds the drop target under the point.
+                const auto parts = juce::StringArray::fromTokens (rest, " ", {});
+                auto* peer = editor->getPeer();
+                if (parts.size() < 3 || peer == nullptr)
+                    return error ("drop <x> <y> <file>|<file>...");
+                juce::ComponentPeer::DragInfo drag;
+                drag.files = juce::StringArray::fromTokens (rest.fromFirstOccurrenceOf (" ", false, false)
+                                                                .fromFirstOccurrenceOf (" ", false, false), "|", {});
+                drag.position = peer->globalToLocal (juce::Point<int> (parts[0].getIntValue(), parts[1].getIntValue()));
+                const bool taken = peer->handleDragMove (drag);
+                return ok (taken && peer->handleDragDrop (drag) ? "1" : "0");
+            }
 
             if (command == "quit")
             {

@@ -188,6 +188,9 @@ MoonforgeEditor::MoonforgeEditor (MoonforgeProcessor& p)
 
     addChildComponent (partsDrawer);
     addChildComponent (presetDrawer);
+    presetDrawer.onSaveAs = [this] { savePresetDialog(); };
+    presetDrawer.onLoadFile = [this] { loadPresetFile(); };
+    presetDrawer.onAddPack = [this] { addPackFile(); };
 
     setUpPlainKey (prevPresetKey, presetStepKeyTexts (-1));
     prevPresetKey.onClick = [this] { stepPresets (-1); };

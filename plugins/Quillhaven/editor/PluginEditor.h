@@ -178,8 +178,10 @@ public:
     void loadPresetFile();
     void addPackFile();
     void installPackFile (const juce::File& file);
-    // Where the save flow's questions go; a small framework dialog when not set.
+    // Where the save flow's questions go when set (tests answer there); the LCD dialog otherwise.
     std::function<void (presetfiles::Question)> questionSink;
+    // Where the file dialogs' requests go when set (tests answer there); the system's otherwise.
+    std::function<void (presetfiles::FileRequest)> chooserSink;
 
     //==========================================================================
     // The status LCD.

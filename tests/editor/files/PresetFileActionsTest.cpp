@@ -2,6 +2,7 @@
 #include "packs/PackTestSupport.h"
 
 #include "ParameterIds.h"
+#include "editor/browser/Dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,70 @@ TEST (PresetFileActions, DropsAreTakenInOrderWhateverTheExtensionsCase)
     f.editor().filesDropped (juce::StringArray (refused.getFullPathName(), upper.getFullPathName()), 0, 0);
     EXPECT_NEAR (f.face.value (kKnob), 0.25f, 1.0e-4f);
     EXPECT_NE (f.lcd(), "PACK REFUSED: NO PACK.JSON");
+}
+
+namespace
+{
+    // Lets the messages run until the condition holds or two seconds pass.
+    bool runMessagesUntil (const std::function<bool()>& done)
+    {
+        const auto limit = juce::Time::getMillisecondCounter() + 2000;
+        while (! done() && juce::Time::getMillisecondCounter() < limit)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        return done();
+    }
+
+    // Clicks a key as the framework delivers it (a posted click) and waits for the effect.
+    bool clickAndWait (juce::Button& key, const std::function<bool()>& done)
+    {
+        key.triggerClick();
+        return runMessagesUntil (done);
+    }
+}
+
+// The browser's Save as, Load file and Add pack keys are lit and each reaches its action.
+TEST (PresetFileActions, TheBrowsersFileKeysReachTheirActions)
+{
+    FileFace f;
+    std::deque<presetfiles::FileRequest> requests;
+    f.editor().chooserSink = [&requests] (presetfiles::FileRequest r) { requests.push_back (std::move (r)); };
+    auto& d = f.editor().presetDrawer;
+    d.open();
+    for (auto* key : { &d.saveAsKey, &d.loadFileKey, &d.addPackKey })
+        EXPECT_TRUE (key->isEnabled()) << key->label;
+
+    f.face.setParameter (kKnob, 0.25f);
+    ASSERT_TRUE (clickAndWait (d.saveAsKey, [&f] { return ! f.questions.empty(); }));
+    EXPECT_EQ (f.questions.front().title, "Save preset");
+    f.answer (1, "Keyed");
+    const auto saved = MoonforgeProcessor::getUserPresetFile ("Keyed");
+    EXPECT_TRUE (saved.existsAsFile());
+
+    f.face.setParameter (kKnob, 0.75f);
+    ASSERT_TRUE (clickAndWait (d.loadFileKey, [&requests] { return ! requests.empty(); }));
+    EXPECT_EQ (requests.front().title, "Load a preset");
+    EXPECT_EQ (requests.front().patterns, "*.quillhaven;*.moonforge");
+    requests.front().chosen (saved);
+    requests.pop_front();
+    EXPECT_NEAR (f.face.value (kKnob), 0.25f, 1.0e-4f);
+
+    const auto pack = f.writePack ("Night.quillpack", goodPack());
+    ASSERT_TRUE (clickAndWait (d.addPackKey, [&requests] { return ! requests.empty(); }));
+    EXPECT_EQ (requests.front().title, "Add a producer pack");
+    EXPECT_EQ (requests.front().patterns, "*.quillpack");
+    requests.front().chosen (pack);
+    EXPECT_EQ (f.lcd(), "ADDED NIGHT SHIFT 1");
+    EXPECT_TRUE (f.home.packs().getChildFile ("Night Shift").isDirectory());
+
+    // Without a test's answerer the save question is the face's own LCD dialog.
+    f.editor().questionSink = nullptr;
+    ASSERT_TRUE (clickAndWait (d.saveAsKey, [] { return mfbrowse::Dialog::current() != nullptr; }));
+    auto* dialog = mfbrowse::Dialog::current();
+    EXPECT_EQ (dialog->title, "Save preset");
+    EXPECT_TRUE (dialog->hasField);
+    EXPECT_EQ (dialog->field.getText(), "Keyed");
+    // The framework's modal manager deletes a closed dialog with its next messages.
+    juce::Component::SafePointer<mfbrowse::Dialog> gone (dialog);
+    dialog->close (0);
+    EXPECT_TRUE (runMessagesUntil ([&gone] { return gone == nullptr; }));
 }

@@ -178,6 +178,9 @@ TEST (RoutePanel, MeterDragSetsTheDepthAndAClickOnThePickedRowLetsItGo)
     EXPECT_EQ (face.editor->cableLayer.pickedRoute, 2);
     panel.mouseDrag (face.mouseAt (meter.translated (0.0f, -55.0f)));
     EXPECT_NEAR (face.route (2).depth, 0.5f, 1.0e-4f);
+    face.tick();
+    EXPECT_EQ (face.editor->status.lcdText, face.editor->routeStatusText (2));
+    EXPECT_TRUE (face.editor->status.lcdText.endsWith ("+50%")) << face.editor->status.lcdText;
     panel.mouseDrag (face.mouseAt (meter.translated (0.0f, -110.0f)));
     EXPECT_NEAR (face.route (2).depth, 1.0f, 1.0e-4f);
     panel.mouseDrag (face.mouseAt (meter.translated (0.0f, -300.0f)));
@@ -189,6 +192,35 @@ TEST (RoutePanel, MeterDragSetsTheDepthAndAClickOnThePickedRowLetsItGo)
     panel.mouseDown (face.mouseAt (panel.rowRect (2).getCentre()));
     EXPECT_EQ (panel.dragRoute, -1);
     EXPECT_EQ (face.editor->cableLayer.pickedRoute, -1);
+}
+
+// A cable picked anywhere (its plug, the socket card, the list) brings its row into view;
+// a moving live source updates only that route's meter.
+TEST (RoutePanel, APickedCableScrollsToItsRowAndALiveSourceMovesItsMeter)
+{
+    OpenList face;
+    auto& panel = face.panel();
+    panel.stepSource (14, 1);
+    ASSERT_EQ (panel.firstRow, 0);
+    face.editor->cableLayer.pickCable (14);
+    EXPECT_EQ (panel.firstRow, 4);
+    face.tick();
+    EXPECT_EQ (face.editor->status.lcdText, face.editor->routeStatusText (14));
+    face.editor->cableLayer.pickCable (0);
+    EXPECT_EQ (panel.firstRow, 0);
+
+    auto& layer = face.editor->cableLayer;
+    const int source = face.route (14).source;
+    ASSERT_GT (source, 0);
+    layer.update();
+    face.processor.engine.liveSources[source] = 0.5f;
+    layer.update();
+    EXPECT_FLOAT_EQ (layer.meterValues[14], 0.5f);
+    // Moves within the step are not repainted and not taken.
+    face.processor.engine.liveSources[source] = 0.503f;
+    layer.update();
+    EXPECT_FLOAT_EQ (layer.meterValues[14], 0.5f);
+    face.processor.engine.liveSources[source] = 0.0f;
 }
 
 TEST (RoutePanel, EscapeLeavesTheRoutingViewAndFocusOrderRunsRowByRow)

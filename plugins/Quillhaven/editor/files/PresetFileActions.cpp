@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "StatusText.h"
 #include "editor/PluginEditor.h"
+#include "editor/browser/Dialog.h"
 #include "packs/PackInstaller.h"
 #include "presets/UserFolder.h"
 
@@ -23,7 +24,8 @@ namespace presetfiles
             if (editor.questionSink)
                 editor.questionSink (std::move (question));
             else
-                askWithAlertWindow (std::move (question));
+                mfbrowse::Dialog::show (editor, question.title, question.message, question.hasField, question.fieldText,
+                                        question.okLabel, std::move (question.answer));
         }
 
         // Loads a preset file and lets the face follow; the load's outcome is posted after
@@ -40,29 +42,16 @@ namespace presetfiles
         void launchChooser (MoonforgeEditor& editor, const juce::String& title, const juce::File& start,
                             const juce::String& patterns, std::function<void (EditorPointer, const juce::File&)> chosen)
         {
-            editor.fileChooser = std::make_shared<juce::FileChooser> (title, start, patterns, true, false, nullptr);
             EditorPointer safe (&editor);
+            if (editor.chooserSink)
+            {
+                editor.chooserSink ({ title, patterns, [safe, chosen] (const juce::File& file) { chosen (safe, file); } });
+                return;
+            }
+            editor.fileChooser = std::make_shared<juce::FileChooser> (title, start, patterns, true, false, nullptr);
             editor.fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                              [safe, chosen] (const juce::FileChooser& chooser) { chosen (safe, chooser.getResult()); });
         }
-    }
-
-    void askWithAlertWindow (Question question)
-    {
-        auto* window = new juce::AlertWindow (question.title, question.message, juce::MessageBoxIconType::NoIcon);
-        if (question.hasField)
-            window->addTextEditor ("name", question.fieldText);
-        window->addButton (question.okLabel, 1, juce::KeyPress (juce::KeyPress::returnKey));
-        window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-        auto answer = question.answer;
-        const bool hasField = question.hasField;
-        juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, answer, hasField] (int result)
-        {
-            const auto text = safeWindow != nullptr && hasField ? safeWindow->getTextEditorContents ("name") : juce::String();
-            if (answer)
-                answer (result, text);
-        }), true);
     }
 
     void savePresetDialog (MoonforgeEditor& editor)
@@ -108,7 +97,7 @@ namespace presetfiles
             return;
         const bool ok = editor->processor.saveUserPreset (name);
         editor->showStatusMessage (ok ? toLcdText ("SAVED " + name) : juce::String ("CANNOT SAVE"));
-        editor->presetDrawer.currentPresetChanged();
+        editor->presetDrawer.refreshUserPresets();
         editor->refreshStatus();
     }
 
@@ -146,7 +135,7 @@ namespace presetfiles
         const auto result = installPack (file, editor.processor.parameters.state.getType().toString());
         editor.showStatusMessage (packInstallStatusText (result));
         if (result.ok)
-            editor.presetDrawer.currentPresetChanged();
+            editor.presetDrawer.refreshUserPresets();
     }
 
     bool isDroppablePreset (const juce::String& path) { return endsWithIgnoringCase (path, kPresetExtension); }

@@ -18,6 +18,8 @@ namespace presetfiles
 
     // A question put to the user: a title, a message, an optional name field and the OK
     // key's label; answer is called with 1 for OK (0 for Cancel) and the field's text.
+    // It is asked with the face's LCD dialog, or handed to the editor's questionSink when
+    // one is set (tests answer there).
     struct Question
     {
         juce::String title, message, okLabel;
@@ -26,8 +28,14 @@ namespace presetfiles
         std::function<void (int result, const juce::String& text)> answer;
     };
 
-    // Asks a question with a small framework dialog; the editor's questionSink replaces it.
-    void askWithAlertWindow (Question question);
+    // A file dialog's request: its title and file patterns; chosen takes the picked file
+    // (none when cancelled). Handed to the editor's chooserSink when one is set (tests
+    // answer there), else shown as the system's file dialog.
+    struct FileRequest
+    {
+        juce::String title, patterns;
+        std::function<void (const juce::File& file)> chosen;
+    };
 
     // Asks for a name (the shown preset's to start with) and saves under it.
     void savePresetDialog (MoonforgeEditor& editor);

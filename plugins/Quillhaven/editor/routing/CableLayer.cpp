@@ -34,6 +34,9 @@ namespace
     // A fanned plug is lifted after the pointer rests within this reach for this long.
     constexpr float kArmReach = 12.04f;
     constexpr double kArmMs = 1000.0;
+    // A route list meter is repainted when its live value moved more than this: well under
+    // a pixel of the meter at any scale, so nothing visible is skipped.
+    constexpr float kMeterStep = 0.004f;
     constexpr int kArmHz = 30;
     // The pointer must leave the centre of a fan by this much before a plug counts as
     // nearest.
@@ -184,6 +187,8 @@ void CableLayer::update()
     {
         if (card.isVisible())
             card.repaint();
+        if (editor.routePanel.isOpen)
+            repaintMovedMeters (routes);
         return;
     }
 
@@ -200,6 +205,25 @@ void CableLayer::update()
     }
     repaint();
     editor.routePanel.repaint();
+}
+
+// Only the meter cells whose live value moved are repainted: the rest of the list and the
+// layer hold still while nothing but the modulation moves.
+void CableLayer::repaintMovedMeters (const std::array<Route, kNumRoutes>& routes)
+{
+    auto& panel = editor.routePanel;
+    for (int r = 0; r < kNumRoutes; ++r)
+    {
+        const int source = routes[(size_t) r].source;
+        if (source == 0)
+            continue;
+        const float value = source >= 1 && source < kNumRouteSources ? (float) processor.engine.liveSources[source] : 0.0f;
+        if (std::abs (value - meterValues[r]) <= kMeterStep)
+            continue;
+        meterValues[r] = value;
+        const auto m = panel.meterRect (r).expanded (2.0f);
+        panel.repaint (m.getSmallestIntegerContainer());
+    }
 }
 
 void CableLayer::refreshKnobCableTexts()
@@ -922,7 +946,11 @@ void CableLayer::pickCable (int route)
 {
     pickedRoute = route;
     if (route >= 0)
+    {
         editor.showStatusMessage (editor.routeStatusText (route));
+        if (editor.routePanel.isOpen)
+            editor.routePanel.scrollToRoute (route);
+    }
     repaint();
     editor.routePanel.repaint();
 }

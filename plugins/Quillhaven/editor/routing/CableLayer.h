@@ -116,6 +116,7 @@ private:
     struct Frame;
     Frame makeFrame() const;
     bool reaches (int source, int destination) const;
+    void repaintMovedMeters (const std::array<Route, kNumRoutes>& routes);
 
     void liftFannedPlug (int route);
     void announceFan();

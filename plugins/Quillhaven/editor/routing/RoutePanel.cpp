@@ -10,6 +10,8 @@
 #include "editor/lcd/LcdPainters.h"
 #include "editor/lcd/LcdPalette.h"
 #include "editor/lcd/LcdText.h"
+#include "editor/routing/CableLayer.h"
+#include "editor/routing/CableModel.h"
 
 namespace
 {
@@ -467,11 +469,7 @@ void RoutePanel::stepDestination (int r, int step)
 int RoutePanel::pickedRoute() const { return editor.cableLayer.pickedRoute; }
 
 // The cable layer draws the picked route on top and dims the rest.
-void RoutePanel::pickRoute (int route)
-{
-    editor.cableLayer.pickedRoute = route;
-    editor.cableLayer.repaint();
-}
+void RoutePanel::pickRoute (int route) { editor.cableLayer.pickCable (route); }
 
 int RoutePanel::selectedRoute() const
 {
@@ -567,7 +565,7 @@ void RoutePanel::mouseDrag (const juce::MouseEvent& e)
         return;
     const float depth = juce::jlimit (-1.0f, 1.0f, dragStartDepth + (dragStartY - e.position.y) / (kDepthDragPixels * getScale()));
     processor.setRouteDepth (dragRoute, depth);
-    editor.showStatusMessage (toLcdText (processor.describeRoute (dragRoute)));
+    editor.showStatusMessage (editor.routeStatusText (dragRoute));
     repaint (rowRect (dragRoute).expanded (2.0f).getSmallestIntegerContainer());
 }
 
@@ -652,12 +650,14 @@ void RoutePanel::paint (juce::Graphics& g)
                       juce::Justification::centredRight, kTag, false, cell);
 
     const int e = editor.cableLayer.emphasisedRoute();
+    const auto records = editor.cableLayer.buildCables();
     for (int r = firstRow; r < juce::jmin (firstRow + v, kNumRoutes); ++r)
     {
         const auto route = processor.getRoute (r);
         const bool used = route.source != 0;
         const float t = rowTop (r);
-        const juce::Colour c = LcdPalette::glow;
+        const auto& record = records[(size_t) r];
+        const juce::Colour c = record.active ? record.colour : cableColour (route.source);
         juce::Colour ink = used ? LcdPalette::bright : kMuted;
         bool lit = used;
         if (r == e)
@@ -686,7 +686,7 @@ void RoutePanel::paint (juce::Graphics& g)
                                                                                   : 0.0f;
             const float reach = juce::jlimit (0.0f, 1.0f, base + route.depth);
             const float now = juce::jlimit (0.0f, 1.0f, base + live * route.depth);
-            g.setColour (processor.isRouteLoose (r) ? c.withAlpha (0.4f) : c);
+            g.setColour (record.loose ? c.withAlpha (0.4f) : c);
             const float top = b - juce::jmax (reach, base) * h;
             g.fillRect (m.getX(), top, m.getWidth(), (b - juce::jmin (reach, base) * h + 0.5f * s) - top);
             g.setColour (r == e ? LcdPalette::screen : kText);
