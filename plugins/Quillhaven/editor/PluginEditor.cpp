@@ -5,6 +5,7 @@
 #include "browser/Dialog.h"
 #include "controls/ControlParameterIndex.h"
 #include "controls/FocusGlow.h"
+#include "FacePalette.h"
 #include "qk/PixelGrid.h"
 #include "rack/ModuleTiles.h"
 #include "rack/PlateDrag.h"
@@ -37,7 +38,7 @@ namespace
     constexpr float kClipMargin = 2.0f;
 
     // Greyed steps past the step count: a dark veil over the step's keys and lamp.
-    const juce::Colour kGreyedStep { 0xff1a1611 };
+    const juce::Colour& kGreyedStep = FacePalette::ink;
     constexpr float kGreyedStepAlpha = 0.42f;
     constexpr float kGreyedStepCorner = 3.0f;
 

@@ -29,8 +29,8 @@ namespace
     // The left part of a row that holds the current marker and the star.
     constexpr float kStarColumn = 30.0f;
 
-    const juce::Colour kTagGreen { 0xff62a487 };
-    const juce::Colour kStarGreen { 0xff5a9a7e };
+    const juce::Colour& kTagGreen = LcdPalette::label;
+    const juce::Colour& kStarGreen = LcdPalette::muted;
 
     juce::Colour labelGlow() { return LcdPalette::screen.interpolatedWith (LcdPalette::glow, 0.22f); }
     const juce::Colour none = juce::Colours::transparentBlack;

@@ -1,8 +1,10 @@
 #include "FocusGlow.h"
 
+#include "editor/FacePalette.h"
+
 namespace
 {
-    const juce::Colour kHalo { 0xffffc46b };
+    const juce::Colour& kHalo = FacePalette::halo;
     const juce::Colour kHaloEdge { 0xff1a140e };
     constexpr float kHaloAlpha = 0.12f;
     constexpr float kEdgeAlpha = 0.75f;

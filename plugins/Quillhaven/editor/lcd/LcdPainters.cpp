@@ -2,6 +2,7 @@
 
 #include "LcdPalette.h"
 #include "LcdText.h"
+#include "editor/FacePalette.h"
 
 #include "qk/EditorBase.h"
 
@@ -27,9 +28,9 @@ namespace
     constexpr float kScreenInset = 1.2f;
     constexpr float kGlassInset = 0.5f;
 
-    const juce::Colour kBodyFill { 0xff2a2520 };
-    const juce::Colour kBodyEdge { 0xff7a6e5e };
-    const juce::Colour kWellFill { 0xff15120f };
+    const juce::Colour& kBodyFill = FacePalette::cardFace;
+    const juce::Colour& kBodyEdge = FacePalette::cardRim;
+    const juce::Colour& kWellFill = FacePalette::well;
     const juce::Colour kWellEdge { 0xff4a4238 };
     constexpr float kShadowAlpha = 0.18f;
 

@@ -3,6 +3,7 @@
 #include "LcdPalette.h"
 #include "LcdText.h"
 #include "editor/FaceGeometry.h"
+#include "editor/FacePalette.h"
 #include "engine/EngineSnapshot.h"
 
 namespace
@@ -23,7 +24,7 @@ namespace
     constexpr float kStepKeyCorner = 3.0f;
 
     const juce::Colour kKeyEdge { 0xff3c342a };
-    const juce::Colour kRoutingEdge { 0xffffe9a8 };
+    const juce::Colour& kRoutingEdge = FacePalette::brass;
     constexpr float kPresetKeyCorner = 5.0f;
 
     juce::Rectangle<int> roundedRect (float x, float y, float w, float h)

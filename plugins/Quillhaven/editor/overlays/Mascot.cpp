@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 #include "Rack.h"
+#include "editor/FacePalette.h"
 #include "editor/PluginEditor.h"
 #include "editor/rack/SlotView.h"
 
@@ -45,9 +46,9 @@ namespace
 
     // The drag feedback: amber outlines round the slots that can take the dragged plate or
     // part, the one under it lit, and the bin, red while the plate is over it.
-    const juce::Colour kAmber (0xffffb347);
-    const juce::Colour kBinHot (0xffff5a3c);
-    const juce::Colour kBinFill (0xff1a1611);
+    const juce::Colour& kAmber = FacePalette::amber;
+    const juce::Colour& kBinHot = FacePalette::hot;
+    const juce::Colour& kBinFill = FacePalette::ink;
     constexpr float kTargetGrow = 3.0f;
     constexpr float kBinGrow = 8.0f;
 

@@ -4,6 +4,7 @@
 #include "PartsDrawer.h"
 #include "RackVocabulary.h"
 #include "../controls/FocusGlow.h"
+#include "editor/FacePalette.h"
 #include "editor/PluginEditor.h"
 
 #include "PluginProcessor.h"
@@ -13,7 +14,7 @@
 namespace
 {
     // The outline of the slot's current part.
-    const juce::Colour kCurrentOutline { 0xffffb347 };
+    const juce::Colour& kCurrentOutline = FacePalette::amber;
     constexpr float kCurrentAlpha = 0.85f;
     constexpr float kCurrentInset = 1.5f;
     constexpr float kCurrentCorner = 4.0f;

@@ -5,6 +5,7 @@
 #include "RackVocabulary.h"
 #include "SlotView.h"
 #include "../lcd/LcdPainters.h"
+#include "editor/FacePalette.h"
 #include "editor/PluginEditor.h"
 
 #include "PluginProcessor.h"
@@ -19,7 +20,7 @@ namespace
     constexpr float kLeastScale = 0.0001f;
 
     // The drawn title: cream glyphs in a band at the top of the bezel.
-    const juce::Colour kTitleColour { 0xffeae0c8 };
+    const juce::Colour& kTitleColour = FacePalette::cream;
     constexpr float kTitleInset = 16.0f;
     constexpr float kTitleTop = 12.0f;
     constexpr float kTitleHeight = 14.0f;

@@ -3,6 +3,7 @@
 #include "ModuleTiles.h"
 #include "RackVocabulary.h"
 #include "../controls/ControlParameterIndex.h"
+#include "editor/FacePalette.h"
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
@@ -27,11 +28,11 @@ namespace
     constexpr float kZoomTop = 7.0f;
 
     // The empty bay's hover rings.
-    const juce::Colour kHoverRing { 0xffffc46b };
+    const juce::Colour& kHoverRing = FacePalette::halo;
     constexpr float kHoverAlpha = 0.3f;
 
     // The bin warning over a dragged plate.
-    const juce::Colour kBinWarning { 0xffff5a3c };
+    const juce::Colour& kBinWarning = FacePalette::hot;
     constexpr float kBinFillAlpha = 0.24f;
     constexpr float kBinRingAlpha = 0.55f;
 

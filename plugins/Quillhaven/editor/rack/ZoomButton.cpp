@@ -1,11 +1,12 @@
 #include "ZoomButton.h"
 
 #include "../controls/FocusGlow.h"
+#include "editor/FacePalette.h"
 
 namespace
 {
-    const juce::Colour kDisc { 0xff1a1611 };
-    const juce::Colour kRing { 0xffffb347 };
+    const juce::Colour& kDisc = FacePalette::ink;
+    const juce::Colour& kRing = FacePalette::amber;
     // Room left round the disc for the ring's stroke.
     constexpr float kDiscInset = 1.5f;
 }

@@ -1,11 +1,13 @@
 #include "CableDrawing.h"
 
+#include "editor/FacePalette.h"
+
 #include <cmath>
 
 namespace
 {
     const juce::Colour kHalo { 0xfffff3d0 };
-    const juce::Colour kHole { 0xff15120f };
+    const juce::Colour& kHole = FacePalette::well;
     const juce::Colour kLooseEnd { 0xffb8b2a6 };
     const juce::Colour kNumberText { 0xfff2ead6 };
 

@@ -1,6 +1,7 @@
 #include "CableLayer.h"
 
 #include "CableDrawing.h"
+#include "editor/FacePalette.h"
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
@@ -51,13 +52,13 @@ namespace
     constexpr float kDimmedCable = 0.3f;
     constexpr float kDimmedStack = 0.55f;
 
-    const juce::Colour kPlateEdge { 0xffffe9a8 };
-    const juce::Colour kRing { 0xffffe9a8 };
-    const juce::Colour kSocketDisc { 0xff1a1611 };
+    const juce::Colour& kPlateEdge = FacePalette::brass;
+    const juce::Colour& kRing = FacePalette::brass;
+    const juce::Colour& kSocketDisc = FacePalette::ink;
     const juce::Colour kSocketRim { 0xff4a4132 };
-    const juce::Colour kLabel { 0xffeae0c8 };
-    const juce::Colour kHoldTrack { 0xff1a1611 };
-    const juce::Colour kHoldArc { 0xffffb347 };
+    const juce::Colour& kLabel = FacePalette::cream;
+    const juce::Colour& kHoldTrack = FacePalette::ink;
+    const juce::Colour& kHoldArc = FacePalette::amber;
 
     void fold (std::uint64_t& h, std::uint64_t v)
     {

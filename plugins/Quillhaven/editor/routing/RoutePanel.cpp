@@ -4,6 +4,7 @@
 #include "PluginProcessor.h"
 #include "StatusText.h"
 #include "editor/FaceGeometry.h"
+#include "editor/FacePalette.h"
 #include "editor/PluginEditor.h"
 #include "editor/controls/ControlParameterIndex.h"
 #include "editor/controls/FocusGlow.h"
@@ -35,13 +36,13 @@ namespace
     constexpr int kSourceCount = kNumRouteSources;
     constexpr int kHeaderKeyCells = 38;
 
-    const juce::Colour kRule (0xff325a4b);
-    const juce::Colour kTag (0xff62a487);
-    const juce::Colour kMuted (0xff5a9a7e);
-    const juce::Colour kText (0xff78c8af);
+    const juce::Colour& kRule = LcdPalette::rule;
+    const juce::Colour& kTag = LcdPalette::label;
+    const juce::Colour& kMuted = LcdPalette::muted;
+    const juce::Colour& kText = LcdPalette::text;
     const juce::Colour kUnlitSegment (0xff28463c);
     const juce::Colour kKeyColour (0xff3a332a);
-    const juce::Colour kKeyText (0xffeae0c8);
+    const juce::Colour& kKeyText = FacePalette::cream;
 
     juce::String withoutArrows (const juce::String& text) { return text.replace (" > ", " "); }
 

@@ -2,6 +2,7 @@
 
 #include "CableLayer.h"
 #include "CableModel.h"
+#include "editor/FacePalette.h"
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
@@ -23,10 +24,10 @@ namespace
     // The pointer this close to the anchor keeps the card up.
     constexpr float kStayNear = 12.6f;
 
-    const juce::Colour kFace { 0xff2a2520 };
-    const juce::Colour kRim { 0xff7a6e5e };
+    const juce::Colour& kFace = FacePalette::cardFace;
+    const juce::Colour& kRim = FacePalette::cardRim;
     const juce::Colour kMuted { 0xff9a8e7a };
-    const juce::Colour kText { 0xffeae0c8 };
+    const juce::Colour& kText = FacePalette::cream;
     const juce::Colour kRowLit { 0xff3a3229 };
     const juce::Colour kRemoveHot { 0xff6a3a2a };
     const juce::Colour kRemoveText { 0xffbfb39c };
