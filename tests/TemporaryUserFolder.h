@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/AtomicFileWriter.h"
+
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -39,10 +42,14 @@ public:
     juce::File presets() const { return product().getChildFile ("Presets"); }
     juce::File legacy() const { return maker().getChildFile ("Moonforge"); }
 
+    // A fixture file, with the line breaks JUCE's text writer gives by default; it is
+    // in the system's hands when this returns, and a test whose fixture could not be
+    // written fails there rather than on whatever the file held.
     static void write (const juce::File& file, const juce::String& text)
     {
         file.getParentDirectory().createDirectory();
-        file.replaceWithText (text);
+        const auto outcome = writeFileSafely (file, text, "\r\n", AtomicFileWriter::Flush::toSystem);
+        EXPECT_TRUE (outcome) << file.getFullPathName() << ": " << outcome.reason;
     }
 
 private:

@@ -41,6 +41,7 @@
 #include "RackRender.h"
 #include "editor/PluginEditor.h"
 #include "editor/rack/SlotView.h"
+#include "files/AtomicFileWriter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -204,13 +205,7 @@ namespace
                 juce::MemoryOutputStream png;
                 if (! juce::PNGImageFormat().writeImageToStream (image, png))
                     return error ("cannot encode the picture");
-                juce::File file (rest);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                if (! out.openedOk() || ! out.write (png.getData(), png.getDataSize()))
-                    return error ("cannot write " + rest);
-                out.flush();
-                return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
+                return written (rest, png.getData(), png.getDataSize());
             }
 
             if (command == "visible")
@@ -246,13 +241,7 @@ namespace
             {
                 juce::MemoryBlock state;
                 processor.getStateInformation (state);
-                juce::File file (rest);
-                file.deleteFile();
-                juce::FileOutputStream out (file);
-                if (! out.openedOk() || ! out.write (state.getData(), state.getSize()))
-                    return error ("cannot write " + rest);
-                out.flush();
-                return out.getStatus().wasOk() ? ok ({}) : error ("cannot write " + rest);
+                return written (rest, state.getData(), state.getSize());
             }
 
             if (command == "description")
@@ -298,6 +287,13 @@ namespace
     private:
         static juce::String ok (const juce::String& text) { return text.isEmpty() ? "ok" : "ok " + text; }
         static juce::String error (const juce::String& text) { return "error " + text; }
+        // Writes a picture or a state through the checked writer: a failed write leaves
+        // whatever the file held and says why.
+        static juce::String written (const juce::String& path, const void* data, size_t size)
+        {
+            const auto outcome = writeFileSafely (juce::File (path), data, size);
+            return outcome ? ok ({}) : error ("cannot write " + path + ": " + outcome.reason);
+        }
 
         // Every mouse event the framework hands to a component, by where it happened.
         struct MouseEvents : juce::MouseListener

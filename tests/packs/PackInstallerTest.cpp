@@ -54,6 +54,9 @@ protected:
 
     PackInstallResult install (const PackArchive& archive) { return install (archive.bytes()); }
 
+    // The pack file, written before a test fills the disk, so only the install meets it.
+    juce::File packFile (const PackArchive& archive) { return writeFile (home.scratch ("incoming.quillpack"), archive.bytes()); }
+
     juce::File packs() const { return home.packs(); }
 
     PackUserFolder home;
@@ -443,11 +446,13 @@ TEST_F (PackInstallerTest, AFullDiskLeavesTheInstalledPackAsItWas)
     ASSERT_EQ (listed.size(), 1);
 
     // Nothing fits, part of the first preset fits, all presets but not the manifest fit.
+    const auto larger = packFile (largerVersion());
+
     for (const juce::int64 bytesFree : { 0, 1, 10000, 60000 })
     {
         SCOPED_TRACE (bytesFree);
         const SimulatedFullDisk full (bytesFree);
-        const auto result = install (largerVersion());
+        const auto result = installPack (larger, "STATE");
         EXPECT_FALSE (result.ok);
         EXPECT_EQ (result.error, "CANNOT WRITE");
         EXPECT_EQ (packInstallStatusText (result), "PACK REFUSED: CANNOT WRITE");

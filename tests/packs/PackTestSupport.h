@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TemporaryUserFolder.h"
+#include "files/AtomicFileWriter.h"
 #include "packs/PackInstaller.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,8 @@ inline void patchCentralRecord (juce::MemoryBlock& zip, int entryIndex, int offs
 
 inline juce::File writeFile (const juce::File& file, const juce::MemoryBlock& data)
 {
-    file.replaceWithData (data.getData(), data.getSize());
+    const auto outcome = writeFileSafely (file, data, AtomicFileWriter::Flush::toSystem);
+    EXPECT_TRUE (outcome) << file.getFullPathName() << ": " << outcome.reason;
     return file;
 }
 
