@@ -256,7 +256,20 @@ struct DrippleDelay
     // the line's 2 s.
     static double syncedTime (int syncIndex, double tempo) noexcept;
 
+    // The length of each of the two lines at a sample rate.
+    static int lineLengthFor (double sampleRate) noexcept;
+
+    // Prepared with lines of its own, zeroed.
     void prepare (double sampleRate);
+    // Prepared for a rate without lines: it passes the signal dry until it takes some.
+    // Frees any lines it holds, so not on the audio thread.
+    void prepareWithoutLines (double sampleRate);
+    // Swaps in two zeroed lines of lineLengthFor (the rate) samples, and back out again
+    // (the vectors given take the empty ones or the lines): neither allocates nor frees,
+    // so the audio thread may do both. Taking lines starts the delay as prepare does.
+    void takeLines (std::vector<float>& left, std::vector<float>& right) noexcept;
+    void giveLines (std::vector<float>& left, std::vector<float>& right) noexcept;
+
     void reset() noexcept;
     void update (const DrippleParams& params, int n) noexcept;
     void process (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayLineExchange.h"
 #include "Effects.h"
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A float shared with the editor: the audio thread stores it whole and the editor
@@ -142,6 +144,16 @@ struct SynthEngine
     PaddlewakeChorus chorus[modules::kNumEffectSlots];
     CavepuddingReverb reverb[modules::kNumEffectSlots];
     DrippleDelay delay[modules::kNumEffectSlots];
+    // A delay's lines exist only while its slot holds the delay. The holder whose lines
+    // are swapped into delay[j] (it keeps the empty vectors meanwhile), or null.
+    std::unique_ptr<DrippleLines> heldLines[modules::kNumEffectSlots];
+    // Whether applySnapshot may make a slot's missing lines itself, before the block that
+    // needs them: off the audio thread and in offline renders. A real-time block takes
+    // them from delayLines instead, made by a thread that serves it.
+    bool makesDelayLines = true;
+    DelayLineExchange delayLines;
+    // Control blocks an offer of lines has waited while the slot does not hold the delay.
+    int unwantedOfferBlocks[modules::kNumEffectSlots] {};
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
@@ -255,6 +267,14 @@ private:
     static void seedSourceSlot (EngineVoice& voice, int slot);
 
     void advanceSharedModulators();
+    // The audio thread's side of delayLines, once per control block before the slot
+    // crossfades: a slot that takes the delay takes the lines offered, a slot that has
+    // let it go gives its lines back, and a slot without lines asks for them.
+    void exchangeDelayLines() noexcept;
+    // Makes the lines of every slot that holds the delay and has none (applySnapshot,
+    // when makesDelayLines).
+    void makeMissingDelayLines();
+    void adoptDelayLines (int effectIndex, std::unique_ptr<DrippleLines> lines) noexcept;
     void updateEffects();
     void processEffects (int offset, int count);
     void resetEffects (int effectIndex);
