@@ -4,12 +4,13 @@
 #include <vector>
 
 // The effect family: PADDLEWAKE chorus, DRIPPLE delay and CAVEPUDDING reverb. The engine
-// holds one instance of each per effect slot; prepareToPlay sizes their lines, the
-// control block updates the running one once per 32-sample block and every render run
+// holds one instance of each per effect slot; prepareToPlay sizes their lines (the
+// delay's only where its slot holds the delay: see DelayLineExchange), the control
+// block updates the running one once per 32-sample block and every render run
 // processes the mix buses through it in place, crossfaded by the slot gain.
 //
-// Everything here runs on the audio thread except prepare, the only place that
-// allocates.
+// Everything here runs on the audio thread except the prepares, the only places that
+// allocate or free.
 
 //==============================================================================
 // Delay line reads

@@ -149,7 +149,11 @@ struct SynthEngine
     std::unique_ptr<DrippleLines> heldLines[modules::kNumEffectSlots];
     // Whether applySnapshot may make a slot's missing lines itself, before the block that
     // needs them: off the audio thread and in offline renders. A real-time block takes
-    // them from delayLines instead, made by a thread that serves it.
+    // them from delayLines instead, made by a thread that serves it; until they come the
+    // slot passes the signal dry (the delay's own first echo would come only a delay
+    // time later, and a change from another module spends its 5 ms fade-out meanwhile).
+    // Lines offered before the change reaches the audio thread are there for its first
+    // block.
     bool makesDelayLines = true;
     DelayLineExchange delayLines;
     // Control blocks an offer of lines has waited while the slot does not hold the delay.
@@ -188,11 +192,12 @@ struct SynthEngine
     double dcState[4] {};
 
     // Everything the engine needs before its first block at a sample rate: the
-    // process-wide tables, the effects' lines, the string and comb pools, the noise
-    // tables, the random seeds and the DC blocker; then a reset, and the control grid
-    // set so that the first sample rendered starts a control block. Not on the audio
-    // thread: it allocates when the rate changes. A repeated prepare at the same rate
-    // reuses the pools.
+    // process-wide tables, the chorus and reverb lines, the string and comb pools, the
+    // noise tables, the random seeds and the DC blocker; then a reset, and the control
+    // grid set so that the first sample rendered starts a control block. The delay lines
+    // of the slots that hold the delay are made by the next applySnapshot. Not on the
+    // audio thread: it allocates when the rate changes. A repeated prepare at the same
+    // rate reuses the pools.
     void prepare (double rate);
 
     void reset();
