@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace enginetest;
@@ -36,8 +37,9 @@ namespace
         return processor;
     }
 
-    // Renders blocks of a note played at the start, counting the allocations made on
-    // this thread while the processor ran.
+    // Renders blocks of a note played for 8 blocks from the start (or from the block
+    // strikeNext asks for), counting the allocations made on this thread while the
+    // processor ran.
     struct Player
     {
         explicit Player (MoonforgeProcessor& p) : processor (p) {}
@@ -47,6 +49,9 @@ namespace
         std::vector<float> output;
         int allocations = 0;
         int blocks = 0;
+        int noteAt = 0;
+
+        void strikeNext() { noteAt = blocks; }
 
         void play (int count)
         {
@@ -54,9 +59,9 @@ namespace
             {
                 juce::MidiBuffer midi;
 
-                if (blocks == 0)
+                if (blocks == noteAt)
                     midi.addEvent (noteOn (60), 0);
-                else if (blocks == 8)
+                else if (blocks == noteAt + 8)
                     midi.addEvent (noteOff (60), 0);
 
                 {
@@ -168,50 +173,56 @@ TEST (DelayLines, AChangeMadeBeforeItsBlockHasTheDelayFromThatBlock)
 
 // A host automating the slot's module on the audio thread: the slot plays dry until its
 // lines come (within the serving thread's round, here waited for in real time at most
-// 2 s), takes them at the next block, gives them back once the delay has faded out after
-// the automation moves away, and takes new ones when it comes back; the audio thread
-// allocates nothing throughout.
+// 2 s) and takes them at the next block; moved away and back within the linger it still
+// has them; left away, it gives them back once the linger has passed, and takes new ones
+// when the delay comes back. The audio thread allocates nothing throughout.
 TEST (DelayLines, AutomationOnTheAudioThreadGetsItsLinesWithoutAllocating)
 {
     auto processor = makeVoicedProcessor (false);
     Player player (*processor);
+    const int lingerBlocks = (int) std::ceil (SynthEngine::kDelayLineLingerSeconds * kRate / kBlock);
 
     onAnotherThread ([&] {
-        // Waits, rendering, until the lines are held or gone; false after 2 s.
-        auto renderUntil = [&] (bool held) {
+        auto waitForLines = [&] {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (2);
 
-            while (holdsLines (*processor) != held)
+            while (! holdsLines (*processor) && std::chrono::steady_clock::now() < giveUp)
             {
-                if (std::chrono::steady_clock::now() > giveUp)
-                    return false;
-
-                if (held && processor->engine.delayLines.hasOffer (kDelayIndex))
-                {
-                    // Offered lines are taken by the very next block.
-                    player.play (1);
-                    return holdsLines (*processor) == held;
-                }
-
+                const bool offered = processor->engine.delayLines.hasOffer (kDelayIndex);
                 player.play (1);
+
+                // Offered lines are taken by the very next block.
+                if (offered)
+                    return holdsLines (*processor);
+
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
 
-            return true;
+            return holdsLines (*processor);
         };
 
         for (int round = 0; round < 3; ++round)
         {
+            SCOPED_TRACE (testing::Message() << "round " << round);
             player.play (2);
-
             setDelay (*processor, true);
-
-            EXPECT_TRUE (renderUntil (true)) << "round " << round;
+            EXPECT_TRUE (waitForLines());
+            player.strikeNext();
             player.play (40);
-            EXPECT_FALSE (processor->engine.delay[kDelayIndex].clean) << "round " << round;
+            EXPECT_FALSE (processor->engine.delay[kDelayIndex].clean);
 
             setDelay (*processor, false);
-            EXPECT_TRUE (renderUntil (false)) << "round " << round;
+            player.play (lingerBlocks / 2);
+            EXPECT_TRUE (holdsLines (*processor));
+            setDelay (*processor, true);
+            player.play (1);
+            EXPECT_TRUE (holdsLines (*processor));
+
+            setDelay (*processor, false);
+            player.play (lingerBlocks - 2);
+            EXPECT_TRUE (holdsLines (*processor));
+            player.play (4);
+            EXPECT_FALSE (holdsLines (*processor));
         }
     });
 

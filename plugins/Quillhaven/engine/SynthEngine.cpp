@@ -112,6 +112,7 @@ void SynthEngine::prepareEffects (double rate)
     // The delays' lines are made for the slots that hold the delay, by applySnapshot or
     // through the exchange; those held until now go, since their length follows the rate.
     delayLines.setLineLength (DrippleDelay::lineLengthFor (rate));
+    delayLineLingerBlocks = (int) std::ceil (kDelayLineLingerSeconds * rate / kControlBlock);
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
     {
@@ -120,6 +121,7 @@ void SynthEngine::prepareEffects (double rate)
         delayLines.setHolding (j, false);
         delayLines.setWanted (j, false);
         unwantedOfferBlocks[j] = 0;
+        idleLineBlocks[j] = 0;
     }
 
     delayLines.freeReturned();
@@ -170,11 +172,14 @@ void SynthEngine::exchangeDelayLines() noexcept
 
         if (heldLines[j] != nullptr)
         {
-            if (! keeps)
+            idleLineBlocks[j] = keeps ? 0 : idleLineBlocks[j] + 1;
+
+            if (idleLineBlocks[j] > delayLineLingerBlocks)
             {
                 delay[j].giveLines (heldLines[j]->left, heldLines[j]->right);
                 delayLines.giveBack (std::move (heldLines[j]));
                 delayLines.setHolding (j, false);
+                idleLineBlocks[j] = 0;
             }
         }
         else if (delayLines.hasOffer (j))

@@ -158,6 +158,12 @@ struct SynthEngine
     DelayLineExchange delayLines;
     // Control blocks an offer of lines has waited while the slot does not hold the delay.
     int unwantedOfferBlocks[modules::kNumEffectSlots] {};
+    // A slot that lets the delay go keeps its lines this long before it gives them back,
+    // so that a module stepped or automated away and back again finds them still there.
+    static constexpr double kDelayLineLingerSeconds = 2.0;
+    int delayLineLingerBlocks = 0;
+    // Control blocks each slot has held lines without the delay.
+    int idleLineBlocks[modules::kNumEffectSlots] {};
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
@@ -274,7 +280,8 @@ private:
     void advanceSharedModulators();
     // The audio thread's side of delayLines, once per control block before the slot
     // crossfades: a slot that takes the delay takes the lines offered, a slot that has
-    // let it go gives its lines back, and a slot without lines asks for them.
+    // let it go for kDelayLineLingerSeconds gives its lines back, and a slot without
+    // lines asks for them.
     void exchangeDelayLines() noexcept;
     // Makes the lines of every slot that holds the delay and has none (applySnapshot,
     // when makesDelayLines).
