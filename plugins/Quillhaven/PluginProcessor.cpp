@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "MidiWalk.h"
+#include "ParameterIds.h"
 #include "Parameters.h"
 #include "editor/PluginEditor.h"
 #include "presets/FactoryLibrary.h"
@@ -42,12 +43,36 @@ MoonforgeProcessor::MoonforgeProcessor()
 {
     messageThreadHold.release();
     rawParameters.fetch (parameters);
+
+    for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
+    {
+        parameters.addParameterListener (getTypeParameterId (slot), this);
+        parameters.addParameterListener (getInParameterId (slot), this);
+    }
 }
 
 // Held from here until the members are gone, the value-tree state's timer among them.
 MoonforgeProcessor::~MoonforgeProcessor()
 {
     messageThreadHold.hold();
+    delaylinemaker::withdraw (engine.delayLines);
+
+    for (int slot = kFirstEffectSlot; slot < kNumSlots; ++slot)
+    {
+        parameters.removeParameterListener (getTypeParameterId (slot), this);
+        parameters.removeParameterListener (getInParameterId (slot), this);
+    }
+}
+
+void MoonforgeProcessor::offerDelayLines()
+{
+    engine.delayLines.offerFor (makeEngineSnapshot().slotType);
+}
+
+void MoonforgeProcessor::parameterChanged (const juce::String&, float)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        offerDelayLines();
 }
 
 // Only a thread other than the message thread, while there is one, needs to hold it.
@@ -103,7 +128,15 @@ void MoonforgeProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void MoonforgeProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    presetKeeper.restoreState (data, sizeInBytes);
+    tryRestoreState (data, sizeInBytes);
+}
+
+outsidexml::Refusal MoonforgeProcessor::tryRestoreState (const void* data, int sizeInBytes)
+{
+    // A host restores a state on a thread of its own as often as on the message thread.
+    const auto refusal = presetKeeper.restoreState (data, sizeInBytes);
+    offerDelayLines();
+    return refusal;
 }
 
 juce::File MoonforgeProcessor::getUserPresetFolder() { return ::getUserPresetFolder(); }
@@ -135,7 +168,10 @@ int MoonforgeProcessor::getNumFactoryPresets()
 
 void MoonforgeProcessor::prepareToPlay (double sampleRate, int)
 {
+    // The first snapshot below makes the lines of the slots that hold the delay.
+    engine.makesDelayLines = true;
     engine.prepare (sampleRate);
+    delaylinemaker::serve (engine.delayLines);
     sequencer.prepare (sampleRate);
 
     // The reset left the engine waiting for its first snapshot, so the slots, knobs
@@ -191,6 +227,8 @@ void MoonforgeProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         }
     }
 
+    // An offline render may wait for a slot's delay lines, so it never plays without them.
+    engine.makesDelayLines = isNonRealtime();
     engine.applySnapshot (snapshot);
     sequencer.applySettings (engine, makeSequencerSettings());
     sequencer.setTempo (snapshot.tempo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayLineMaker.h"
 #include "RackModel.h"
 #include "RawParameters.h"
 #include "State.h"
@@ -17,7 +18,8 @@
 // drives, the rack model and the presets it edits and the read-outs the editor polls.
 // The rack's and the presets' work is done by the RackModel and the PresetKeeper it
 // owns; the processor keeps their operations under its own name for the editor.
-class MoonforgeProcessor : public juce::AudioProcessor
+class MoonforgeProcessor : public juce::AudioProcessor,
+                           private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     MoonforgeProcessor();
@@ -85,7 +87,7 @@ public:
     bool loadPresetFile (const juce::File& file) { return tryLoadPresetFile (file) == outsidexml::Refusal::none; }
     // loadPresetFile and setStateInformation, telling why a file or a chunk was refused.
     outsidexml::Refusal tryLoadPresetFile (const juce::File& file) { return presetKeeper.loadPresetFile (file); }
-    outsidexml::Refusal tryRestoreState (const void* data, int sizeInBytes) { return presetKeeper.restoreState (data, sizeInBytes); }
+    outsidexml::Refusal tryRestoreState (const void* data, int sizeInBytes);
     void restoreSnapshot (const PresetUndoSnapshot& snapshot) { presetKeeper.restoreSnapshot (snapshot); }
 
     static juce::String getFactoryPresetName (int index);
@@ -151,6 +153,17 @@ public:
 
     int heldNoteStamps[128] {};
     int pressCounter = 0;
+
+private:
+    // Delay lines for the effect slots that now hold the delay, made here and offered to
+    // the audio thread, which takes them before its next block: called off the audio
+    // thread whenever the slots' modules may have changed there (a state, a preset, the
+    // face), so that such a change has its delay from its first block.
+    void offerDelayLines();
+    // An effect slot's module or In switch changed: on the message thread the lines are
+    // made at once; a change on another thread (a host's automation on the audio
+    // thread) is met by the audio thread's request.
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MoonforgeProcessor)
 };

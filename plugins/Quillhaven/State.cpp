@@ -5,6 +5,7 @@
 #include "Rack.h"
 #include "engine/EngineSnapshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -251,29 +252,44 @@ void putParametersInLayoutOrder (juce::ValueTree& state, const juce::Array<juce:
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (layout[i]))
             positions.emplace (ranged->paramID, i);
 
-    struct ByLayoutPosition
+    // Each child's position is looked up once (a host saves the state with every new
+    // instance and the tree holds hundreds of parameters), then the children are put
+    // back in a stable order of positions: what is not a known parameter keeps its order
+    // after them.
+    struct Placed
     {
-        const std::map<juce::String, int>& positions;
-
-        int position (const juce::ValueTree& child) const
-        {
-            if (! child.hasType (paramType))
-                return std::numeric_limits<int>::max();
-
-            const auto found = positions.find (child.getProperty (idProperty).toString());
-            return found != positions.end() ? found->second : std::numeric_limits<int>::max();
-        }
-
-        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
-        {
-            const int pa = position (a);
-            const int pb = position (b);
-            return pa < pb ? -1 : (pa > pb ? 1 : 0);
-        }
+        int position;
+        juce::ValueTree child;
     };
 
-    ByLayoutPosition comparator { positions };
-    state.sort (comparator, nullptr, true);
+    std::vector<Placed> placed;
+    placed.reserve ((size_t) state.getNumChildren());
+
+    for (auto child : state)
+    {
+        int position = std::numeric_limits<int>::max();
+
+        if (child.hasType (paramType))
+        {
+            const auto found = positions.find (child.getProperty (idProperty).toString());
+
+            if (found != positions.end())
+                position = found->second;
+        }
+
+        placed.push_back ({ position, child });
+    }
+
+    std::stable_sort (placed.begin(), placed.end(),
+                      [] (const Placed& a, const Placed& b) { return a.position < b.position; });
+
+    for (int i = 0; i < (int) placed.size(); ++i)
+    {
+        const int now = state.indexOf (placed[(size_t) i].child);
+
+        if (now != i)
+            state.moveChild (now, i, nullptr);
+    }
 }
 
 void prepareIncomingState (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)

@@ -397,17 +397,45 @@ DrippleParams DrippleDelay::makeParams (const float* knobs, double tempo) noexce
     return params;
 }
 
+int DrippleDelay::lineLengthFor (double rate) noexcept
+{
+    return ::lineLengthFor (rate, kDrippleLineMs);
+}
+
 void DrippleDelay::prepare (double rate)
 {
+    prepareWithoutLines (rate);
+    std::vector<float> left ((size_t) lineLengthFor (rate), 0.0f), right (left);
+    takeLines (left, right);
+}
+
+void DrippleDelay::prepareWithoutLines (double rate)
+{
     sampleRate = rate;
-    lineLength = lineLengthFor (rate, kDrippleLineMs);
-    leftLine.assign ((size_t) lineLength, 0.0f);
-    rightLine.assign ((size_t) lineLength, 0.0f);
-    history.length = lineLength;
+    leftLine = {};
+    rightLine = {};
+    lineLength = history.length = 0;
     glideBlockLength = 0;
     toneCornerHz = lowCutCornerHz = -1.0;
     reset();
+}
+
+void DrippleDelay::takeLines (std::vector<float>& left, std::vector<float>& right) noexcept
+{
+    leftLine.swap (left);
+    rightLine.swap (right);
+    lineLength = (int) leftLine.size();
+    history.length = lineLength;
+    reset();
     history.written = lineLength; // the lines really are zero now
+}
+
+void DrippleDelay::giveLines (std::vector<float>& left, std::vector<float>& right) noexcept
+{
+    leftLine.swap (left);
+    rightLine.swap (right);
+    lineLength = history.length = (int) leftLine.size();
+    reset();
 }
 
 void DrippleDelay::reset() noexcept

@@ -4,12 +4,13 @@
 #include <vector>
 
 // The effect family: PADDLEWAKE chorus, DRIPPLE delay and CAVEPUDDING reverb. The engine
-// holds one instance of each per effect slot; prepareToPlay sizes their lines, the
-// control block updates the running one once per 32-sample block and every render run
+// holds one instance of each per effect slot; prepareToPlay sizes their lines (the
+// delay's only where its slot holds the delay: see DelayLineExchange), the control
+// block updates the running one once per 32-sample block and every render run
 // processes the mix buses through it in place, crossfaded by the slot gain.
 //
-// Everything here runs on the audio thread except prepare, the only place that
-// allocates.
+// Everything here runs on the audio thread except the prepares, the only places that
+// allocate or free.
 
 //==============================================================================
 // Delay line reads
@@ -256,7 +257,20 @@ struct DrippleDelay
     // the line's 2 s.
     static double syncedTime (int syncIndex, double tempo) noexcept;
 
+    // The length of each of the two lines at a sample rate.
+    static int lineLengthFor (double sampleRate) noexcept;
+
+    // Prepared with lines of its own, zeroed.
     void prepare (double sampleRate);
+    // Prepared for a rate without lines: it passes the signal dry until it takes some.
+    // Frees any lines it holds, so not on the audio thread.
+    void prepareWithoutLines (double sampleRate);
+    // Swaps in two zeroed lines of lineLengthFor (the rate) samples, and back out again
+    // (the vectors given take the empty ones or the lines): neither allocates nor frees,
+    // so the audio thread may do both. Taking lines starts the delay as prepare does.
+    void takeLines (std::vector<float>& left, std::vector<float>& right) noexcept;
+    void giveLines (std::vector<float>& left, std::vector<float>& right) noexcept;
+
     void reset() noexcept;
     void update (const DrippleParams& params, int n) noexcept;
     void process (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;

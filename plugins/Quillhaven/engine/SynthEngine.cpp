@@ -27,6 +27,10 @@ namespace
     constexpr double kStealFadeSeconds = 0.003;
     constexpr double kDenormalFloor = 1e-25;
     constexpr double kSettleFloor = 1e-9;
+    // Control blocks delay lines offered to a slot that does not take the delay wait
+    // before they are given back: 85 ms at 48 kHz, far longer than a module change
+    // takes to reach the audio thread.
+    constexpr int kUnwantedOfferBlocks = 128;
 
     // A string or comb line holds one period of 20 Hz, the lowest pitch either is
     // tuned to, plus room for the interpolation's taps around the read position.
@@ -105,8 +109,100 @@ void SynthEngine::prepareEffects (double rate)
     for (auto& fx : reverb)
         fx.prepare (rate);
 
-    for (auto& fx : delay)
-        fx.prepare (rate);
+    // The delays' lines are made for the slots that hold the delay, by applySnapshot or
+    // through the exchange; those held until now go, since their length follows the rate.
+    delayLines.setLineLength (DrippleDelay::lineLengthFor (rate));
+    delayLineLingerBlocks = (int) std::ceil (kDelayLineLingerSeconds * rate / kControlBlock);
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
+        delay[j].prepareWithoutLines (rate);
+        heldLines[j].reset();
+        delayLines.setHolding (j, false);
+        delayLines.setWanted (j, false);
+        unwantedOfferBlocks[j] = 0;
+        idleLineBlocks[j] = 0;
+    }
+
+    delayLines.freeReturned();
+}
+
+void SynthEngine::adoptDelayLines (int effectIndex, std::unique_ptr<DrippleLines> lines) noexcept
+{
+    delay[effectIndex].takeLines (lines->left, lines->right);
+    heldLines[effectIndex] = std::move (lines);
+    delayLines.setHolding (effectIndex, true);
+    delayLines.setWanted (effectIndex, false);
+
+    // A slot that has played the delay dry while its lines were on their way fades the
+    // delay in from silence, as after a module change.
+    if (activeType[kFirstEffectSlot + effectIndex] == modules::kDripple)
+        fade[kFirstEffectSlot + effectIndex] = 0.0;
+}
+
+void SynthEngine::makeMissingDelayLines()
+{
+    delayLines.freeReturned();
+    const int length = delayLines.getLineLength();
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
+        if (length <= 0 || heldLines[j] != nullptr || snapshot.slotType[kFirstEffectSlot + j] != modules::kDripple)
+            continue;
+
+        auto lines = delayLines.take (j);
+
+        if (lines == nullptr || (int) lines->left.size() != length)
+            lines = std::make_unique<DrippleLines> (length);
+
+        adoptDelayLines (j, std::move (lines));
+    }
+}
+
+void SynthEngine::exchangeDelayLines() noexcept
+{
+    const int length = delayLines.getLineLength();
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+    {
+        const int slot = kFirstEffectSlot + j;
+        const bool wants = snapshot.slotType[slot] == modules::kDripple;
+        // A slot fading the delay out still plays it.
+        const bool keeps = wants || activeType[slot] == modules::kDripple;
+
+        if (heldLines[j] != nullptr)
+        {
+            idleLineBlocks[j] = keeps ? 0 : idleLineBlocks[j] + 1;
+
+            if (idleLineBlocks[j] > delayLineLingerBlocks)
+            {
+                delay[j].giveLines (heldLines[j]->left, heldLines[j]->right);
+                delayLines.giveBack (std::move (heldLines[j]));
+                delayLines.setHolding (j, false);
+                idleLineBlocks[j] = 0;
+            }
+        }
+        else if (delayLines.hasOffer (j))
+        {
+            // An offer may reach this thread a block before the module change it was
+            // made for, so an unwanted one is kept a while before it goes back.
+            if (wants || ++unwantedOfferBlocks[j] > kUnwantedOfferBlocks)
+            {
+                if (auto lines = delayLines.take (j))
+                {
+                    if (wants && (int) lines->left.size() == length)
+                        adoptDelayLines (j, std::move (lines));
+                    else
+                        delayLines.giveBack (std::move (lines));
+                }
+            }
+        }
+
+        if (wants || ! delayLines.hasOffer (j))
+            unwantedOfferBlocks[j] = 0;
+
+        delayLines.setWanted (j, wants && heldLines[j] == nullptr);
+    }
 }
 
 void SynthEngine::render (float* left, float* right, int count)
@@ -192,6 +288,9 @@ void SynthEngine::applySnapshot (const EngineSnapshot& next)
         if (type <= 0 || findModule (modules::familyOfSlot (slot), type) == nullptr)
             type = modules::kBlank;
     }
+
+    if (makesDelayLines)
+        makeMissingDelayLines();
 
     if (snapshotPending)
     {
@@ -355,6 +454,8 @@ void SynthEngine::controlBlock()
             float& s = smoothedKnobs[slot][k];
             s = s + (float) ((snap.knob[slot * kKnobsPerSlot + k] - s) * smoothing);
         }
+
+    exchangeDelayLines();
 
     // Slot crossfades: the old module fades out, the slot is reset while silent, the
     // new module fades in.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DelayLineExchange.h"
 #include "Effects.h"
 #include "EngineRandom.h"
 #include "EngineSnapshot.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A float shared with the editor: the audio thread stores it whole and the editor
@@ -142,6 +144,26 @@ struct SynthEngine
     PaddlewakeChorus chorus[modules::kNumEffectSlots];
     CavepuddingReverb reverb[modules::kNumEffectSlots];
     DrippleDelay delay[modules::kNumEffectSlots];
+    // A delay's lines exist only while its slot holds the delay. The holder whose lines
+    // are swapped into delay[j] (it keeps the empty vectors meanwhile), or null.
+    std::unique_ptr<DrippleLines> heldLines[modules::kNumEffectSlots];
+    // Whether applySnapshot may make a slot's missing lines itself, before the block that
+    // needs them: off the audio thread and in offline renders. A real-time block takes
+    // them from delayLines instead, made by a thread that serves it; until they come the
+    // slot passes the signal dry (the delay's own first echo would come only a delay
+    // time later, and a change from another module spends its 5 ms fade-out meanwhile).
+    // Lines offered before the change reaches the audio thread are there for its first
+    // block.
+    bool makesDelayLines = true;
+    DelayLineExchange delayLines;
+    // Control blocks an offer of lines has waited while the slot does not hold the delay.
+    int unwantedOfferBlocks[modules::kNumEffectSlots] {};
+    // A slot that lets the delay go keeps its lines this long before it gives them back,
+    // so that a module stepped or automated away and back again finds them still there.
+    static constexpr double kDelayLineLingerSeconds = 2.0;
+    int delayLineLingerBlocks = 0;
+    // Control blocks each slot has held lines without the delay.
+    int idleLineBlocks[modules::kNumEffectSlots] {};
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
@@ -176,11 +198,12 @@ struct SynthEngine
     double dcState[4] {};
 
     // Everything the engine needs before its first block at a sample rate: the
-    // process-wide tables, the effects' lines, the string and comb pools, the noise
-    // tables, the random seeds and the DC blocker; then a reset, and the control grid
-    // set so that the first sample rendered starts a control block. Not on the audio
-    // thread: it allocates when the rate changes. A repeated prepare at the same rate
-    // reuses the pools.
+    // process-wide tables, the chorus and reverb lines, the string and comb pools, the
+    // noise tables, the random seeds and the DC blocker; then a reset, and the control
+    // grid set so that the first sample rendered starts a control block. The delay lines
+    // of the slots that hold the delay are made by the next applySnapshot. Not on the
+    // audio thread: it allocates when the rate changes. A repeated prepare at the same
+    // rate reuses the pools.
     void prepare (double rate);
 
     void reset();
@@ -255,6 +278,15 @@ private:
     static void seedSourceSlot (EngineVoice& voice, int slot);
 
     void advanceSharedModulators();
+    // The audio thread's side of delayLines, once per control block before the slot
+    // crossfades: a slot that takes the delay takes the lines offered, a slot that has
+    // let it go for kDelayLineLingerSeconds gives its lines back, and a slot without
+    // lines asks for them.
+    void exchangeDelayLines() noexcept;
+    // Makes the lines of every slot that holds the delay and has none (applySnapshot,
+    // when makesDelayLines).
+    void makeMissingDelayLines();
+    void adoptDelayLines (int effectIndex, std::unique_ptr<DrippleLines> lines) noexcept;
     void updateEffects();
     void processEffects (int offset, int count);
     void resetEffects (int effectIndex);
