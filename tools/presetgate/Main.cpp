@@ -236,7 +236,7 @@ namespace
             auto moved = probePlay;
             (wheel ? moved.wheel : moved.aftertouch) = 1.0f;
             const auto movedTake = playProbe (moved);
-            return measures::distance (reference, measures::fingerprint (movedTake, 0, movedTake.length(), &reference.reference));
+            return measures::heardDistance (reference, measures::fingerprint (movedTake, 0, movedTake.length(), &reference.reference));
         };
         if (! hasFixedText (index))
         {
@@ -574,9 +574,13 @@ int main (int argc, char** argv)
     }
 
     printTable (results);
-    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits (", (int) results.size(), failures, pending);
-    for (size_t i = 0; i < std::size (limits::kPending); ++i)
-        std::printf ("%s\"%s\"", i == 0 ? "" : ", ", limits::kPending[i]);
-    std::printf (")\n");
+    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits", (int) results.size(), failures, pending);
+    const char* separator = " (";
+    for (const char* limit : limits::kPending)
+    {
+        std::printf ("%s\"%s\"", separator, limit);
+        separator = ", ";
+    }
+    std::printf ("%s\n", limits::kPending.empty() ? "" : ")");
     return failures == 0 ? 0 : 1;
 }
