@@ -140,11 +140,58 @@ TEST_F (ControlFixture, OnlyControllersReachEffectKnobs)
 
     float knobs[8];
     engine.wheel = 1.0f;
-    engine.effectKnobs (0, knobs);
+    engine.sharedSlotKnobs (kFirstEffectSlot, knobs);
     EXPECT_FLOAT_EQ (knobs[2], 0.75f);
     engine.wheel = 0.0f;
-    engine.effectKnobs (0, knobs);
+    engine.sharedSlotKnobs (kFirstEffectSlot, knobs);
     EXPECT_FLOAT_EQ (knobs[2], 0.5f);
+}
+
+// A free-running LFO keeps one phase for every voice; the wheel and aftertouch, common
+// to every voice, speed it as far as their route's depth says (a tremolo brought in
+// by the wheel), while a voice's own source (velocity) leaves the shared rate alone.
+// Measured: the shared phase's advance over 0.25 s against the rate the routed knob maps to.
+TEST_F (ControlFixture, ControllersSpeedAFreeRunningLfo)
+{
+    const auto& rate = findModule (ModuleFamily::modulator, modules::kTickleback)->knobs[tickleback::rate];
+    const float crawl = (float) unmapKnob (rate, 0.02);
+    const float depth = (float) unmapKnob (rate, 5.0) - crawl;
+    const juce::String rateId = "s7_k" + juce::String (tickleback::rate + 1);
+    const int rateDestination = knobDestination (kFirstModSlot, tickleback::rate);
+
+    struct Case
+    {
+        int source;
+        float wheel, aftertouch;
+        double expectedHz;
+    };
+    const Case cases[] = {
+        { RouteSource::modWheel, 0.0f, 0.0f, 0.02 },
+        { RouteSource::modWheel, 1.0f, 0.0f, 5.0 },
+        { RouteSource::aftertouch, 0.0f, 1.0f, 5.0 },
+        { RouteSource::velocity, 1.0f, 1.0f, 0.02 },
+    };
+
+    set ("s7_type", (float) modules::kTickleback);
+    set (rateId, crawl);
+    set ("s7_k" + juce::String (tickleback::retrig + 1), 0.0f); // Free
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+        set ("r1_src", (float) c.source);
+        set ("r1_dst", (float) rateDestination);
+        set ("r1_amt", depth);
+        engine.noteOn (60, 1.0f);
+        engine.wheel = c.wheel;
+        engine.aftertouch = c.aftertouch;
+        run (480); // the smoothing settles
+        const double before = engine.sharedLfo[0].phase;
+        run (12000);
+        const double advance = engine.sharedLfo[0].phase - before;
+        EXPECT_NEAR (std::fmod (advance + 1.0, 1.0), std::fmod (c.expectedHz * 0.25, 1.0), 0.01);
+        engine.noteOff (60);
+        engine.wheel = engine.aftertouch = 0.0f;
+    }
 }
 
 // Routes sum before the clamp; a Volume route at -1 from a full wheel silences the

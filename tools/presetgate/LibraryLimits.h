@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // The factory library's stated limits: what the quality gate holds every preset to,
 // and what the preset generator aims at when it levels and names the presets.
 namespace limits
@@ -51,7 +53,7 @@ namespace limits
 
     // The mod wheel (and aftertouch, where a preset routes it) moves the sound at least
     // this far: the fingerprint distance, in dB, between a note with the controller
-    // down and fully up.
+    // down and fully up, over the cells either note is heard in.
     constexpr double kMinControllerDistanceDb = 1.5;
 
     // At least this share of presets lies further from every other preset than from
@@ -60,13 +62,7 @@ namespace limits
 
     // Limits the library does not hold every preset to yet, each named by a part of the
     // gate's report on it. The gate lists the presets that miss them as pending, in
-    // full, and does not fail on them; every other limit fails the gate.
-    inline constexpr const char* kPending[] = {
-        "the mod wheel moves the sound only",
-        "aftertouch moves the sound only",
-        "pad attack",
-        "decay to -20 dB",
-        "side over mid",
-        "% of the energy below",
-    };
+    // full, and does not fail on them; every other limit fails the gate. The library
+    // holds every limit now.
+    inline constexpr std::array<const char*, 0> kPending {};
 }

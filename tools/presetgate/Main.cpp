@@ -236,7 +236,7 @@ namespace
             auto moved = probePlay;
             (wheel ? moved.wheel : moved.aftertouch) = 1.0f;
             const auto movedTake = playProbe (moved);
-            return measures::distance (reference, measures::fingerprint (movedTake, 0, movedTake.length(), &reference.reference));
+            return measures::heardDistance (reference, measures::fingerprint (movedTake, 0, movedTake.length(), &reference.reference));
         };
         if (! hasFixedText (index))
         {
@@ -331,7 +331,7 @@ namespace
         std::printf ("\nlimits: loudness %.0f +/- %.0f LUFS (loudest 400 ms), peak <= %.0f dBFS, side/mid < %.0f, Bass below %.0f Hz <= %.0f %%,\n"
                      "Bells and metal inharmonicity >= %.2f, Pads attack %.2f..%.1f s and held >= %.0f dB, Plucks attack <= %.3f s and\n"
                      "decay to -20 dB %.2f..%.1f s, Percussion attack <= %.3f s and decay %.2f..%.1f s (not sequenced), velocity %d to %d\n"
-                     ">= %.0f dB on played presets but organs (velocity weight 0), mod wheel and routed aftertouch >= %.1f dB (fingerprint distance). B/D: the median\n"
+                     ">= %.0f dB on played presets but organs (velocity weight 0), mod wheel and routed aftertouch >= %.1f dB (fingerprint distance, heard cells). B/D: the median\n"
                      "centroid of the BRIGHT and of the DARK presets over the category's median; bright share: played presets whose\n"
                      "centroid rises %.0f %% or more from velocity 40 to 120.\n",
                      limits::kLibraryLoudness, limits::kLoudnessTolerance, 0.0, limits::kMaxSideOverMid, limits::kSubSonicHz,
@@ -574,9 +574,13 @@ int main (int argc, char** argv)
     }
 
     printTable (results);
-    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits (", (int) results.size(), failures, pending);
-    for (size_t i = 0; i < std::size (limits::kPending); ++i)
-        std::printf ("%s\"%s\"", i == 0 ? "" : ", ", limits::kPending[i]);
-    std::printf (")\n");
+    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits", (int) results.size(), failures, pending);
+    const char* separator = " (";
+    for (const char* limit : limits::kPending)
+    {
+        std::printf ("%s\"%s\"", separator, limit);
+        separator = ", ";
+    }
+    std::printf ("%s\n", limits::kPending.empty() ? "" : ")");
     return failures == 0 ? 0 : 1;
 }

@@ -77,6 +77,9 @@ namespace measures
         constexpr double kLowestBandHz = 40.0;
         constexpr float kPrintFloorDb = -70.0f;
         constexpr double kMovingBandsWithinDb = 40.0;
+        // A cell more than 60 dB under the loudest (10 dB over the floor) is taken as
+        // silence: nothing in it is heard at any sensible volume.
+        constexpr double kHeardWithinDb = 60.0;
 
         //======================================================================
         // A radix-2 FFT of real frames: the frame is read as n/2 complex points (even
@@ -492,6 +495,21 @@ namespace measures
             }
         const size_t cells = std::max (a.cells.size(), b.cells.size());
         return cells > 0 ? std::sqrt (sum / (double) cells) : 0.0;
+    }
+
+    double heardDistance (const Fingerprint& a, const Fingerprint& b)
+    {
+        const size_t common = std::min (a.cells.size(), b.cells.size());
+        double sum = 0.0;
+        size_t heard = 0;
+        for (size_t i = 0; i < common; ++i)
+            if (std::max (a.cells[i], b.cells[i]) >= -kHeardWithinDb)
+            {
+                const double d = a.cells[i] - b.cells[i];
+                sum += d * d;
+                ++heard;
+            }
+        return heard > 0 ? std::sqrt (sum / (double) heard) : 0.0;
     }
 
     double movement (const Take& take, int64_t from, int64_t to)

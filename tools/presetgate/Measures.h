@@ -68,6 +68,11 @@ namespace measures
     // The RMS difference of two fingerprints in dB over every cell; the shorter is
     // taken as silent past its end.
     double distance (const Fingerprint& a, const Fingerprint& b);
+    // The same over the cells heard in either (within 60 dB of the reference) and the
+    // frames they share: what a controller does to a note, judged where the note
+    // sounds. Silence both takes share (the bands a dark sound leaves empty, the frames
+    // after a pluck has died) says nothing about the move and would only water it down.
+    double heardDistance (const Fingerprint& a, const Fingerprint& b);
 
     // How much the tone's shape changes while a key is held: the mean over the bands
     // of each band's standard deviation in time, in dB, each band read against its

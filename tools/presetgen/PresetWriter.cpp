@@ -256,6 +256,15 @@ double PresetWriter::global (const char* id) const
     return g != nullptr ? g->defaultValue : 0.0;
 }
 
+double PresetWriter::knobTravel (int destination) const
+{
+    const int slot = destinationSlot (destination), k = destinationKnob (destination);
+    const auto* spec = knobSpec (slot, slotModules[slot], k);
+    if (spec == nullptr)
+        fail (name, "a route into a knob the slot lacks");
+    return unmapKnob (*spec, knobs[slot][k]);
+}
+
 bool PresetWriter::hasRouteFrom (const char* source) const
 {
     const int index = routeSourceForKey (source);

@@ -113,13 +113,19 @@ public:
     };
     const Counts& getCounts() const { return counts; }
 
-private:
+    // A route as the model keeps it: its source's number (as "r{n}_src" holds it),
+    // its destination and its depth as written.
     struct RouteModel
     {
         int source = 0;
         int destination = 0;
         double depth = 0.0;
     };
+    const std::vector<RouteModel>& getRoutes() const { return routes; }
+    // Where a knob stands in its travel, 0..1, by its route destination.
+    double knobTravel (int destination) const;
+
+private:
 
     // The knob's index, once the slot is known to hold the module the name belongs to.
     template <typename Knob>

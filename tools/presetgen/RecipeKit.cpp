@@ -63,6 +63,14 @@ void Voice::rack (std::initializer_list<std::pair<int, const char*>> modules)
         p.put (slot, key);
 }
 
+int Voice::freeSlot (std::initializer_list<int> slots) const
+{
+    for (int slot : slots)
+        if (! has (slot))
+            return slot;
+    return -1;
+}
+
 double Voice::tidy (int slot, int knob, double value) const
 {
     const auto* module = findSlotModule (slot, p.moduleIn (slot));
@@ -143,7 +151,21 @@ void Voice::crawlingLfo (int modSlot, int shape)
 void Voice::speedUp (const char* controller, int modSlot, double rateHz, const std::string& what)
 {
     const auto& rate = findModule (ModuleFamily::modulator, modules::kTickleback)->knobs[tickleback::rate];
-    route (controller, modSlot, tickleback::rate, unmapKnob (rate, rateHz) - unmapKnob (rate, kCrawlHz));
+    route (controller, modSlot, tickleback::rate, unmapKnob (rate, rateHz) - unmapKnob (rate, p.knobValue (modSlot, tickleback::rate)));
+    describe (controller, what);
+}
+
+void Voice::quicken (const char* controller, int modSlot, int divisions, const std::string& what)
+{
+    // A quarter of a division more than asked, so the depth's rounding to two places
+    // cannot fall short of the step the knob rounds to.
+    const auto& sync = findModule (ModuleFamily::modulator, modules::kTickleback)->knobs[tickleback::sync];
+    route (controller, modSlot, tickleback::sync, (divisions + 0.25) / (sync.maximum - sync.minimum));
+    describe (controller, what);
+}
+
+void Voice::describe (const char* controller, const std::string& what)
+{
     if (std::string (controller) == from::wheel)
         describeWheel (what);
     else
@@ -208,8 +230,10 @@ Line Voice::line (int n, bool minor, double restChance, double slideChance, bool
         const bool slide = ! rest && rng.chance (slideChance);
         l.steps += rest ? '.' : (accent ? (slide ? 'b' : 'a') : (slide ? 's' : 'n'));
         int pitch = 0;
+        // A bass line bounces an octave up from the held key, or up a fifth: an octave
+        // under a low key would fall below what speakers play.
         if (octaves)
-            pitch = rng.chance (0.3) ? 12 : (rng.chance (0.15) ? -12 : 0);
+            pitch = rng.chance (0.3) ? 12 : (rng.chance (0.15) ? 7 : 0);
         else if (i > 0 && ! strong)
             pitch = rng.pick (notes);
         l.pitches.push_back (pitch);

@@ -110,6 +110,8 @@ public:
     // A module put into a slot after the rack was built.
     void add (int slot, const char* key) { p.put (slot, key); }
     bool has (int slot) const { return p.moduleIn (slot) != modules::kBlank; }
+    // The first of the slots that is empty, or -1.
+    int freeSlot (std::initializer_list<int> slots) const;
 
     // Knobs in their own units, any number of (knob, value) pairs; values are tidied
     // to the knob's unit (whole percents, hertz to the hertz above 100 ...).
@@ -169,7 +171,11 @@ public:
     // An LFO crawling at its slowest, so it barely moves until the wheel (or
     // aftertouch) speeds it to rateHz: the controller brings vibrato or tremolo in.
     void crawlingLfo (int modSlot, int shape);
+    // The controller fully up takes the LFO from the rate it stands at to rateHz.
     void speedUp (const char* controller, int modSlot, double rateHz, const std::string& what);
+    // The controller fully up locks an LFO synced to the tempo that many divisions of
+    // the sync list on: a quarter to an eighth, an eighth to a sixteenth.
+    void quicken (const char* controller, int modSlot, int divisions, const std::string& what);
     // An envelope (EIDERSAG) with its times in ms and sustain in percent.
     void envelope (int modSlot, double attack, double decay, double sustain, double release, double curve = 0.0);
 
@@ -191,6 +197,7 @@ private:
     static double round2 (double v);
     static double round3 (double v);
     void describeWheel (const std::string& what);
+    void describe (const char* controller, const std::string& what);
     void describeTouch (const std::string& what);
 
     int digits = 0; // the combination not yet spent by vary

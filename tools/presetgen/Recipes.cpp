@@ -1,5 +1,6 @@
 #include "Recipes.h"
 
+#include "RecipeControls.h"
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
 
@@ -55,14 +56,6 @@ namespace
         return false;
     }
 
-    int freeSlot (const PresetWriter& p, std::initializer_list<int> slots)
-    {
-        for (int slot : slots)
-            if (p.moduleIn (slot) == modules::kBlank)
-                return slot;
-        return -1;
-    }
-
     // The producers' habits. Wren Halloway works dusty and dark: a crackle of dust
     // under the sound and a worn tape echo. Ottilie Marsh works bright and wide: a
     // wide chorus and a long bright room.
@@ -70,13 +63,13 @@ namespace
     {
         if (v.style.flavour == 1)
         {
-            if (const int source = freeSlot (v.p, { S3, S2 }); source >= 0)
+            if (const int source = v.freeSlot ({ S3, S2 }); source >= 0)
             {
                 v.p.comment ("the producer's dust");
                 v.add (source, "sootbin");
                 v.set (source, sootbin::colour, 30.0, sootbin::dust, v.around (35, 55), sootbin::level, v.around (8, 14));
             }
-            if (const int fx = freeSlot (v.p, { X3, X2, X1 }); fx >= 0)
+            if (const int fx = v.freeSlot ({ X3, X2, X1 }); fx >= 0)
             {
                 v.p.comment ("the producer's worn tape echo");
                 v.add (fx, "dripple");
@@ -86,14 +79,14 @@ namespace
         else if (v.style.flavour == 2)
         {
             if (! hasModule (v.p, X1, X3, modules::kPaddlewake))
-                if (const int fx = freeSlot (v.p, { X3, X2, X1 }); fx >= 0)
+                if (const int fx = v.freeSlot ({ X3, X2, X1 }); fx >= 0)
                 {
                     v.p.comment ("the producer's wide chorus");
                     v.add (fx, "wobblejar");
                     v.chorus (fx, v.around (0.3, 0.6), 45.0, 30.0, 100.0);
                 }
             if (! hasModule (v.p, X1, X3, modules::kCavepudding))
-                if (const int fx = freeSlot (v.p, { X3, X2, X1 }); fx >= 0)
+                if (const int fx = v.freeSlot ({ X3, X2, X1 }); fx >= 0)
                 {
                     v.p.comment ("the producer's bright room");
                     v.add (fx, "cavepudding");
@@ -132,14 +125,14 @@ namespace
                    slurridge::key, 0.0);
         }
         if (! low && ! struck && ! hasModule (v.p, X1, X3, modules::kPaddlewake))
-            if (const int fx = freeSlot (v.p, { X1, X2, X3 }); fx >= 0)
+            if (const int fx = v.freeSlot ({ X1, X2, X3 }); fx >= 0)
             {
                 v.p.comment ("big rack: chorus");
                 v.add (fx, "wobblejar");
                 v.chorus (fx, v.around (0.2, 0.8), v.around (25, 45), v.around (18, 28));
             }
         if (! hasModule (v.p, X1, X3, modules::kDripple))
-            if (const int fx = freeSlot (v.p, { X2, X3, X1 }); fx >= 0)
+            if (const int fx = v.freeSlot ({ X2, X3, X1 }); fx >= 0)
             {
                 v.p.comment ("big rack: echo");
                 v.add (fx, "dripple");
@@ -147,43 +140,12 @@ namespace
                         v.around (20, 35), 40.0, low ? 8.0 : v.around (10, 18));
             }
         if (! hasModule (v.p, X1, X3, modules::kCavepudding))
-            if (const int fx = freeSlot (v.p, { X3, X2, X1 }); fx >= 0)
+            if (const int fx = v.freeSlot ({ X3, X2, X1 }); fx >= 0)
             {
                 v.p.comment ("big rack: room");
                 v.add (fx, "cavepudding");
                 v.room (fx, v.around (20, 45), v.around (600, 1500), 50.0, low ? 8.0 : v.around (10, 16));
             }
-    }
-
-    // Aftertouch, where the recipe leaves it free, opens the first filter (or moves its
-    // vowel, or its comb's pitch), the way a player leans into a held note; an LFO in a
-    // free slot lets the filter breathe slowly around where it stands. Drums and bells
-    // are left alone: a struck thing has nothing to lean into.
-    constexpr double kOpenCutoffHz = 2500.0;
-
-    void aftertouchOpens (Voice& v)
-    {
-        if (v.category() == "Percussion" || v.category() == "Bells and metal" || ! v.d.aftertouch.empty()
-            || v.p.routeCount() + 2 > kNumRoutes || ! v.has (F1))
-            return;
-        const int slot = freeSlot (v.p, { M3, M2, M1 });
-        if (slot < 0)
-            return;
-        v.p.comment ("aftertouch moves the filter; a slow breath on it");
-        v.add (slot, "tickleback");
-        v.set (slot, tickleback::shape, choice::kTriangle, tickleback::rate, v.around (0.15, 0.3), tickleback::retrig, choice::kFree,
-               tickleback::fade, 1500.0);
-        v.routeAny (slot == M1 ? from::mod1 : (slot == M2 ? from::mod2 : from::mod3), F1, 0.03, slurridge::cutoff, sogbottom::cutoff,
-                    gobmouth::vowel, combwallop::tune);
-        // A low-pass that already stands open has nowhere to go: pressure closes it.
-        double cutoff = 0.0;
-        if (v.p.moduleIn (F1) == modules::kSlurridge)
-            cutoff = v.p.knobValue (F1, slurridge::cutoff);
-        else if (v.p.moduleIn (F1) == modules::kSogbottom)
-            cutoff = v.p.knobValue (F1, sogbottom::cutoff);
-        const bool open = cutoff >= kOpenCutoffHz;
-        v.touchAny (F1, open ? -0.3 : 0.25, open ? "darkens the note" : "opens the filter", slurridge::cutoff, sogbottom::cutoff,
-                    gobmouth::vowel, combwallop::tune);
     }
 
     // Some played presets of the categories that welcome it carry a part of their own
@@ -240,7 +202,7 @@ namespace
         producerHabits (v);
         if (v.big())
             bigRack (v);
-        aftertouchOpens (v);
+        controls::leanIn (v);
         ownPart (v);
         playingRanges (v);
 
@@ -248,6 +210,8 @@ namespace
             fail (std::string ("family ") + family.key + " gives the mod wheel nothing to do");
         if (p.hasRouteFrom ("aftertouch") && v.d.aftertouch.empty())
             fail (std::string ("family ") + family.key + " routes aftertouch without saying what it does");
+        if (const auto cramped = controls::cramped (p); ! cramped.empty())
+            fail (std::string ("family ") + family.key + ": the " + cramped.front() + " on a hard note");
 
         if (! p.sequencerOn() && ! v.d.organ)
         {

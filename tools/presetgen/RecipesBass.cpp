@@ -119,7 +119,10 @@ namespace
         v.routeAny (from::velocity, F1, 0.1, slurridge::cutoff, sogbottom::cutoff);
         v.chorus (X1, 0.3, 40.0, 25.0, 60.0);
         v.wheelAny (F1, 0.3, "opens the filter", slurridge::cutoff, sogbottom::cutoff);
-        v.touch (S2, mothpane::position, 0.5, "sweeps the second saw's wave");
+        if (motion == 0)
+            v.speedUp (from::aftertouch, M1, 2.0, "speeds the sweep up");
+        else
+            v.quicken (from::aftertouch, M1, 2, "quickens the swell to eighths");
         v.legato (v.around (40, 90));
         v.about (std::string ("detuned saw stacks beating against each other, ") + (motion == 0 ? "a slow sweep" : "a half-note swell")
                  + " on the " + (filter == 0 ? "valve" : "ladder") + ", legato");
@@ -138,7 +141,8 @@ namespace
         v.set (S2, grubwell::shape, 100.0, grubwell::octave, sub == 0 ? 0 : -1, grubwell::level, sub == 0 ? 35.0 : 28.0);
         v.set (F1, slurridge::cutoff, v.around (1800, 3500), slurridge::resonance, 10.0, slurridge::key, 60.0);
         v.route (from::velocity, S1, sprockle::index, 0.25);
-        v.wheel (S1, sprockle::index, 0.35, "drives the cog harder for a brighter knock");
+        v.wheel (S1, sprockle::feedback, 0.6, "roughens the knock toward a saw");
+        v.touch (S2, grubwell::level, 0.4, "swells the triangle beneath");
         v.mono();
         v.about (std::string ("a phase-modulated knock at ratio ") + (ratio == 0 ? "1" : (ratio == 1 ? "2" : "0.5"))
                  + (knock == 0 ? " dying at once" : " with feedback, dying slower") + ", a clean triangle beneath");
@@ -202,7 +206,7 @@ namespace
         v.set (M1, tickleback::shape, kTriangle, tickleback::sync, rate == 0 ? kSyncQuarter : (rate == 1 ? kSyncEighth : kSyncEighthTriplet));
         v.route (from::mod1, F1, sogbottom::cutoff, v.around (0.4, 0.5));
         v.route (from::velocity, F1, sogbottom::resonance, 0.1);
-        v.speedUp (from::wheel, M1, 12.0, "speeds the wobble up");
+        v.quicken (from::wheel, M1, 1, "doubles the wobble");
         v.mono (20.0);
         v.about (std::string ("detuned saws and ") + (layer == 0 ? "a square below" : "the growl table")
                  + " through a driven ladder, the swing arm locked to " + (rate == 0 ? "quarters" : (rate == 1 ? "eighths" : "eighth triplets")));
@@ -347,13 +351,16 @@ namespace
         v.adjectives ({ "Booming", "Long", "Heavy", "Distorted", "Trap", "Round", "Rumbling" });
         v.rack ({ { S1, "grubwell" }, { SH, "kettlebane" }, { F1, "slurridge" }, { M2, "slumpworks" } });
         v.set (S1, grubwell::shape, 100.0, grubwell::level, 90.0);
-        v.set (SH, mallardent::drive, drive == 0 ? 6.0 : (drive == 1 ? 16.0 : 26.0), mallardent::tone, drive == 2 ? 3500.0 : 6000.0,
+        v.set (SH, mallardent::drive, drive == 0 ? 6.0 : (drive == 1 ? 16.0 : 24.0), mallardent::tone, drive == 2 ? 3500.0 : 6000.0,
                mallardent::mix, 100.0);
         v.set (F1, slurridge::cutoff, 3000.0, slurridge::resonance, 5.0, slurridge::key, 0.0);
         v.envelope (M2, 0.0, v.around (50, 90), 0.0, 50.0, -60.0);
         v.pitch (from::mod2, 0.25);
         v.route (from::velocity, SH, mallardent::drive, 0.15);
-        v.wheel (SH, mallardent::drive, 0.3, "distorts the boom");
+        if (drive == 2)
+            v.wheel (F1, slurridge::cutoff, -0.4, "muffles the distortion");
+        else
+            v.wheel (SH, mallardent::drive, 0.45, "distorts the boom");
         v.legato (length == 0 ? 60.0 : 120.0);
         v.about (std::string ("a triangle whose pitch drops a semitone and more at the strike, ") + (drive == 0 ? "clean" : (drive == 1 ? "saturated" : "distorted"))
                  + ", a long tail; legato slides between notes");
@@ -434,8 +441,11 @@ namespace
         v.adjectives ({ "Gritty", "Noisy", "Filthy", "Grinding", "Industrial", "Rusty" });
         v.rack ({ { S1, "grubwell" }, { S2, "sootbin" }, { SH, shaper == 0 ? "kettlebane" : "creasemonger" }, { F1, "sogbottom" },
                   { M2, "slumpworks" } });
-        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 15.0, grubwell::sub, 30.0, grubwell::level, 75.0);
-        v.set (S2, sootbin::colour, noise == 0 ? 35.0 : 65.0, sootbin::resonance, 60.0, sootbin::level, 30.0);
+        // Folding a stereo stack throws its copies' intermodulation into the sides: the
+        // folded grinder is one saw, whole in mono.
+        v.set (S1, grubwell::shape, 0.0, grubwell::unison, shaper == 0 ? 3 : 1, grubwell::detune, 15.0, grubwell::sub, 30.0, grubwell::level, 75.0);
+        // The hiss is wide: under a folder it stays low enough for the bass to hold up in mono.
+        v.set (S2, sootbin::colour, noise == 0 ? 35.0 : 65.0, sootbin::resonance, 60.0, sootbin::level, shaper == 0 ? 30.0 : 22.0);
         if (shaper == 0)
             v.set (SH, mallardent::drive, v.around (16, 24), mallardent::bias, 20.0, mallardent::tone, 4000.0, mallardent::mix, 100.0);
         else
@@ -446,7 +456,7 @@ namespace
         bassVelocity (v, F1, 0.12);
         v.wheel (S2, sootbin::level, 0.5, "brings the grinding noise up");
         v.mono (10.0);
-        v.about (std::string ("detuned saws with a tuned hiss under them, ") + (shaper == 0 ? "distorted" : "folded") + " and ladder-filtered");
+        v.about (std::string (shaper == 0 ? "detuned saws" : "a saw") + " with a tuned hiss under them, " + (shaper == 0 ? "distorted" : "folded") + " and ladder-filtered");
         v.amp (1.0, 600.0, 0.8, 100.0);
     }
 
@@ -579,8 +589,8 @@ namespace
             v.room (X1, 40.0, 1500.0, 50.0, 15.0);
         else
             v.chorus (X1, 0.3, 30.0, 25.0);
-        v.route (from::velocity, S1, twangery::brightness, 0.25);
-        v.wheel (S1, twangery::brightness, 0.4, "digs the bow in");
+        v.route (from::velocity, S1, twangery::brightness, 0.15);
+        v.wheel (S1, twangery::brightness, 0.35, "digs the bow in");
         v.touch (S1, twangery::damping, -0.3, "lets the string ring");
         v.legato (v.around (60, 120));
         v.about (std::string ("a bowed string ") + (octave == 0 ? "an octave down" : "on its note") + " with a little saw under it, "
@@ -619,7 +629,15 @@ namespace
                stoophop::rate, kStepThirtySecond, stoophop::glide, 0.0);
         v.pitch (from::mod1, 1.0);
         v.route (from::velocity, S1, grubwell::width, -0.2);
-        v.wheel (M1, stoophop::step2, 0.5, "trills the note");
+        // The wheel trills a plain note an octave up, or throws the trill's third step an
+        // octave under the note.
+        if (arp == 0)
+            v.wheel (M1, stoophop::step2, 0.5, "trills the note an octave up");
+        else
+        {
+            v.wheel (M1, stoophop::step3, -0.5, "throws the trill an octave down on its third step");
+            v.wheel (M1, stoophop::step1, -0.5, "starts it an octave under the note");
+        }
         v.mono();
         v.about (std::string ("a ") + (wave == 0 ? "square" : (wave == 1 ? "narrow pulse" : "stepped triangle")) + " as old consoles played it"
                  + (arp == 1 ? ", the four-step trilling it an octave up and back" : ""));
@@ -638,7 +656,7 @@ namespace
         ladder (v, F1, v.around (1200, 2000), 15.0, 0.0, 40.0, kSlope12);
         v.set (F2, slurridge::cutoff, 40.0, slurridge::resonance, 0.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         bassVelocity (v, F1, 0.15);
-        v.wheel (SH, mallardent::tone, 0.25, "opens the fuzz's tone");
+        v.wheel (F1, sogbottom::cutoff, -0.4, "closes the ladder to a growl");
         v.mono();
         v.about (std::string ("a ") + (shape == 0 ? "saw" : (shape == 1 ? "square" : "triangle")) + " and its sub into a "
                  + (drive == 0 ? "fuzz" : "blown-out fuzz") + ", the rumble under 40 Hz cut");

@@ -125,7 +125,7 @@ namespace
                combwallop::mix, 50.0);
         v.route (from::velocity, S2, sprockle::index, 0.25);
         bellSpace (v, fx, X1, X2);
-        v.wheel (F2, combwallop::tune, 0.3, "bends the second mode away");
+        v.wheel (F1, combwallop::damping, 0.35, "lays a hand on the plate");
         v.about (std::string ("a struck ") + (damp == 0 ? "ringing" : "dull") + " plate: a noise strike through combs a minor third and "
                  + (tune == 0 ? "a tritone" : "a major third") + " up");
         v.amp (0.5, 3000.0, 0.0, 1500.0);
@@ -192,7 +192,7 @@ namespace
             v.echo (X2, kSyncQuarterTriplet, 35.0, 55.0, 14.0, 15.0);
             v.room (X3, 60.0, 3000.0, 40.0, 16.0);
         }
-        v.wheel (S1, sprockle::index, 0.5, "strikes the bell brighter");
+        v.wheel (S2, sprockle::level, 0.4, "rings the upper bell out");
         v.about (std::string ("a phase-modulated bell at 1.41, ") + (index == 0 ? "mellow" : "bright") + (feedback == 1 ? ", with feedback's grit" : "")
                  + ", its index falling as it rings");
         v.amp (0.5, 4000.0, 0.0, 2000.0);

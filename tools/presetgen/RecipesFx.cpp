@@ -148,7 +148,7 @@ namespace
         v.nouns ({ "Radio", "Static", "Shortwave", "Transmission", "Signal" });
         v.adjectives ({ "Crackling", "Distant", "Lost", "Broken", "Foreign", "Midnight" });
         v.rack ({ { S1, "sootbin" }, { S2, "mothpane" }, { F1, "slurridge" }, { M1, "dicemold" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
-        v.set (S1, sootbin::colour, 60.0, sootbin::dust, dust == 0 ? 40.0 : 80.0, sootbin::level, 60.0);
+        v.set (S1, sootbin::colour, 60.0, sootbin::dust, dust == 0 ? 40.0 : 70.0, sootbin::level, 60.0);
         v.set (S2, mothpane::table, kThroat, mothpane::position, 50.0, mothpane::level, 45.0);
         v.set (F1, slurridge::cutoff, 1500.0, slurridge::resonance, 40.0, slurridge::mode, kBandPass, slurridge::key, 0.0);
         v.set (M1, dicemold::rate, tune == 0 ? 2.0 : 6.0, dicemold::smooth, 40.0);
@@ -176,7 +176,7 @@ namespace
         v.volume (from::mod1, 0.5);
         v.route (from::mod1, F1, combwallop::tune, 0.05);
         fxSpace (v, fx, X1, X2);
-        v.wheel (F1, combwallop::tune, 0.3, "winds the machine up in pitch");
+        v.wheelPitch (1.0, "winds the machine up an octave");
         v.about (std::string ("a buzzing saw and noise through a comb, pumped in ") + (rate == 0 ? "eighths" : "sixteenths") + " like a working machine");
         v.amp (5.0, 500.0, 1.0, 400.0);
     }

@@ -67,15 +67,18 @@ namespace
         v.set (S2, sprockle::ratio, kRatioThree, sprockle::index, 40.0, sprockle::decay, 180.0, sprockle::level, 35.0);
         v.set (SH, mallardent::drive, drive == 0 ? 6.0 : 14.0, mallardent::bias, 25.0, mallardent::tone, 5000.0, mallardent::mix, 80.0);
         v.set (F1, slurridge::cutoff, v.around (2500, 4000), slurridge::resonance, 10.0, slurridge::key, 60.0);
-        v.route (from::velocity, SH, mallardent::drive, 0.35);
+        v.route (from::velocity, SH, mallardent::drive, 0.2);
         v.route (from::velocity, F1, slurridge::cutoff, 0.12);
-        v.set (M1, tickleback::shape, kTriangle, tickleback::rate, tremolo == 0 ? 0.02 : v.around (4.5, 6.0), tickleback::retrig, kFree);
-        v.volume (from::mod1, -0.3);
+        if (tremolo == 0)
+            v.crawlingLfo (M1, kTriangle);
+        else
+            v.set (M1, tickleback::shape, kTriangle, tickleback::rate, v.around (4.5, 6.0), tickleback::retrig, kFree);
+        v.volume (from::mod1, tremolo == 0 ? -0.45 : -0.3);
         keysSpace (v, 0, X1);
         if (tremolo == 0)
             v.speedUp (from::wheel, M1, 5.5, "brings the tremolo in");
         else
-            v.wheel (SH, mallardent::drive, 0.4, "pushes the amp");
+            v.speedUp (from::wheel, M1, 9.0, "quickens the tremolo");
         v.about (std::string ("a ") + (wave == 0 ? "rounded" : "hollow") + " reed with a clanging strike, the amp " + (drive == 0 ? "warm" : "crunching")
                  + " and barking harder with velocity" + (tremolo == 1 ? ", tremolo" : ""));
         v.voices (10);
@@ -177,7 +180,7 @@ namespace
             v.envelope (M2, 0.0, 150.0, 0.0, 100.0, -30.0);
         v.route (from::velocity, F2, slurridge::cutoff, 0.2);
         v.chorus (X1, 0.6, 30.0, 20.0);
-        v.wheel (F2, slurridge::cutoff, 0.3, wah == 0 ? "opens the top" : "rocks the wah forward");
+        v.wheel (F2, slurridge::cutoff, wah == 0 ? -0.3 : 0.3, wah == 0 ? "rolls the top off like a tone tab" : "rocks the wah forward");
         v.about (std::string ("a hard-picked string with no body, ") + (pickup == 0 ? "the neck pickup" : (pickup == 1 ? "the bridge pickup" : "both pickups"))
                  + (wah == 1 ? ", through an envelope wah" : ""));
         v.voices (8);
@@ -239,7 +242,10 @@ namespace
         v.set (S2, sprockle::ratio, kRatioFour, sprockle::index, mallet == 0 ? 25.0 : 50.0, sprockle::decay, mallet == 0 ? 300.0 : 150.0,
                sprockle::octave, 2, sprockle::level, mallet == 0 ? 18.0 : 28.0);
         v.set (F1, slurridge::cutoff, 9000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
-        v.set (M1, tickleback::shape, kSine, tickleback::rate, motor == 0 ? v.around (3.5, 5.5) : 0.02, tickleback::retrig, kFree);
+        if (motor == 0)
+            v.set (M1, tickleback::shape, kSine, tickleback::rate, v.around (3.5, 5.5), tickleback::retrig, kFree);
+        else
+            v.crawlingLfo (M1, kSine);
         v.volume (from::mod1, -0.35);
         keysSpace (v, hall, X1);
         v.route (from::velocity, S2, sprockle::level, 0.25);
@@ -266,7 +272,7 @@ namespace
                length == 0 ? 350.0 : 800.0, twangery::level, 40.0);
         v.set (F1, slurridge::cutoff, 6000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
         keysSpace (v, hall, X1);
-        v.route (from::velocity, S1, sprockle::index, 0.3);
+        v.route (from::velocity, S1, sprockle::index, 0.2);
         v.wheel (S1, sprockle::index, 0.35, "hardens the mallets");
         v.about (std::string (wood == 0 ? "a marimba's" : "a xylophone's") + " bar: a mallet of phase modulation over a resonating tube, "
                  + (length == 0 ? "short" : "ringing"));
@@ -290,7 +296,8 @@ namespace
         else
             v.echo (X1, kSyncQuarter, 25.0, 40.0, 12.0);
         keysSpace (v, 0, X2);
-        v.wheel (F1, sogbottom::cutoff, 0.3, "opens the filter");
+        v.wheel (F1, sogbottom::cutoff, 0.4, "opens the filter");
+        v.wheel (F1, sogbottom::resonance, 0.25, "sharpens its edge");
         v.touch (F1, sogbottom::resonance, 0.3, "adds resonance");
         v.about (std::string ("detuned ") + (wave == 0 ? "saws" : "pulses") + " through a ladder that an envelope opens " + (env == 0 ? "and closes quickly" : "slowly")
                  + ", a piano-like decay");
@@ -326,7 +333,7 @@ namespace
         v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { F1, "slurridge" }, { X1, "wobblejar" }, { X2, "wobblejar" }, { X3, "cavepudding" } });
         v.set (S1, grubwell::shape, 0.0, grubwell::level, 70.0);
         v.set (S2, grubwell::shape, 0.0, grubwell::octave, register_ == 0 ? 1 : -1, grubwell::fine, 5.0, grubwell::level, 45.0);
-        v.set (F1, slurridge::cutoff, v.around (2500, 4000), slurridge::resonance, 5.0, slurridge::key, 50.0);
+        v.set (F1, slurridge::cutoff, v.around (1800, 2800), slurridge::resonance, 5.0, slurridge::key, 50.0);
         v.chorus (X1, 0.6, 60.0, 50.0, 90.0);
         v.chorus (X2, ensemble == 0 ? 3.5 : 0.2, ensemble == 0 ? 20.0 : 70.0, 40.0, 70.0);
         v.room (X3, 50.0, 2000.0, 50.0, 18.0);
@@ -353,7 +360,7 @@ namespace
         else
             v.echo (X1, kSyncEighth, 25.0, 60.0, 14.0, 50.0);
         v.route (from::velocity, S2, sprockle::index, 0.3);
-        v.wheel (S2, sprockle::index, 0.4, "plinks harder");
+        v.wheel (S2, sprockle::level, 0.5, "brings the plink forward");
         v.about (std::string ("a small ") + (wave == 0 ? "square" : "triangle") + " an octave up with a plink of phase modulation, "
                  + (length == 0 ? "short" : "ringing"));
         v.voices (8);
@@ -377,6 +384,7 @@ namespace
         keysSpace (v, room, X1);
         v.wheel (F2, slurridge::cutoff, 0.25, "opens the reeds");
         v.speedUp (from::wheel, M1, 4.0, "shakes the bellows");
+        v.touchVolume (0.35, "presses the bellows harder");
         v.about (std::string ("two free reeds ") + (reeds == 0 ? "beating a musette apart" : "an octave apart") + " in a nasal box, the bellows' breath"
                  + (bellows == 0 ? " swelling slowly" : ""));
         v.voices (10);
@@ -394,7 +402,7 @@ namespace
         else
             v.set (S1, twangery::excite, kPluck, twangery::damping, 55.0, twangery::brightness, 40.0, twangery::body, 50.0, twangery::decay, 3000.0, twangery::level, 85.0);
         v.set (S2, sootbin::colour, 30.0, sootbin::dust, dust == 0 ? 30.0 : 60.0, sootbin::level, dust == 0 ? 8.0 : 14.0);
-        v.set (F1, slurridge::cutoff, v.around (1800, 3000), slurridge::resonance, 10.0, slurridge::key, 40.0);
+        v.set (F1, slurridge::cutoff, v.around (1500, 2400), slurridge::resonance, 10.0, slurridge::key, 40.0);
         v.set (M1, dicemold::rate, wobble == 0 ? 0.8 : 2.5, dicemold::smooth, 100.0, dicemold::spread, 0.0);
         v.pitch (from::mod1, wobble == 0 ? 0.004 : 0.008);
         v.echo (X1, kSyncQuarter, 30.0, 25.0, 14.0, 70.0);

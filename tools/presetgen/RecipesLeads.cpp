@@ -48,12 +48,12 @@ namespace
                   { X1, fx == 1 ? "cavepudding" : "dripple" } });
         v.set (S1, grubwell::shape, 0.0, grubwell::unison, stack == 0 ? 5 : 7, grubwell::detune, stack == 0 ? 14.0 : 24.0, grubwell::level, 70.0);
         v.set (S2, grubwell::shape, octave == 0 ? 50.0 : 0.0, grubwell::octave, octave == 0 ? -1 : 1, grubwell::level, 30.0);
-        v.set (F1, slurridge::cutoff, v.around (3000, 5500), slurridge::resonance, 15.0, slurridge::key, 60.0);
+        v.set (F1, slurridge::cutoff, v.around (2000, 3000), slurridge::resonance, 15.0, slurridge::key, 60.0);
         v.vibrato (M1, 5.5, 0.008, 700.0);
         space (v, fx);
         v.route (from::velocity, F1, slurridge::cutoff, 0.12);
-        v.wheel (F1, slurridge::cutoff, 0.25, "opens the filter to a glare");
-        touchVibrato (v, M2, 0.012);
+        v.wheel (F1, slurridge::cutoff, 0.3, "opens the filter to a glare");
+        touchVibrato (v, M2, 0.02);
         leadGlobals (v, true, v.around (40, 90));
         v.about (std::string (stack == 0 ? "five" : "seven") + " detuned saws with " + (octave == 0 ? "a square an octave under" : "a saw an octave over")
                  + ", an open low-pass, vibrato growing in");
@@ -96,7 +96,7 @@ namespace
             v.echo (X1, kSyncEighth, 30.0, 60.0, 18.0, 5.0);
         else
             v.room (X1, 30.0, 900.0, 30.0, 15.0);
-        v.wheel (S1, grubwell::width, -0.35, "narrows the pulse to a reedy buzz");
+        v.wheel (S1, grubwell::width, width == 2 ? 0.35 : -0.35, width == 2 ? "widens the pulse to a hollow square" : "narrows the pulse to a reedy buzz");
         leadGlobals (v, false, 0.0);
         v.about (std::string ("a ") + (width == 0 ? "square" : (width == 1 ? "quarter pulse" : "thin pulse")) + " with a pitch blip "
                  + (blip == 0 ? "from above" : "from below") + " at every note and console vibrato");
@@ -180,7 +180,7 @@ namespace
         v.set (S1, grubwell::shape, v.around (0, 30), grubwell::unison, 2, grubwell::detune, 10.0, grubwell::sub, 30.0, grubwell::level, 75.0);
         v.set (SH, mallardent::drive, drive == 0 ? v.around (18, 24) : v.around (28, 34), mallardent::bias, v.around (0, 30), mallardent::tone,
                v.around (3000, 5000), mallardent::mix, 100.0);
-        v.set (F1, sogbottom::cutoff, filter == 0 ? v.around (1500, 2500) : v.around (3000, 5000), sogbottom::resonance, filter == 0 ? 45.0 : 20.0,
+        v.set (F1, sogbottom::cutoff, filter == 0 ? v.around (1500, 2500) : v.around (2200, 3500), sogbottom::resonance, filter == 0 ? 45.0 : 20.0,
                sogbottom::drive, 4.0, sogbottom::key, 60.0);
         v.vibrato (M1, 5.5, 0.01, 800.0);
         space (v, fx == 0 ? 2 : 1);
@@ -239,13 +239,14 @@ namespace
         v.nouns ({ "Fiddle", "Violin", "Viola", "Bow", "Strad", "Erhu" });
         v.adjectives ({ "Bowed", "Gypsy", "Folk", "Rosin", "Chamber", "Singing" });
         v.rack ({ { S1, "twangery" }, { F1, "slurridge" }, { M1, "tickleback" }, { M2, "tickleback" }, { X1, fx == 0 ? "cavepudding" : "dripple" } });
-        v.set (S1, twangery::excite, kBow, twangery::damping, bow == 0 ? 35.0 : 55.0, twangery::brightness, bow == 0 ? 70.0 : 45.0,
+        v.set (S1, twangery::excite, kBow, twangery::damping, bow == 0 ? 35.0 : 55.0, twangery::brightness, bow == 0 ? 55.0 : 35.0,
                twangery::body, body == 0 ? 45.0 : 80.0, twangery::decay, 6000.0, twangery::level, 85.0);
         v.set (F1, slurridge::cutoff, v.around (4000, 7000), slurridge::resonance, 10.0, slurridge::key, 50.0);
         v.vibrato (M1, 5.6, 0.01, 450.0);
         space (v, fx == 0 ? 1 : 2);
-        v.route (from::velocity, S1, twangery::brightness, 0.3);
-        v.wheel (S1, twangery::brightness, 0.35, "digs the bow in");
+        v.route (from::velocity, S1, twangery::brightness, 0.15);
+        // The bow drawn over the fingerboard: the tone turns soft and veiled.
+        v.wheel (F1, slurridge::cutoff, -0.35, "draws the bow over the fingerboard");
         touchVibrato (v, M2, 0.015);
         leadGlobals (v, true, v.around (40, 80));
         v.about (std::string ("a bowed string ") + (bow == 0 ? "near the bridge" : "over the fingerboard") + " in a "
@@ -338,11 +339,11 @@ namespace
             v.set (F1, slurridge::cutoff, v.around (1200, 1800), slurridge::resonance, 45.0, slurridge::mode, kBandPass, slurridge::key, 70.0);
         else
             v.set (F1, gobmouth::vowel, 1.5, gobmouth::size, 80.0, gobmouth::resonance, 70.0, gobmouth::mix, 90.0);
-        v.set (F2, slurridge::cutoff, 6000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
+        v.set (F2, slurridge::cutoff, 4000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         v.vibrato (M1, 5.0, 0.008, 400.0);
         space (v, fx == 0 ? 1 : 0);
         v.route (from::velocity, F2, slurridge::cutoff, 0.15);
-        v.wheel (S1, grubwell::width, -0.25, "pinches the reed");
+        v.wheel (S1, grubwell::width, width == 0 ? -0.2 : -0.25, "pinches the reed");
         v.wheel (F2, slurridge::cutoff, 0.12, "brightens it");
         leadGlobals (v, true, 50.0);
         v.about (std::string ("a ") + (width == 0 ? "thin" : "narrow") + " pulse through " + (formant == 0 ? "a resonant band-pass" : "a nasal vowel")
@@ -410,7 +411,7 @@ namespace
         space (v, fx == 0 ? 0 : 1);
         v.route (from::velocity, F2, slurridge::cutoff, 0.15);
         v.wheel (F1, combwallop::feedback, feedback == 0 ? 0.15 : -0.15, "deepens the flange");
-        v.wheel (F2, slurridge::cutoff, 0.15, "opens the top");
+        v.speedUp (from::wheel, M2, 6.0, "speeds the sweep to a warble");
         leadGlobals (v, true, 50.0);
         v.about (std::string ("saws through a comb swept ") + (rate == 0 ? "slowly" : "fast") + " for a flanger, "
                  + (feedback == 0 ? "every harmonic ringing" : "hollow and tubular"));
@@ -473,7 +474,7 @@ namespace
                grubwell::level, 80.0);
         v.set (M2, tickleback::shape, kTriangle, tickleback::rate, rate == 0 ? v.around (0.5, 1.0) : v.around (3.0, 5.0), tickleback::retrig, kFree);
         v.route (from::mod2, S1, grubwell::width, 0.3);
-        v.set (F1, slurridge::cutoff, v.around (3000, 5000), slurridge::resonance, 15.0, slurridge::key, 60.0);
+        v.set (F1, slurridge::cutoff, v.around (2000, 3200), slurridge::resonance, 15.0, slurridge::key, 60.0);
         v.vibrato (M1, 5.3, 0.007, 600.0);
         v.chorus (X1, 0.4, 40.0, 35.0, 70.0);
         if (fx == 0)

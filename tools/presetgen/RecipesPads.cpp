@@ -102,7 +102,7 @@ namespace
         v.set (S2, sootbin::colour, 60.0, sootbin::resonance, 60.0, sootbin::level, 12.0);
         v.set (F1, gobmouth::vowel, vowel == 0 ? 0.0 : 3.0, gobmouth::size, 100.0, gobmouth::resonance, 65.0, gobmouth::mix, 100.0);
         v.set (M1, tickleback::shape, kSine, tickleback::rate, v.around (0.1, 0.25), tickleback::retrig, kFree);
-        v.route (from::mod1, F1, gobmouth::vowel, 0.15);
+        v.route (from::mod1, F1, gobmouth::vowel, attack == 0 ? 0.15 : 0.1);
         v.route (from::velocity, F1, gobmouth::resonance, 0.2);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, gobmouth::vowel, vowel == 0 ? 0.5 : -0.5, vowel == 0 ? "sings the choir from Ah to Oh" : "sings the choir from Oh to Eh");
@@ -205,7 +205,9 @@ namespace
                sogbottom::slope, filter == 0 ? kSlope24 : kSlope12);
         // One sweep every two bars, in time.
         v.set (M1, tickleback::shape, kTriangle, tickleback::sync, kSyncTwoBars, tickleback::retrig, kFree);
-        v.route (from::mod1, F1, sogbottom::cutoff, 0.2);
+        // The gentle slope lets more through as it opens: it sweeps less deep, so the
+        // pad's level holds while its tone moves.
+        v.route (from::mod1, F1, sogbottom::cutoff, filter == 0 ? 0.2 : 0.12);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.12);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lifts the sweep's floor");
@@ -329,6 +331,11 @@ namespace
         v.route (from::mod1, SH, creasemonger::fold, 0.25);
         v.route (from::velocity, SH, creasemonger::fold, 0.2);
         padSpace (v, fx, X1, X2);
+        // The folds' overtones fill the room's sides: a narrower chorus and a drier room
+        // keep the pad whole in mono.
+        if (fx == 1)
+            v.set (X1, paddlewake::width, 20.0);
+        v.set (fx == 0 ? X1 : X2, cavepudding::mix, fx == 0 ? 12.0 : 9.0);
         v.wheel (SH, creasemonger::fold, 0.45, "folds new overtones in");
         v.about (std::string ("a saw stack ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
         v.amp (swell (attack), 1500.0, 0.85, 1500.0);

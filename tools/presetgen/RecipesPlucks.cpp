@@ -118,7 +118,7 @@ namespace
         v.adjectives ({ "Orchestral", "Chamber", "Playful", "Staccato", "Tiptoe", "Concert" });
         v.rack ({ { S1, "twangery" }, { S2, "twangery" }, { F1, "slurridge" }, { X1, "cavepudding" } });
         v.set (S1, twangery::excite, kPluck, twangery::damping, 65.0, twangery::brightness, 45.0, twangery::body, 80.0, twangery::decay,
-               length == 0 ? 400.0 : 800.0, twangery::level, 80.0);
+               length == 0 ? 650.0 : 800.0, twangery::level, 80.0);
         v.set (S2, twangery::excite, kPluck, twangery::damping, 70.0, twangery::brightness, 40.0, twangery::body, 70.0, twangery::decay, 500.0,
                twangery::octave, section == 0 ? 1 : -1, twangery::level, section == 0 ? 40.0 : 55.0);
         v.set (F1, slurridge::cutoff, 5000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
@@ -146,7 +146,7 @@ namespace
         v.envelope (M2, 0.0, v.around (15, 25), 0.0, 10.0, -60.0);
         v.route (from::mod2, S1, sootbin::level, 1.0);
         v.route (from::mod2, S2, grubwell::level, 1.0);
-        v.set (F1, combwallop::tune, 0.0, combwallop::feedback, feedback == 0 ? 93.0 : -93.0, combwallop::damping, v.around (12, 22),
+        v.set (F1, combwallop::tune, 0.0, combwallop::feedback, feedback == 0 ? 93.0 : -96.0, combwallop::damping, v.around (12, 22),
                combwallop::key, 100.0, combwallop::mix, 100.0);
         v.set (F2, slurridge::cutoff, 5000.0, slurridge::resonance, 0.0, slurridge::key, 50.0);
         pluckSpace (v, fx, X1);
@@ -193,7 +193,10 @@ namespace
         v.pitch (from::mod2, pitch == 0 ? 0.0833 : 0.25);
         pluckSpace (v, fx, X1);
         v.route (from::velocity, S1, grubwell::width, -0.2);
-        v.wheel (S1, grubwell::width, -0.3, "narrows the pulse");
+        if (width == 0)
+            v.wheel (S1, grubwell::width, -0.3, "narrows the pulse");
+        else
+            v.wheel (S1, grubwell::width, 0.3, "widens the pulse to a square");
         v.about (std::string ("a ") + (width == 0 ? "square" : "thin pulse") + " that drops " + (pitch == 0 ? "a semitone" : "three semitones")
                  + " into the note and stops short");
         v.amp (0.5, 250.0, 0.0, 120.0);
@@ -225,7 +228,7 @@ namespace
         v.adjectives ({ "Palm", "Funky", "Choppy", "Country", "Muted", "Tight" });
         v.rack ({ { S1, "twangery" }, { SH, "kettlebane" }, { F1, "slurridge" }, { X1, spaceModule (fx) } });
         v.set (S1, twangery::excite, kPluck, twangery::damping, mute == 0 ? 72.0 : 82.0, twangery::brightness, 75.0, twangery::body, 20.0,
-               twangery::decay, mute == 0 ? 500.0 : 250.0, twangery::level, 90.0);
+               twangery::decay, mute == 0 ? 800.0 : 500.0, twangery::level, 90.0);
         v.set (SH, mallardent::drive, drive == 0 ? 4.0 : 16.0, mallardent::tone, 4500.0, mallardent::mix, drive == 0 ? 40.0 : 100.0);
         v.set (F1, slurridge::cutoff, 4000.0, slurridge::resonance, 10.0, slurridge::key, 50.0);
         pluckSpace (v, fx, X1);

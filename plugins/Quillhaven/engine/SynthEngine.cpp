@@ -316,7 +316,11 @@ void SynthEngine::advanceSharedModulators()
 
     for (int m = 0; m < modules::kNumModSlots; ++m)
     {
-        const float* k = smoothedKnobs[kFirstModSlot + m];
+        // The free-running phase and steps are one for all voices, so the controllers
+        // common to every voice move their rate (the wheel speeding a tremolo up); a
+        // voice's own sources cannot.
+        float k[kKnobsPerSlot];
+        sharedSlotKnobs (kFirstModSlot + m, k);
 
         auto& lfo = sharedLfo[m];
 
@@ -346,13 +350,10 @@ void SynthEngine::advanceSharedModulators()
     }
 }
 
-void SynthEngine::effectKnobs (int effectIndex, float* knobs) const
+void SynthEngine::sharedSlotKnobs (int slot, float* knobs) const
 {
-    const int slot = kFirstEffectSlot + effectIndex;
     std::copy_n (smoothedKnobs[slot], kKnobsPerSlot, knobs);
 
-    // Effects run once for the whole mix, so only the controllers common to every
-    // voice can reach their knobs.
     for (const auto& route : snapshot.routes)
     {
         const int index = route.destination - 1 - slot * kKnobsPerSlot;
@@ -360,9 +361,9 @@ void SynthEngine::effectKnobs (int effectIndex, float* knobs) const
         if (index < 0 || index >= kKnobsPerSlot)
             continue;
 
-        if (route.source == 7)
+        if (route.source == RouteSource::modWheel)
             knobs[index] += route.depth * wheel;
-        else if (route.source == 8)
+        else if (route.source == RouteSource::aftertouch)
             knobs[index] += route.depth * aftertouch;
     }
 
@@ -379,8 +380,10 @@ void SynthEngine::updateEffects()
         if (effectType[j] == modules::kBlank)
             continue;
 
+        // Effects run once for the whole mix, so only the controllers common to every
+        // voice can reach their knobs.
         float knobs[kKnobsPerSlot];
-        effectKnobs (j, knobs);
+        sharedSlotKnobs (kFirstEffectSlot + j, knobs);
 
         switch (effectType[j])
         {

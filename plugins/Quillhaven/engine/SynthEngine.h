@@ -223,9 +223,10 @@ struct SynthEngine
     // The sustain pedal: held, released notes keep sounding; lifted, they release.
     void setSustainPedal (bool down);
     void resetSlot (int slot);
-    // The effect slot's knobs for this block: smoothed, plus the mod wheel and
+    // A slot's knobs for this block as one instance for every voice hears them (the
+    // effects, the free-running modulator parts): smoothed, plus the mod wheel and
     // aftertouch routes, clamped.
-    void effectKnobs (int effectIndex, float* knobs) const;
+    void sharedSlotKnobs (int slot, float* knobs) const;
 
     // Voices.
     void noteOn (int note, float velocity);
