@@ -529,7 +529,7 @@ int main (int argc, char** argv)
     const int count = getFactoryLibrary().presets.size();
     if (argc == 5 && juce::String (argv[1]) == "--fingerprints")
         return writeFingerprints (std::max (0, juce::String (argv[2]).getIntValue()), std::min (count - 1, juce::String (argv[3]).getIntValue()),
-                                  juce::File (juce::String (argv[4]))) ? 0 : 2;
+                                  juce::File::getCurrentWorkingDirectory().getChildFile (argv[4])) ? 0 : 2;
 
     int from = 0, to = count - 1, parts = kDefaultParts;
     bool verbose = false, distinct = false;

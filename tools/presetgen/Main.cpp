@@ -200,8 +200,9 @@ namespace
             return true;
         }
 
-        const auto written = writeFileSafely (juce::File (juce::String::fromUTF8 (path.c_str())),
-                                              content.data(), content.size());
+        // The folder may be given relative to where the generator runs.
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (path.c_str()));
+        const auto written = writeFileSafely (file, content.data(), content.size());
 
         if (! written)
             std::fprintf (stderr, "presetgen: cannot write %s: %s\n", path.c_str(), written.reason.toRawUTF8());
