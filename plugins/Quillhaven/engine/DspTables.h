@@ -89,6 +89,15 @@ namespace dsp
         return start;
     }
 
+    // True when two doubles hold the same bits: +0 and -0 differ, a NaN equals itself.
+    inline bool sameBits (double a, double b)
+    {
+        uint64_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        return x == y;
+    }
+
     // tanh of the argument last asked for, kept with it. An anti-aliased drive curve
     // whose input holds still (a silent voice, a held level) falls back to tanh at one and
     // the same midpoint sample after sample; that is answered without the call. Arguments
@@ -96,17 +105,14 @@ namespace dsp
     // cache only, so it needs no reset: it starts on tanh(+0) = +0.
     struct HeldTanh
     {
-        uint64_t argumentBits = 0;
+        double argument = 0.0;
         double value = 0.0;
 
         double operator() (double x)
         {
-            uint64_t bits;
-            std::memcpy (&bits, &x, sizeof bits);
-
-            if (bits != argumentBits)
+            if (! sameBits (x, argument))
             {
-                argumentBits = bits;
+                argument = x;
                 value = std::tanh (x);
             }
 

@@ -377,6 +377,10 @@ struct TwangeryString
     double bodyRate = 0.0;
     float prevLevel = -1.0f;
     float prevBody = -1.0f;
+    // The Body angle last turned into its sine and cosine, and the excitation
+    // envelope's coefficients with the rate they are for: kept, as most blocks repeat them.
+    double bodyAngle = 0.0, bodySin = 0.0, bodyCos = 1.0;
+    double envelopeRate = 0.0, attackCoef = 0.0, releaseCoef = 0.0;
     double levelEstimate = 0.0;
 
     // The block being rendered: what beginBlock worked out, for every run of it (a
