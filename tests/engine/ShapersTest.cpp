@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace testsignals;
@@ -56,6 +57,22 @@ TEST (DspTables, TanhTableHoldsItsPoints)
     EXPECT_EQ (table[0], 0.0);
     EXPECT_DOUBLE_EQ (table[128], std::tanh (1.0));
     EXPECT_DOUBLE_EQ (table[1025], std::tanh (1025.0 / 128.0));
+}
+
+TEST (DspTables, HeldTanhAnswersAsTheLibraryDoesToTheBit)
+{
+    // A held value is handed back only for the very same argument: repeats, the two zeros
+    // (whose tanh differ in sign), neighbours one step apart, NaN and the infinities.
+    const double next = std::nextafter (0.3, 1.0);
+    const double arguments[] = { 0.0, 0.0, -0.0, -0.0, 0.0, 0.3, 0.3, next, 0.3, -0.3, 5e-324, -5e-324,
+                                 std::nan (""), std::nan (""), 0.3, INFINITY, INFINITY, -INFINITY, 20.0, 20.0 };
+    dsp::HeldTanh held;
+
+    for (const double x : arguments)
+    {
+        const double expected = std::tanh (x), got = held (x);
+        EXPECT_EQ (0, std::memcmp (&expected, &got, sizeof got)) << x;
+    }
 }
 
 // The makeup brings the mean square of tanh(a v), v uniform over +-sqrt(3) b, back to b^2.

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -196,6 +198,55 @@ TEST (Sprockle, SidebandsFoldNoLowerThanTheCeilingAllowsAcrossTheKeyboard)
             const auto power = powerSpectrum (out.left, 1024, size);
             EXPECT_LT (10.0 * std::log10 (inharmonicShare (power, tone.cycles, rate, size, 15000.0) + 1e-30), -60.0)
                 << rate << " " << nearHz;
+        }
+    }
+}
+
+TEST (Sprockle, LoopWithoutFeedbackMatchesTheFeedbackLoopToTheBit)
+{
+    // The loop a block without feedback takes lays its phases out and reads four samples
+    // at a time; the feedback loop at zero feedback is its plain form. Blocks of every
+    // length are split into runs at odd places, over output that already holds signal,
+    // with the index, level and slot gain moving, and the feedback switched on for a
+    // while so that the modulator's memory must carry across both loops.
+    struct Case { int ratio; float index; double decayMs; double pitch; double rate; };
+    const Case cases[] = {
+        { 1, 0.6f, 10000.0, 60.0, 48000.0 },
+        { 6, 1.0f, 30.0, 33.0, 44100.0 },
+        { 15, 0.8f, 300.0, 96.0, 96000.0 },
+        { 0, 0.3f, 2000.0, 120.0, 48000.0 },   // high enough for the sideband ceiling
+    };
+    const int counts[] = { 32, 7, 1, 13, 32, 4, 5, 32, 31, 2, 32, 16, 3, 32 };
+
+    for (const auto& c : cases)
+    {
+        SprockleOsc fast, plain;
+        float fastLeft[kBlock], fastRight[kBlock], plainLeft[kBlock], plainRight[kBlock];
+
+        for (int b = 0; b < 60; ++b)
+        {
+            const int n = counts[b % (int) std::size (counts)];
+            const float feedback = b >= 20 && b < 26 ? 0.4f : 0.0f;
+            auto knobs = sprockleKnobs (c.ratio, c.index * (1.0f - 0.01f * (float) b), feedback, c.decayMs);
+            knobs.setNormalised (sprockle::level, 0.2f + 0.013f * (float) b);
+            const float gainStart = std::min (1.0f, 0.1f * (float) b), gainEnd = std::min (1.0f, 0.1f * (float) (b + 1));
+
+            for (int i = 0; i < kBlock; ++i)
+            {
+                fastLeft[i] = plainLeft[i] = 0.25f * std::sin (0.3f * (float) i);
+                fastRight[i] = plainRight[i] = -0.5f + 0.01f * (float) i;
+            }
+
+            fast.beginBlock (knobs.values, c.pitch, c.rate, n, gainStart, gainEnd);
+            const int split = (b * 5) % (n + 1);
+            fast.run (fastLeft, fastRight, 0, split);
+            fast.run (fastLeft, fastRight, split, n);
+            plain.renderThroughFeedbackLoop (knobs.values, c.pitch, c.rate, plainLeft, plainRight, n, gainStart, gainEnd);
+
+            ASSERT_EQ (0, std::memcmp (fastLeft, plainLeft, sizeof fastLeft)) << c.ratio << " block " << b;
+            ASSERT_EQ (0, std::memcmp (fastRight, plainRight, sizeof fastRight)) << c.ratio << " block " << b;
+            ASSERT_EQ (fast.modPhase, plain.modPhase);
+            ASSERT_EQ (fast.carrierPhase, plain.carrierPhase);
         }
     }
 }

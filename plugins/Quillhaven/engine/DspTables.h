@@ -5,6 +5,8 @@
 // (prepareToPlay touches them first) and are read-only afterwards.
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace dsp
 {
@@ -86,6 +88,37 @@ namespace dsp
         previous = current;
         return start;
     }
+
+    // True when two doubles hold the same bits: +0 and -0 differ, a NaN equals itself.
+    inline bool sameBits (double a, double b)
+    {
+        uint64_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        return x == y;
+    }
+
+    // tanh of the argument last asked for, kept with it. An anti-aliased drive curve
+    // whose input holds still (a silent voice, a held level) falls back to tanh at one and
+    // the same midpoint sample after sample; that is answered without the call. Arguments
+    // are compared bit for bit, so +0 and -0, whose tanh differ in sign, are told apart; a
+    // cache only, so it needs no reset: it starts on tanh(+0) = +0.
+    struct HeldTanh
+    {
+        double argument = 0.0;
+        double value = 0.0;
+
+        double operator() (double x)
+        {
+            if (! sameBits (x, argument))
+            {
+                argument = x;
+                value = std::tanh (x);
+            }
+
+            return value;
+        }
+    };
 
     // True when a cached input must be recomputed: any difference, and always for a NaN.
     inline bool differs (double cached, double now) { return ! (cached == now); }

@@ -261,7 +261,6 @@ void SlurridgeFilter::process (const float* knobs, double keyPitch, double sampl
 void SlurridgeFilter::beginBlock (const float* knobs, double keyPitch, double sampleRate, int count, float gainStart,
                                   float gainEnd, bool parallel, int channels, double inputLevel)
 {
-    const double fc0 = knobValue (kSlurridge, slurridge::cutoff, knobs[slurridge::cutoff]);
     const double resonance = knobs[slurridge::resonance];
     const int mode = (int) knobValue (kSlurridge, slurridge::mode, knobs[slurridge::mode]);
     const double key = knobs[slurridge::key];
@@ -282,8 +281,21 @@ void SlurridgeFilter::beginBlock (const float* knobs, double keyPitch, double sa
     const double makeupStart = dsp::rampStart (prevMakeup, makeup);
     const double blendStart = dsp::rampStart (prevBlend, blend);
 
-    const double fc = std::clamp (fc0 * std::pow (2.0, (keyPitch - 60.0) / 12.0 * key), kLowestCutoff, kSlurridgeMaxCutoff);
-    const double g = cutoffCoefficient (fc, sampleRate);
+    // The coefficient follows the cutoff, its key tracking, the pitch and the rate, and is
+    // worked out again only when one of them moves: most blocks play with all at rest.
+    if (dsp::differs (cachedCutoff, knobs[slurridge::cutoff]) || dsp::differs (cachedKey, key)
+        || dsp::differs (cachedPitch, keyPitch) || dsp::differs (cachedCutoffRate, sampleRate))
+    {
+        const double fc0 = knobValue (kSlurridge, slurridge::cutoff, knobs[slurridge::cutoff]);
+        const double fc = std::clamp (fc0 * std::pow (2.0, (keyPitch - 60.0) / 12.0 * key), kLowestCutoff, kSlurridgeMaxCutoff);
+        cutoffGain = cutoffCoefficient (fc, sampleRate);
+        cachedCutoff = knobs[slurridge::cutoff];
+        cachedKey = key;
+        cachedPitch = keyPitch;
+        cachedCutoffRate = sampleRate;
+    }
+
+    const double g = cutoffGain;
     const double g0 = dsp::rampStart (prevG, g);
 
     // The damping changes at the block start; only g moves across the block.

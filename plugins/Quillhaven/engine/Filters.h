@@ -45,6 +45,12 @@ struct SlurridgeFilter
     double antiPrev[2] {};
     double lastInput[2] {};
     bool driveWasOn = false;
+    // The cutoff coefficient and what it was worked out from.
+    double cachedCutoff = -1.0;
+    double cachedKey = -1.0;
+    double cachedPitch = -1e9;
+    double cachedCutoffRate = 0.0;
+    double cutoffGain = 0.0;
 
     // The block being filtered: its ramps and loop, for every run of it.
     struct Block

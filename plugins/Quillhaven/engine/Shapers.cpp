@@ -133,10 +133,10 @@ namespace
 {
     // The anti-aliased tanh between two successive arguments, from their ln cosh values;
     // arguments closer than the fallback distance take tanh at their midpoint.
-    inline double curveSlope (double x, double xPrev, double F, double fPrev)
+    inline double curveSlope (double x, double xPrev, double F, double fPrev, dsp::HeldTanh& midpointTanh)
     {
         const double dx = x - xPrev;
-        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : std::tanh ((x + xPrev) * 0.5);
+        return std::fabs (dx) > kSlopeFallback ? (F - fPrev) / dx : midpointTanh ((x + xPrev) * 0.5);
     }
 
     // dsp::lnCosh of two arguments, lane for lane the scalar form.
@@ -262,8 +262,8 @@ void MallardentShaper::run (float* left, float* right, int first, int end)
             }
             else
             {
-                curve[c][i] = curveSlope (x[0], xPrev, F[0], fPrev);
-                curve[c][i + 1] = curveSlope (x[1], x[0], F[1], F[0]);
+                curve[c][i] = curveSlope (x[0], xPrev, F[0], fPrev, midpointTanh[c]);
+                curve[c][i + 1] = curveSlope (x[1], x[0], F[1], F[0], midpointTanh[c]);
             }
             xPrev = x[1];
             fPrev = F[1];
@@ -272,7 +272,7 @@ void MallardentShaper::run (float* left, float* right, int first, int end)
         {
             const double x = driveAt[i] * buffer[i] + biasAt[i];
             const double F = dsp::lnCosh (table, x);
-            curve[c][i] = curveSlope (x, xPrev, F, fPrev);
+            curve[c][i] = curveSlope (x, xPrev, F, fPrev, midpointTanh[c]);
             xPrev = x;
             fPrev = F;
         }

@@ -14,6 +14,7 @@ struct MallardentShaper
 {
     double prevInput[2] {};     // the curve's previous argument
     double prevAntideriv[2] {}; // ln cosh of that argument
+    dsp::HeldTanh midpointTanh[2];
     double toneState[2] {};
     double dcIn[2] {};
     double dcOut[2] {};

@@ -302,12 +302,23 @@ struct SprockleOsc
     bool beginBlock (const float* knobs, double pitch, double sampleRate, int count, float gainStart, float gainEnd);
     void run (float* left, float* right, int first, int end);
 
+    // The same block as render through the loop that feeds the modulator back, whatever
+    // the Feedback: the form run's loop for blocks without feedback must reproduce exactly.
+    bool renderThroughFeedbackLoop (const float* knobs, double pitch, double sampleRate,
+                                    float* left, float* right, int count, float gainStart, float gainEnd);
+
     // Every note start, a retrigger included: the index decays afresh.
     void restartIndex() { indexEnv = 1.0; }
 
     // A start from silence or a module entering the slot: phases and the
     // modulator's memory cleared, no block ramp carried over.
     void resetForSilence();
+
+private:
+    // The run's samples, with the modulator's feedback or, when the block has none,
+    // without it.
+    template <bool feedback>
+    void runSamples (float* left, float* right, int first, int end);
 };
 
 //==============================================================================
@@ -366,6 +377,10 @@ struct TwangeryString
     double bodyRate = 0.0;
     float prevLevel = -1.0f;
     float prevBody = -1.0f;
+    // The Body angle last turned into its sine and cosine, and the excitation
+    // envelope's coefficients with the rate they are for: kept, as most blocks repeat them.
+    double bodyAngle = 0.0, bodySin = 0.0, bodyCos = 1.0;
+    double envelopeRate = 0.0, attackCoef = 0.0, releaseCoef = 0.0;
     double levelEstimate = 0.0;
 
     // The block being rendered: what beginBlock worked out, for every run of it (a

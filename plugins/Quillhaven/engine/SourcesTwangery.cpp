@@ -264,9 +264,14 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
         preparePluckBurst (exciteCoef, noiseGain);
     }
 
-    const double attack = 1.0 - std::exp (-1.0 / (kAttackSeconds * sampleRate));
-    const double release = 1.0 - std::exp (-1.0 / (kReleaseSeconds * sampleRate));
-    b.envCoef = gate ? attack : release;
+    if (dsp::differs (envelopeRate, sampleRate))
+    {
+        attackCoef = 1.0 - std::exp (-1.0 / (kAttackSeconds * sampleRate));
+        releaseCoef = 1.0 - std::exp (-1.0 / (kReleaseSeconds * sampleRate));
+        envelopeRate = sampleRate;
+    }
+
+    b.envCoef = gate ? attackCoef : releaseCoef;
     b.envTarget = gate ? 1.0 : 0.0;
     b.sustained = mode != pluck;
     b.inject = mode == blow ? kBlowInject * bowInject : bowInject;
@@ -288,10 +293,23 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
     prevBody = bodyNow;
     b.bodySounds = angleFrom != 0.0 || angleTo != 0.0;
     b.bodyMoves = angleFrom != angleTo;
-    b.sinFrom = std::sin (angleFrom);
-    b.sinTo = std::sin (angleTo);
-    b.cosFrom = std::cos (angleFrom);
-    b.cosTo = std::cos (angleTo);
+    // The block starts on the angle the last one ended on, so one angle kept serves both
+    // ends while the knob rests and the start of the block after it moves.
+    const auto turn = [this] (double angle, double& sine, double& cosine)
+    {
+        if (! dsp::sameBits (angle, bodyAngle))
+        {
+            bodyAngle = angle;
+            bodySin = std::sin (angle);
+            bodyCos = std::cos (angle);
+        }
+
+        sine = bodySin;
+        cosine = bodyCos;
+    };
+
+    turn (angleFrom, b.sinFrom, b.cosFrom);
+    turn (angleTo, b.sinTo, b.cosTo);
 
     levelEstimate = b.level.begin (knobs[twangery::level], prevLevel, gainStart, gainEnd);
     return false;

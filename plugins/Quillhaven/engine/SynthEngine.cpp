@@ -81,6 +81,40 @@ void SynthEngine::prepare (double rate)
     dcPole = std::exp (-2.0 * kPi * kDcBlockerHz / rate);
     reset();
     controlCounter = kControlBlock;
+    warmCaches();
+}
+
+namespace
+{
+    // Where the reads below leave their sum, so that the compiler keeps them.
+    volatile double cacheWarmingSink = 0.0;
+
+    // Reads one value from every cache line of n values, so that the lines are in the
+    // cache afterwards.
+    template <typename T>
+    void readEveryLine (const T* values, size_t n)
+    {
+        constexpr size_t kStride = 64 / sizeof (T);
+        double sum = 0.0;
+
+        for (size_t i = 0; i < n; i += kStride)
+            sum += (double) values[i];
+
+        cacheWarmingSink = sum;
+    }
+}
+
+void SynthEngine::warmCaches() const
+{
+    // Last, after the long lines that pushed them out: the tables and voice states that a
+    // first block of notes reads all at once, so that block does not wait on memory.
+    const auto& blep = blepTables();
+    readEveryLine (blep.step, (size_t) BlepTables::kSize);
+    readEveryLine (blep.ramp, (size_t) BlepTables::kSize);
+    readEveryLine (dsp::logCoshTable(), (size_t) 2 * dsp::kLogCoshEntries);
+    readEveryLine (dsp::tanhTable(), (size_t) dsp::kTanhEntries);
+    readEveryLine (fmTables().sine, (size_t) FmTables::kSineSize + 1);
+    readEveryLine (reinterpret_cast<const unsigned char*> (voices), sizeof (voices));
 }
 
 void SynthEngine::prepareLinePools (double rate)

@@ -260,6 +260,8 @@ private:
     void prepareEffects (double rate);
     // The string and comb pools, each line long enough for the rate, cleared.
     void prepareLinePools (double rate);
+    // Brings the process-wide tables and the voices into the cache once prepare is done.
+    void warmCaches() const;
 
     // The module dispatch of the voice render, one call per slot family: each module
     // adds its case here with its state in EngineVoice.
