@@ -4,6 +4,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
@@ -28,8 +29,44 @@ namespace
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : (kind == 1 ? "wobblejar" : "dripple"); }
 
-    // Attack times a player hears as a swell: a soft bloom, a slow swell.
-    double swell (int kind) { return kind == 0 ? 250.0 : 700.0; }
+    // How a pad opens and closes a chord: a bloom (tenths of a second, the quickest a
+    // pad may open) or a swell (up to two seconds), each with its own fade. Within its
+    // kind each preset of a family takes its own, so that two presets of one family
+    // never enter or leave a chord alike.
+    struct Breath
+    {
+        double attackMs, releaseMs;
+        const char* what;
+    };
+    constexpr int kBreathsPerKind = 5;
+    constexpr Breath kBreaths[2][kBreathsPerKind] = {
+        { { 90.0, 450.0, "blooming at once and letting go quickly" },
+          { 140.0, 3000.0, "blooming quickly and fading for seconds" },
+          { 200.0, 900.0, "blooming and fading" },
+          { 300.0, 1500.0, "blooming softly" },
+          { 450.0, 2400.0, "blooming and hanging on" } },
+        { { 650.0, 300.0, "swelling and stopping short" },
+          { 1000.0, 2800.0, "swelling slowly and fading for seconds" },
+          { 1300.0, 1800.0, "swelling slowly" },
+          { 1700.0, 600.0, "swelling for seconds and letting go quickly" },
+          { 2000.0, 2200.0, "rising from nothing over seconds" } },
+    };
+
+    const Breath& breathOf (const Voice& v, int kind) { return kBreaths[kind][turnOf (v, kBreathsPerKind)]; }
+
+    // The amp envelope of the preset's breath and its colour, said in its about text.
+    void breathe (Voice& v, int kind, double decayMs, double sustain)
+    {
+        const auto& breath = breathOf (v, kind);
+        // The colours come round every four presets, the breaths every five: no two
+        // presets of a family share both.
+        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                           { kLowPass, 900.0, 10.0, 30.0, ", muffled" },
+                           { kHighPass, 500.0, 5.0, 0.0, ", thinned to its upper voices" },
+                           { kLowPass, 2200.0, 45.0, 30.0, ", with a resonant edge" } });
+        v.about (v.d.about + ", " + breath.what);
+        v.amp (breath.attackMs, decayMs, sustain, breath.releaseMs);
+    }
 
     void stringEnsemble (Voice& v)
     {
@@ -49,7 +86,7 @@ namespace
         v.wheel (F1, sogbottom::cutoff, 0.3, "opens the section up to a bright swell");
         v.about (std::string ("a section of detuned saws with the ") + (octave == 0 ? "violins an octave up" : "cellos an octave down")
                  + ", a gentle vibrato fading in");
-        v.amp (swell (attack), 1500.0, 0.85, 1200.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void brassSwell (Voice& v)
@@ -63,13 +100,13 @@ namespace
         v.set (S2, grubwell::shape, 0.0, grubwell::fine, 7.0, grubwell::level, 50.0);
         v.set (F1, sogbottom::cutoff, v.around (500, 800), sogbottom::resonance, 15.0, sogbottom::key, 60.0);
         // Brass brightens as it swells: the filter envelope rises with the amp.
-        v.envelope (M2, swell (attack) * 1.3, 1500.0, 55.0, 900.0, 30.0);
+        v.envelope (M2, breathOf (v, attack).attackMs * 1.3, 1500.0, 55.0, 900.0, 30.0);
         v.route (from::mod2, F1, sogbottom::cutoff, 0.35);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.15);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::resonance, 0.5, "gives the horns a nasal edge");
         v.about (std::string ("two ") + (wave == 0 ? "saws" : "rounded saws") + " whose ladder filter swells open with the note, as brass does");
-        v.amp (swell (attack), 2000.0, 0.8, 900.0);
+        breathe (v, attack, 2000.0, 0.8);
     }
 
     void glassPad (Voice& v)
@@ -88,7 +125,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S2, mothpane::position, -0.6, "turns the upper layer to crystal");
         v.about (std::string ("the ") + (table == 0 ? "glass" : "bell") + " table slowly scanned, a glass layer an octave up");
-        v.amp (swell (attack), 2000.0, 0.85, 1800.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void vowelChoir (Voice& v)
@@ -107,7 +144,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, gobmouth::vowel, vowel == 0 ? 0.5 : -0.5, vowel == 0 ? "sings the choir from Ah to Oh" : "sings the choir from Oh to Eh");
         v.about (std::string ("a throat wave and breath through a vowel throat singing ") + (vowel == 0 ? "Ah" : "Oh") + ", the vowel drifting");
-        v.amp (swell (attack), 2000.0, 0.9, 1500.0);
+        breathe (v, attack, 2000.0, 0.9);
     }
 
     void pwmPad (Voice& v)
@@ -129,7 +166,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.3, "closes the pulses to a murmur");
         v.about (std::string ("two pulses whose widths ") + (rate == 0 ? "breathe slowly" : "shimmer") + " at unrelated rates");
-        v.amp (swell (attack), 1500.0, 0.85, 1200.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void fmPad (Voice& v)
@@ -144,13 +181,13 @@ namespace
                sprockle::level, 45.0);
         v.set (F1, slurridge::cutoff, 8000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         // The index rises with a slow envelope: the pad grows brighter as it swells.
-        v.envelope (M2, swell (attack) * 2.0, 2000.0, 60.0, 1500.0);
+        v.envelope (M2, breathOf (v, attack).attackMs * 2.0, 2000.0, 60.0, 1500.0);
         v.route (from::mod2, S1, sprockle::index, 0.3);
         v.route (from::velocity, S1, sprockle::index, 0.2);
         padSpace (v, fx, X1, X2);
         v.wheel (S2, sprockle::index, 0.5, "adds a digital glint");
         v.about (std::string ("two phase-modulated sines at ratio 1 and ") + (ratio == 0 ? "2" : "3") + ", the index swelling in with the note");
-        v.amp (swell (attack), 2000.0, 0.85, 1500.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void bowedPad (Voice& v)
@@ -171,7 +208,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.4, "mutes the section to a murmur");
         v.about (std::string ("bowed strings, ") + (body == 0 ? "a lean body" : "a deep wooden body") + ", with a bass string an octave down");
-        v.amp (swell (attack), 1500.0, 0.9, 1000.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void breathPad (Voice& v)
@@ -190,7 +227,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S1, sootbin::resonance, -0.5, "lets the breath loose from the note");
         v.about (std::string ("tuned ") + (colour == 0 ? "warm" : "bright") + " noise over a quiet saw, through a band-pass that wanders");
-        v.amp (swell (attack), 1500.0, 0.9, 1500.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void sweepPad (Voice& v)
@@ -210,7 +247,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lifts the sweep's floor");
         v.about (std::string ("detuned saws over a square an octave down; a ") + (filter == 0 ? "steep" : "gentle") + " resonant ladder sweeps every two bars");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void warmBlanket (Voice& v)
@@ -227,7 +264,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.35, "draws the blanket back");
         v.about (std::string ("a ") + (wave == 0 ? "saw" : "square") + " stack warmed in the kettle and kept dark under a ladder");
-        v.amp (swell (attack), 1500.0, 0.9, 1500.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void shimmerPad (Voice& v)
@@ -248,7 +285,7 @@ namespace
         v.route (from::velocity, S3, mothpane::level, 0.3);
         v.wheel (S3, mothpane::level, 0.5, "brings the high octave's shimmer forward");
         v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into a vast room");
-        v.amp (swell (attack), 2000.0, 0.85, 2500.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void evolvingTable (Voice& v)
@@ -271,7 +308,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S1, mothpane::amount, 0.6, "warps the wave harder");
         v.about (std::string ("the ") + (table == 0 ? "hollow" : (table == 1 ? "growl" : "organ")) + " table scanned by a slow random walk, its warp bending");
-        v.amp (swell (attack), 2000.0, 0.85, 1800.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void combPad (Voice& v)
@@ -292,7 +329,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, combwallop::mix, 0.45, "pulls the whole pad into the tube");
         v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void pulsingPad (Voice& v)
@@ -313,7 +350,7 @@ namespace
         v.room (X2, 60.0, 2500.0, 45.0, 18.0);
         v.wheel (F1, sogbottom::resonance, 0.45, "sharpens the pulse to a squelch");
         v.about (std::string ("a detuned saw chord whose filter steps in ") + (rate == 0 ? "eighths" : (rate == 1 ? "sixteenths" : "triplets")) + ", in time with the song");
-        v.amp (swell (attack) * 0.5, 1500.0, 0.85, 1000.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void foldPad (Voice& v)
@@ -331,7 +368,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (SH, creasemonger::fold, 0.45, "folds new overtones in");
         v.about (std::string ("a saw stack ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void organPad (Voice& v)
@@ -349,7 +386,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S2, grubwell::level, 0.6, "pulls out the reedy upper stop");
         v.about (std::string ("the ") + (table == 0 ? "organ" : "hollow") + " table with a thin pulse an octave up, a faint tremulant");
-        v.amp (swell (attack) * 0.5, 1500.0, 0.9, 1000.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 }
 
