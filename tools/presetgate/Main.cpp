@@ -573,7 +573,12 @@ namespace
         std::printf ("\n%d of %d presets (%.1f %%) lie further from every other preset than from their own render a semitone higher "
                      "(limit %.0f %%); mean distance a semitone up %.2f dB, to the nearest other preset %.2f dB\n",
                      distinct, count, 100.0 * share, 100.0 * limits::kMinDistinctShare, selfSum / count, nearestSum / count);
-        return share >= limits::kMinDistinctShare ? 0 : 1;
+        if (share < limits::kMinDistinctShare)
+        {
+            std::printf ("distinct share %.1f %% is under the limit of %.0f %%: FAILED\n", 100.0 * share, 100.0 * limits::kMinDistinctShare);
+            return 1;
+        }
+        return 0;
     }
 
     //==========================================================================

@@ -1,9 +1,13 @@
 #include "RecipeVariants.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
 {
+    // The sources' octave knobs reach three octaves either way.
+    constexpr double kLowestOctave = -3.0, kHighestOctave = 3.0;
+
     template <typename T>
     const T& inTurn (const Voice& v, std::initializer_list<T> items)
     {
@@ -36,4 +40,26 @@ double tailInTurn (Voice& v, std::initializer_list<Tail> tails)
     const auto& tail = inTurn (v, tails);
     v.about (v.d.about + tail.what);
     return tail.scale;
+}
+
+void registerInTurn (Voice& v, std::initializer_list<Register> registers)
+{
+    // A sequence or an arpeggio keeps the register its pattern is written for.
+    const auto& voicing = inTurn (v, registers);
+    if (voicing.octaves == 0 || v.category() == "Sequences" || v.category() == "Arps")
+        return;
+    const auto shift = [&v, &voicing] (int slot, auto knob)
+    {
+        v.set (slot, knob, std::clamp (v.p.knobValue (slot, knob) + voicing.octaves, kLowestOctave, kHighestOctave));
+    };
+    for (const int slot : { S1, S2, S3 })
+        switch (v.p.moduleIn (slot))
+        {
+            case modules::kGrubwell:  shift (slot, grubwell::octave); break;
+            case modules::kMothpane:  shift (slot, mothpane::octave); break;
+            case modules::kSprockle:  shift (slot, sprockle::octave); break;
+            case modules::kTwangery:  shift (slot, twangery::octave); break;
+            default:                  break;
+        }
+    v.about (v.d.about + voicing.what);
 }

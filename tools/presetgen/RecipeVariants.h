@@ -36,3 +36,15 @@ struct Tail
 // The preset's tail (the family's index-th, in turn), said in the about text; returns
 // its scale for the release.
 double tailInTurn (Voice& v, std::initializer_list<Tail> tails);
+
+// A voicing: every source an octave or two from where the recipe set it.
+struct Register
+{
+    int octaves;
+    const char* what; // said after the about text: ", voiced an octave up"
+};
+
+// Moves every source of the rack by the preset's register (the family's index-th, in
+// turn) and says it in the about text; a noise source keeps its colour, a sequence or
+// an arpeggio its register.
+void registerInTurn (Voice& v, std::initializer_list<Register> registers);

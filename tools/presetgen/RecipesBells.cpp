@@ -59,13 +59,14 @@ namespace
     void ringOut (Voice& v, double attackMs, double decayMs, double releaseMs, bool toned = true)
     {
         const auto& ring = kRings[turnOf (v, (int) std::size (kRings))];
-        // What the strike leaves of the metal's partials: all of them, the small upper
-        // ones or the soft lower ones; the tones come round every three presets, the
+        // What the strike leaves of the metal's partials: all of them or the small upper
+        // ones (a low-pass would leave the harmonic lower ones alone: no longer metal);
+        // the tones come round every two presets, the sizes every three (a size an
+        // octave up would leave partials too high to ring against each other), the
         // rings every ten.
         if (toned)
-            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                               { kHighPass, 900.0, 5.0, 20.0, ", small and thin" },
-                               { kLowPass, 3000.0, 5.0, 20.0, ", soft and muted" } });
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" }, { kHighPass, 900.0, 5.0, 20.0, ", small and thin" } });
+        registerInTurn (v, { { 0, "" }, { -1, ", a bigger one an octave down" }, { 0, "" } });
         v.about (v.d.about + ring.what);
         const auto scaled = [&ring] (double ms, double shortest) { return std::clamp (ms * ring.scale, std::min (ms, shortest), kLongestStageMs); };
         v.amp (attackMs, scaled (decayMs, kShortestDecayMs), 0.0, scaled (releaseMs, kShortestReleaseMs));

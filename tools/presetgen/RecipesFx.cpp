@@ -29,10 +29,10 @@ namespace
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : "dripple"; }
 
-    // An effect's colour and tail, in turn over a family's presets: open, distant
-    // under a low-pass, thin over a high-pass or with a resonant edge, and a tail from
-    // cut short to lingering. The colours come round every four presets, the tails
-    // every five. A sound made of its low end (coloured false) keeps its own colour.
+    // An effect's colour, octave and tail, in turn over a family's presets: open,
+    // distant under a low-pass, thin over a high-pass or with a resonant edge; an
+    // octave up or down; a tail from cut short to lingering. The colours come round
+    // every four presets, the octaves every three, the tails every five. A sound made of its low end (coloured false) keeps its own colour.
     void fxShape (Voice& v, double attackMs, double decayMs, double sustain, double releaseMs, bool coloured = true)
     {
         if (coloured)
@@ -40,6 +40,7 @@ namespace
                                { kLowPass, 1500.0, 10.0, 30.0, ", heard from a distance" },
                                { kHighPass, 600.0, 5.0, 0.0, ", thin as a radio" },
                                { kLowPass, 3000.0, 50.0, 30.0, ", with a resonant edge" } });
+        registerInTurn (v, { { 0, "" }, { 1, ", an octave up" }, { -1, ", an octave down" } });
         const double tail = tailInTurn (v, { { 1.0, "" }, { 0.3, ", cut off short" }, { 2.5, ", lingering" }, { 0.6, "" },
                                              { 1.8, ", dying away slowly" } });
         v.amp (attackMs, decayMs, sustain, std::min (releaseMs * tail, kLongestReleaseMs));

@@ -19,9 +19,11 @@ namespace
     }
 
     // A key sound's colour after its own filter, in turn over a family's presets: open,
-    // mellow under a low-pass, or thinned by a high-pass to sit above a band.
+    // mellow under a low-pass, or thinned by a high-pass to sit above a band; and its
+    // octave, round every two presets (every three colours and two octaves differ).
     void keysColour (Voice& v)
     {
+        registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" } });
         colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
                            { kLowPass, 1400.0, 5.0, 40.0, ", mellowed" },
                            { kHighPass, 300.0, 5.0, 0.0, ", thinned to sit above a band" } });

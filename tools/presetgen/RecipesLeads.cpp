@@ -33,15 +33,16 @@ namespace
     }
 
     // How a lead's line sits in the mix, in turn over a family's presets: its colour
-    // after its own filter (open, muffled, thin or with a resonant edge) and how long
-    // its last note trails after the key goes up. The colours come round every four
-    // presets, the tails every five.
+    // after its own filter (open, softened, thin or with a resonant edge), its octave
+    // and how long its last note trails after the key goes up. The colours come round
+    // every four presets, the octaves every three, the tails every five.
     void phrasing (Voice& v, double attackMs, double decayMs, double sustain, double releaseMs)
     {
         colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
                            { kLowPass, 3000.0, 10.0, 50.0, ", softened" },
                            { kHighPass, 350.0, 5.0, 0.0, ", thin" },
                            { kLowPass, 2800.0, 45.0, 50.0, ", with a resonant edge" } });
+        registerInTurn (v, { { 0, "" }, { 1, ", played an octave up" }, { -1, ", played an octave down" } });
         const double tail = tailInTurn (v, { { 1.0, "" }, { 0.35, ", its notes cut off short" }, { 3.0, ", its notes trailing on" },
                                              { 0.6, "" }, { 2.0, ", a soft release" } });
         v.amp (attackMs, decayMs, sustain, releaseMs * tail);

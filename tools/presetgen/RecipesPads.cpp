@@ -64,6 +64,8 @@ namespace
                            { kLowPass, 900.0, 10.0, 30.0, ", muffled" },
                            { kHighPass, 500.0, 5.0, 0.0, ", thinned to its upper voices" },
                            { kLowPass, 2200.0, 45.0, 30.0, ", with a resonant edge" } });
+        // The voicings come round every three presets.
+        registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" }, { -1, ", voiced an octave down" } });
         v.about (v.d.about + ", " + breath.what);
         v.amp (breath.attackMs, decayMs, sustain, breath.releaseMs);
     }

@@ -7,23 +7,21 @@
 #include "RecipeKit.h"
 #include "RecipeVariants.h"
 
-#include <algorithm>
-
 using namespace choice;
 
 namespace
 {
     // A drum's space: dry, a small room, or a short slap echo.
-    // How long a hit speaks, against its recipe's own: each preset of a family tighter
-    // or looser than the last, from a choked hit to one left to sound out.
-    // The shortest hit stays this long, so that it falls 20 dB no quicker than 20 ms.
-    constexpr double kShortestHitMs = 50.0;
-
-    void hit (Voice& v, double attackMs, double decayMs, double releaseMs)
+    // How long a hit speaks, against its recipe's own: each preset of a family looser
+    // than the last, from the recipe's own hit to one left to sound out. None is choked
+    // shorter: the recipes' hits are as short as a hit that strikes at once may be.
+    // A hit whose pitch falls (loosened false) keeps its recipe's length: longer, its
+    // loudest moment comes late.
+    void hit (Voice& v, double attackMs, double decayMs, double releaseMs, bool loosened = true)
     {
-        const double length = tailInTurn (v, { { 1.0, "" }, { 1.4, ", left looser" }, { 0.7, ", choked tighter" }, { 1.8, ", left to sound out" },
-                                               { 1.2, "" } });
-        v.amp (attackMs, std::max (decayMs * length, std::min (decayMs, kShortestHitMs)), 0.0, releaseMs * length);
+        const double length = ! loosened ? 1.0 : tailInTurn (v, { { 1.0, "" }, { 1.4, ", left looser" }, { 1.8, ", left to sound out" }, { 1.2, "" },
+                                               { 1.6, ", ringing out" } });
+        v.amp (attackMs, decayMs * length, 0.0, releaseMs * length);
     }
 
     void drumSpace (Voice& v, int kind, int slot)
@@ -126,6 +124,13 @@ namespace
     }
 
     // Hats share their metal: square-ish tones at the 1.41 ratio, far up, and noise.
+    // A cymbal's metal an octave up or down, in turn over a family's presets: a
+    // smaller or a bigger cymbal, its noise as it was.
+    void cymbalSize (Voice& v)
+    {
+        registerInTurn (v, { { 0, "" }, { 1, ", a smaller one" }, { -1, ", a bigger one" } });
+    }
+
     void hatMetal (Voice& v)
     {
         v.set (S1, sprockle::ratio, kRatio141, sprockle::index, 85.0, sprockle::feedback, 60.0, sprockle::decay, 200.0, sprockle::octave, 2,
@@ -146,6 +151,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the hat");
         v.about (std::string ("metal and noise high-passed, closed ") + (length == 0 ? "tight" : "a little loose"));
+        cymbalSize (v);
         hit (v, 0.5, length == 0 ? 50.0 : 90.0, 40.0);
     }
 
@@ -162,6 +168,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the wash");
         v.about (std::string ("metal and noise high-passed, the hat open and ringing ") + (length == 0 ? "half a second" : "most of a second"));
+        cymbalSize (v);
         hit (v, 0.5, length == 0 ? 450.0 : 800.0, 300.0);
     }
 
@@ -183,7 +190,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (M2, eidersag::decay, 0.4, "lengthens the pitch fall to a disco zoom");
         v.about (std::string ("a ") + (pitch == 0 ? "rack" : "floor") + " tom: a sine with a falling pitch, " + (skin == 0 ? "a soft" : "a hard") + " skin");
-        hit (v, 0.5, 500.0, 200.0);
+        hit (v, 0.5, 500.0, 200.0, false);
     }
 
     void woodBlock (Voice& v)
@@ -273,6 +280,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, 0.2, "thins the cymbal to its sizzle");
         v.about (std::string ("a cymbal of metal and noise, ") + (bell == 0 ? "played on the bow" : "its bell ringing") + ", " + (wash == 0 ? "dry" : "washy"));
+        cymbalSize (v);
         hit (v, 0.5, 1600.0, 800.0);
     }
 }
