@@ -70,6 +70,17 @@ namespace
         v.amp (breath.attackMs, decayMs, sustain, breath.releaseMs);
     }
 
+    // A pad whose recipe fills the second filter slot takes its colour in its own
+    // filter instead: the top it leaves open, in turn over its family's presets, every
+    // four presets as the other pads' colours.
+    struct Top
+    {
+        double cutoffHz;
+        const char* what;
+    };
+
+    Top topOf (const Voice& v, std::initializer_list<Top> tops) { return *(tops.begin() + turnOf (v, (int) tops.size())); }
+
     void stringEnsemble (Voice& v)
     {
         const int octave = v.vary (2), attack = v.vary (2), fx = v.vary (3);
@@ -279,14 +290,18 @@ namespace
         v.set (S1, mothpane::table, kGlass, mothpane::position, 50.0, mothpane::unison, 3, mothpane::level, 55.0);
         v.set (S2, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 12.0, grubwell::level, 40.0);
         v.set (S3, mothpane::table, kGlass, mothpane::position, 20.0, mothpane::octave, interval == 0 ? 1 : 2, mothpane::level, 30.0);
-        v.set (F1, slurridge::cutoff, 9000.0, slurridge::resonance, 5.0, slurridge::key, 30.0);
+        const auto top = topOf (v, { { 9000.0, "" }, { 3500.0, ", veiled" }, { 1800.0, ", dimmed" }, { 5500.0, "" } });
+        v.set (F1, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (F2, slurridge::cutoff, 200.0, slurridge::resonance, 0.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         v.chorus (X1, 0.3, 45.0, 30.0, 70.0);
         v.echo (X2, kSyncQuarterTriplet, 45.0 + 10.0 * fx, 70.0, 18.0);
-        v.room (X3, 85.0, 6000.0, 30.0, 26.0);
+        // The room's length comes round every two presets: a vast hall or an endless one.
+        const bool endless = turnOf (v, 2) == 1;
+        v.room (X3, 85.0, endless ? 12000.0 : 6000.0, 30.0, 26.0);
         v.route (from::velocity, S3, mothpane::level, 0.3);
         v.wheel (S3, mothpane::level, 0.5, "brings the high octave's shimmer forward");
-        v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into a vast room");
+        v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into "
+                 + (endless ? "an endless room" : "a vast room") + top.what);
         breathe (v, attack, 2000.0, 0.85);
     }
 
@@ -324,13 +339,15 @@ namespace
         v.set (S2, sootbin::colour, 50.0, sootbin::level, 15.0);
         v.set (F1, combwallop::tune, tune == 0 ? 12.0 : 7.0, combwallop::feedback, 70.0, combwallop::damping, 40.0, combwallop::key, 100.0,
                combwallop::mix, 55.0);
-        v.set (F2, slurridge::cutoff, 5000.0, slurridge::resonance, 5.0, slurridge::key, 30.0);
+        const auto top = topOf (v, { { 5000.0, "" }, { 2000.0, ", muffled" }, { 9000.0, ", left bright" }, { 3200.0, "" } });
+        v.set (F2, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (M1, tickleback::shape, kTriangle, tickleback::rate, v.around (0.1, 0.3), tickleback::retrig, kFree);
         v.route (from::mod1, F1, combwallop::tune, 0.05);
         v.route (from::velocity, F2, slurridge::cutoff, 0.15);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, combwallop::mix, 0.45, "pulls the whole pad into the tube");
-        v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging");
+        v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging"
+                 + top.what);
         breathe (v, attack, 1500.0, 0.85);
     }
 
