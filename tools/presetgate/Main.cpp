@@ -391,6 +391,84 @@ namespace
         return in.isExhausted();
     }
 
+    // What a preset's text holds, for telling two presets apart in words: the first
+    // clause of its "about" (what the recipe made), the module of every slot it puts
+    // one into, and its other command lines.
+    struct PresetLines
+    {
+        juce::String about;
+        std::map<int, juce::String> modules;
+        juce::StringArray commands;
+    };
+
+    PresetLines linesOf (const FactoryPreset& preset)
+    {
+        PresetLines out;
+        juce::StringArray lines;
+        lines.addLines (juce::String::fromUTF8 (preset.text, preset.textLength));
+        for (auto line : lines)
+        {
+            line = line.trim();
+            if (line.isEmpty() || line.startsWithChar ('#'))
+                continue;
+            const auto word = line.upToFirstOccurrenceOf (" ", false, false);
+            if (word == "about:")
+                out.about = line.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (";", false, false);
+            else if (word.endsWithChar (':'))
+                continue;
+            else if (word == "put")
+            {
+                const auto rest = line.fromFirstOccurrenceOf (" ", false, false);
+                out.modules[rest.getIntValue()] = rest.fromFirstOccurrenceOf (" ", false, false);
+            }
+            else
+                out.commands.add (line);
+        }
+        return out;
+    }
+
+    // How two presets' texts differ: the slots whose modules differ, then how many
+    // command lines of each kind (knob, route, param ...) one holds that the other lacks.
+    juce::String differences (const PresetLines& a, const PresetLines& b)
+    {
+        juce::StringArray slots;
+        std::map<int, bool> seen;
+        for (const auto* side : { &a, &b })
+            for (const auto& [slot, module] : side->modules)
+                seen[slot] = true;
+        for (const auto& [slot, unused] : seen)
+        {
+            juce::ignoreUnused (unused);
+            const auto moduleOf = [slot] (const PresetLines& p)
+            {
+                const auto found = p.modules.find (slot);
+                return found == p.modules.end() ? juce::String ("home") : found->second;
+            };
+            if (moduleOf (a) != moduleOf (b))
+                slots.add ("slot " + juce::String (slot) + " " + moduleOf (a) + "/" + moduleOf (b));
+        }
+
+        std::map<juce::String, int> kinds;
+        int differing = 0;
+        for (const auto* side : { &a, &b })
+        {
+            const auto& other = side == &a ? b : a;
+            for (const auto& line : side->commands)
+                if (! other.commands.contains (line))
+                {
+                    ++kinds[line.upToFirstOccurrenceOf (" ", false, false)];
+                    ++differing;
+                }
+        }
+        juce::StringArray lineKinds;
+        for (const auto& [kind, n] : kinds)
+            lineKinds.add (kind + " " + juce::String (n));
+
+        return (slots.isEmpty() ? juce::String ("same rack") : "rack " + slots.joinIntoString (", ")) + "; "
+             + juce::String (differing) + " of " + juce::String (a.commands.size() + b.commands.size()) + " lines apart"
+             + (lineKinds.isEmpty() ? juce::String() : " (" + lineKinds.joinIntoString (", ") + ")");
+    }
+
     int distinctPass (int parts, bool verbose)
     {
         const int count = getFactoryLibrary().presets.size();
@@ -430,7 +508,8 @@ namespace
         folder.deleteRecursively();
 
         std::map<juce::String, std::pair<int, int>> perCategory; // distinct, all
-        int distinct = 0;
+        std::map<juce::String, int> clashes; // by "category / the nearest preset's category"
+        int distinct = 0, sameRack = 0;
         double selfSum = 0.0, nearestSum = 0.0;
         for (int i = 0; i < count; ++i)
         {
@@ -457,10 +536,30 @@ namespace
             auto& tally = perCategory[preset.category];
             tally.first += apart ? 1 : 0;
             ++tally.second;
-            if (verbose || ! apart)
-                std::printf ("%4d %-28s a semitone up %5.2f dB, nearest %5.2f dB: %d %s%s\n", i, preset.name.toRawUTF8(), selfDistance,
-                             nearest, nearestIndex, getFactoryLibrary().presets.getReference (nearestIndex).name.toRawUTF8(),
-                             apart ? "" : " (closer than its own semitone)");
+            const auto& other = getFactoryLibrary().presets.getReference (nearestIndex);
+            if (! apart)
+            {
+                const auto mine = linesOf (preset), theirs = linesOf (other);
+                ++clashes[preset.category + " / " + other.category];
+                sameRack += differences (mine, theirs).startsWith ("same rack") ? 1 : 0;
+                std::printf ("%4d %-28s %-20s a semitone up %5.2f dB, nearest %5.2f dB: %d %s (%s), closer than its own semitone\n"
+                             "       \"%s\" / \"%s\"\n       %s\n",
+                             i, preset.name.toRawUTF8(), preset.category.toRawUTF8(), selfDistance, nearest, nearestIndex,
+                             other.name.toRawUTF8(), other.category.toRawUTF8(), mine.about.toRawUTF8(), theirs.about.toRawUTF8(),
+                             differences (mine, theirs).toRawUTF8());
+            }
+            else if (verbose)
+                std::printf ("%4d %-28s %-20s a semitone up %5.2f dB, nearest %5.2f dB: %d %s (%s)\n", i, preset.name.toRawUTF8(),
+                             preset.category.toRawUTF8(), selfDistance, nearest, nearestIndex, other.name.toRawUTF8(),
+                             other.category.toRawUTF8());
+        }
+
+        if (! clashes.empty())
+        {
+            std::printf ("\n%d presets lie closer to another than to their own semitone, %d of them with the same rack; by category and "
+                         "the nearest one's category:\n", count - distinct, sameRack);
+            for (const auto& [pair, n] : clashes)
+                std::printf ("  %-44s %4d\n", pair.toRawUTF8(), n);
         }
 
         std::printf ("\n%-20s %5s %9s\n", "category", "n", "distinct");
@@ -474,7 +573,12 @@ namespace
         std::printf ("\n%d of %d presets (%.1f %%) lie further from every other preset than from their own render a semitone higher "
                      "(limit %.0f %%); mean distance a semitone up %.2f dB, to the nearest other preset %.2f dB\n",
                      distinct, count, 100.0 * share, 100.0 * limits::kMinDistinctShare, selfSum / count, nearestSum / count);
-        return share >= limits::kMinDistinctShare ? 0 : 1;
+        if (share < limits::kMinDistinctShare)
+        {
+            std::printf ("distinct share %.1f %% is under the limit of %.0f %%: FAILED\n", 100.0 * share, 100.0 * limits::kMinDistinctShare);
+            return 1;
+        }
+        return 0;
     }
 
     //==========================================================================

@@ -152,6 +152,8 @@ namespace
     // for the transport: a bass or a mad sound its line, a key, pluck, pad or bell
     // sound an arpeggio of the held chord. Every period-th preset of the category, so
     // that each category keeps most of its presets played by hand.
+    constexpr double kArpeggioAttackMs = 150.0;
+
     void ownPart (Voice& v)
     {
         struct Part
@@ -179,6 +181,10 @@ namespace
                 {
                     v.arpeggio (v.oneOf ({ choice::kArpUp, choice::kArpUpDown, choice::kArpPlayed }),
                                 v.oneOf ({ choice::kEighth, choice::kSixteenth }), 0.5, false);
+                    // The arpeggio's notes are short: a sound that swells in them would
+                    // never be heard, so it blooms instead.
+                    if (v.p.global ("amp_a") > kArpeggioAttackMs)
+                        v.p.param ("amp_a", kArpeggioAttackMs);
                     v.d.about += "; arpeggiates the held chord with the transport";
                 }
                 return;

@@ -4,6 +4,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
@@ -15,6 +16,18 @@ namespace
     {
         v.set (slot, sogbottom::cutoff, cutoff, sogbottom::resonance, resonance, sogbottom::drive, drive, sogbottom::key, key,
                sogbottom::slope, slope);
+    }
+
+    // A bass's colour after its own filter, in turn over a family's presets: open,
+    // rounded under a low-pass, or with a resonant edge that bites; never thinned, a
+    // bass keeps its low end. Every other preset plays an octave up, never down: the
+    // lines start at C1.
+    void bassColour (Voice& v)
+    {
+        registerInTurn (v, { { 0, "" }, { 1, ", played an octave up" } });
+        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                           { kLowPass, 1500.0, 10.0, 0.0, ", rounded off" },
+                           { kLowPass, 2500.0, 40.0, 0.0, ", with a biting edge" } });
     }
 
     void bassVelocity (Voice& v, int slot, double depth)
@@ -43,6 +56,7 @@ namespace
             v.mono();
         v.about (std::string (shape == 0 ? "a held" : "a plucked") + " triangle sub with "
                  + (body == 0 ? "a saw an octave up" : (body == 1 ? "the kettle's overtones" : "a square on its note")) + " for small speakers");
+        bassColour (v);
         if (shape == 0)
             v.amp (2.0, 400.0, 0.95, v.around (80, 140));
         else
@@ -66,6 +80,7 @@ namespace
         v.mono (wave == 1 ? 40.0 : 0.0);
         v.about (std::string (wave == 0 ? "a saw and a square" : (wave == 1 ? "a square and a saw" : "a saw with its sub"))
                  + " into a " + (slope == 0 ? "24" : "12") + " dB ladder that an envelope snaps open");
+        bassColour (v);
         v.amp (1.0, 500.0, env == 0 ? 0.6 : 0.85, 90.0);
     }
 
@@ -94,6 +109,7 @@ namespace
             v.audition ("play a line around C2 with some notes overlapping, for the slides");
         v.about (std::string ("a ") + (wave == 0 ? "saw" : "square") + " into a screaming ladder snapped open by a short envelope, "
                  + (drive == 1 ? "boiled hard" : "lightly boiled") + ", mono with slides");
+        bassColour (v);
         v.amp (1.0, 400.0, 0.7, 70.0);
     }
 
@@ -126,6 +142,7 @@ namespace
         v.legato (v.around (40, 90));
         v.about (std::string ("detuned saw stacks beating against each other, ") + (motion == 0 ? "a slow sweep" : "a half-note swell")
                  + " on the " + (filter == 0 ? "valve" : "ladder") + ", legato");
+        bassColour (v);
         v.amp (5.0, 600.0, 0.9, 180.0);
     }
 
@@ -146,6 +163,7 @@ namespace
         v.mono();
         v.about (std::string ("a phase-modulated knock at ratio ") + (ratio == 0 ? "1" : (ratio == 1 ? "2" : "0.5"))
                  + (knock == 0 ? " dying at once" : " with feedback, dying slower") + ", a clean triangle beneath");
+        bassColour (v);
         v.amp (0.5, v.around (400, 800), knock == 0 ? 0.4 : 0.65, 90.0);
     }
 
@@ -166,6 +184,7 @@ namespace
         v.about (std::string ("a plucked string an octave down in a ") + (body == 0 ? "wooden" : (body == 1 ? "small" : "deep, damped"))
                  + " body, a triangle under it, a little room");
         v.audition ("play a walking line from E1 to E2");
+        bassColour (v);
         v.amp (0.5, 1500.0, decay == 0 ? 0.5 : 0.7, 150.0);
     }
 
@@ -186,6 +205,7 @@ namespace
             v.mono();
         v.about (std::string ("a string picked ") + (pick == 0 ? "near the bridge" : "with the thumb") + " through "
                  + (tone == 0 ? "a clean amp" : "a warm, driven amp"));
+        bassColour (v);
         v.amp (0.5, 1200.0, 0.5, 110.0);
     }
 
@@ -211,6 +231,7 @@ namespace
         v.about (std::string ("detuned saws and ") + (layer == 0 ? "a square below" : "the growl table")
                  + " through a driven ladder, the swing arm locked to " + (rate == 0 ? "quarters" : (rate == 1 ? "eighths" : "eighth triplets")));
         v.audition ("hold a low note with the transport running at 140");
+        bassColour (v);
         v.amp (2.0, 500.0, 0.9, 120.0);
     }
 
@@ -237,6 +258,7 @@ namespace
         v.about (std::string ("the growl table bent and boiled, a vowel throat the swing arm moves ")
                  + (motion == 0 ? "on every beat" : "at random on eighths"));
         v.audition ("hold a low note with the transport running");
+        bassColour (v);
         v.amp (2.0, 400.0, 0.85, 120.0);
     }
 
@@ -259,6 +281,7 @@ namespace
         v.mono();
         v.about (std::string ("a ") + (wave == 0 ? "pulse with its sub" : "drawbar organ wave")
                  + " through a valve that a " + (length == 0 ? "short" : (length == 1 ? "medium" : "longer")) + " envelope flicks open, no sustain");
+        bassColour (v);
         v.amp (1.0, length == 0 ? 200.0 : (length == 1 ? 350.0 : 600.0), 0.0, 120.0);
     }
 
@@ -280,6 +303,7 @@ namespace
         v.mono (20.0);
         v.about (std::string ("the ") + (table == 0 ? "pulse" : (table == 1 ? "saw" : "throat")) + " table scanned by an envelope at each note, "
                  + (warp == 0 ? "bent" : "mirrored") + ", a triangle underneath");
+        bassColour (v);
         v.amp (1.0, 600.0, 0.75, 100.0);
     }
 
@@ -299,6 +323,7 @@ namespace
         v.wheel (SH, creasemonger::symmetry, 0.6, "leans the folds for a hollow buzz");
         v.mono();
         v.about (std::string ("a ") + (source == 0 ? "triangle" : "soft pulse") + " folded over by an envelope at each note, the folds smoothed");
+        bassColour (v);
         v.amp (1.0, 700.0, 0.6, 100.0);
     }
 
@@ -319,6 +344,7 @@ namespace
         v.mono (40.0);
         v.about (std::string ("a saw pair whose vowel an envelope moves ") + (vowels == 0 ? "from O to A" : (vowels == 1 ? "from U down" : "from E to O"))
                  + " at each note, " + (drive == 0 ? "lightly" : "hard") + " boiled");
+        bassColour (v);
         v.amp (1.0, 500.0, 0.8, 100.0);
     }
 
@@ -341,6 +367,7 @@ namespace
         v.mono (15.0);
         v.about (std::string ("a hard-synced saw whose sync an envelope sweeps down at each note, through ")
                  + (filter == 2 ? "a band-pass" : (filter == 1 ? "a driven ladder" : "a ladder")));
+        bassColour (v);
         v.amp (1.0, 600.0, 0.7, 90.0);
     }
 
@@ -364,6 +391,7 @@ namespace
         v.legato (length == 0 ? 60.0 : 120.0);
         v.about (std::string ("a triangle whose pitch drops a semitone and more at the strike, ") + (drive == 0 ? "clean" : (drive == 1 ? "saturated" : "distorted"))
                  + ", a long tail; legato slides between notes");
+        bassColour (v);
         v.amp (0.5, length == 0 ? 900.0 : 1800.0, 0.0, length == 0 ? 500.0 : 900.0);
     }
 
@@ -386,6 +414,7 @@ namespace
         v.mono (v.around (20, 60));
         v.about (std::string ("three detuned oscillators ") + (voicing == 0 ? "with an octave on top" : (voicing == 1 ? "with one an octave up" : "of saw and square"))
                  + " into a " + (filter == 0 ? "low, driven" : "half-open") + " ladder");
+        bassColour (v);
         v.amp (2.0, 700.0, 0.85, 120.0);
     }
 
@@ -406,6 +435,7 @@ namespace
         v.mono();
         v.about (std::string ("the organ table's ") + (drawbars == 0 ? "low drawbars" : (drawbars == 1 ? "middle drawbars" : "full drawbars"))
                  + (perc == 1 ? " with a percussive click" : "") + " through a slow rotary chorus");
+        bassColour (v);
         v.amp (3.0, 300.0, 1.0, 80.0);
     }
 
@@ -431,6 +461,7 @@ namespace
         v.mono();
         v.about (std::string ("a pulse whose width the swing arm works ") + (rate == 0 ? "slowly" : "fast") + (octave == 1 ? ", an octave up over a strong sub" : "")
                  + ", a little chorus");
+        bassColour (v);
         v.amp (1.0, 500.0, 0.75, 100.0);
     }
 
@@ -457,6 +488,7 @@ namespace
         v.wheel (S2, sootbin::level, 0.5, "brings the grinding noise up");
         v.mono (10.0);
         v.about (std::string (shaper == 0 ? "detuned saws" : "a saw") + " with a tuned hiss under them, " + (shaper == 0 ? "distorted" : "folded") + " and ladder-filtered");
+        bassColour (v);
         v.amp (1.0, 600.0, 0.8, 100.0);
     }
 
@@ -482,6 +514,7 @@ namespace
         v.mono (30.0);
         v.about (std::string ("a ") + (source == 0 ? "saw" : "tuned hiss") + " rung through a comb tuned to the note, "
                  + (feedback == 0 ? "odd harmonics only, like a closed pipe" : "every harmonic"));
+        bassColour (v);
         v.amp (2.0, 600.0, 0.8, 120.0);
     }
 
@@ -504,6 +537,7 @@ namespace
         v.mono();
         v.about (std::string ("a ") + (source == 0 ? "picked string" : "saw") + " through a resonant band-pass that the envelope sweeps "
                  + (sweep == 0 ? "in a quack" : (sweep == 1 ? "in a wah" : "slowly")));
+        bassColour (v);
         v.amp (1.0, 700.0, 0.6, 100.0);
     }
 
@@ -524,6 +558,7 @@ namespace
         v.mono();
         v.about (std::string ("a round triangle with a ") + (tone == 0 ? "whisper" : "touch") + " of saw an octave up, a dub echo on "
                  + (echo == 0 ? "quarters" : (echo == 1 ? "eighth triplets" : "halves")));
+        bassColour (v);
         v.amp (2.0, 700.0, 0.8, 200.0);
     }
 
@@ -543,6 +578,7 @@ namespace
         v.mono (60.0);
         v.about (std::string ("a ") + (wave == 0 ? "saw" : (wave == 1 ? "square" : "rounded pulse")) + " whose pitch springs down "
                  + (blip == 0 ? "a semitone" : "two semitones") + " into each note, a resonant ladder");
+        bassColour (v);
         v.amp (1.0, 500.0, 0.7, 90.0);
     }
 
@@ -570,6 +606,7 @@ namespace
         v.about (std::string ("saws under the four-step stair in ") + (rate == 0 ? "sixteenths" : "eighths") + ", which "
                  + (target == 0 ? "steps the ladder open and shut" : "chops the level"));
         v.audition ("hold a low note with the transport running");
+        bassColour (v);
         v.amp (1.0, 600.0, 0.85, 100.0);
     }
 
@@ -595,6 +632,7 @@ namespace
         v.legato (v.around (60, 120));
         v.about (std::string ("a bowed string ") + (octave == 0 ? "an octave down" : "on its note") + " with a little saw under it, "
                  + (bow == 0 ? "bright" : "soft") + " bowing, vibrato growing in");
+        bassColour (v);
         v.amp (v.around (30, 60), 500.0, 0.9, 250.0);
     }
 
@@ -613,6 +651,7 @@ namespace
         v.wheel (S1, sprockle::index, 0.4, "hardens the mallet");
         v.about (std::string ("a phase-modulated mallet at ratio ") + (ratio == 0 ? "4" : "3") + " over a soft sine, "
                  + (tail == 0 ? "short" : (tail == 1 ? "ringing" : "long")) + ", a wooden room");
+        bassColour (v);
         v.amp (0.5, tail == 0 ? 400.0 : (tail == 1 ? 900.0 : 1600.0), 0.0, tail == 0 ? 300.0 : 600.0);
     }
 
@@ -641,6 +680,7 @@ namespace
         v.mono();
         v.about (std::string ("a ") + (wave == 0 ? "square" : (wave == 1 ? "narrow pulse" : "stepped triangle")) + " as old consoles played it"
                  + (arp == 1 ? ", the four-step trilling it an octave up and back" : ""));
+        bassColour (v);
         v.amp (0.5, 300.0, 0.8, 40.0);
     }
 
@@ -660,6 +700,7 @@ namespace
         v.mono();
         v.about (std::string ("a ") + (shape == 0 ? "saw" : (shape == 1 ? "square" : "triangle")) + " and its sub into a "
                  + (drive == 0 ? "fuzz" : "blown-out fuzz") + ", the rumble under 40 Hz cut");
+        bassColour (v);
         v.amp (1.0, 500.0, 0.85, 90.0);
     }
 }

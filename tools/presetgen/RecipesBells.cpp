@@ -6,6 +6,10 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
+
+#include <algorithm>
+#include <iterator>
 
 using namespace choice;
 
@@ -25,6 +29,49 @@ namespace
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : "dripple"; }
 
+    // How long a struck thing rings, against its recipe's own time. Each preset of a
+    // family rings its own length, from a hand-damped tap to a ring twice the usual,
+    // so that two presets of one family never die away alike.
+    struct Ring
+    {
+        double scale;
+        const char* what;
+    };
+    constexpr Ring kRings[] = {
+        { 1.0, "" },
+        { 0.3, ", damped by hand" },
+        { 1.9, ", left to ring long" },
+        { 0.55, ", its ring cut short" },
+        { 1.4, ", ringing on" },
+        { 0.2, ", choked at once" },
+        { 2.4, ", ringing for ages" },
+        { 0.4, ", half damped" },
+        { 0.75, ", a shorter ring" },
+        { 1.65, ", a long ring" },
+    };
+
+    constexpr double kLongestStageMs = 20000.0; // the amp envelope's longest decay and release
+    // A damped strike still rings this long: shorter, a bell is a click.
+    constexpr double kShortestDecayMs = 250.0, kShortestReleaseMs = 150.0;
+
+    // The amp envelope with the decay and release scaled by the preset's ring, and its tone.
+    // A bell already band-passed to a narrow ring (toned false) keeps all of it.
+    void ringOut (Voice& v, double attackMs, double decayMs, double releaseMs, bool toned = true)
+    {
+        const auto& ring = kRings[turnOf (v, (int) std::size (kRings))];
+        // What the strike leaves of the metal's partials: all of them or the small upper
+        // ones (a low-pass would leave the harmonic lower ones alone: no longer metal);
+        // the tones come round every two presets, the sizes every three (a size an
+        // octave up would leave partials too high to ring against each other), the
+        // rings every ten.
+        if (toned)
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" }, { kHighPass, 900.0, 5.0, 20.0, ", small and thin" } });
+        registerInTurn (v, { { 0, "" }, { -1, ", a bigger one an octave down" }, { 0, "" } });
+        v.about (v.d.about + ring.what);
+        const auto scaled = [&ring] (double ms, double shortest) { return std::clamp (ms * ring.scale, std::min (ms, shortest), kLongestStageMs); };
+        v.amp (attackMs, scaled (decayMs, kShortestDecayMs), 0.0, scaled (releaseMs, kShortestReleaseMs));
+    }
+
     void tubularBell (Voice& v)
     {
         const int strike = v.vary (2), upper = v.vary (2), fx = v.vary (2);
@@ -40,7 +87,7 @@ namespace
         v.wheel (S2, sprockle::level, 0.5, "brings the upper ring forward");
         v.about (std::string ("a tube struck ") + (strike == 0 ? "with a soft mallet" : "hard") + ": a 2.76 sideband pair under an upper "
                  + (upper == 0 ? "1.41" : "2.76") + " ring");
-        v.amp (0.5, 5000.0, 0.0, 2500.0);
+        ringOut (v, 0.5, 5000.0, 2500.0);
     }
 
     void glockenspiel (Voice& v)
@@ -61,7 +108,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (S1, sprockle::decay, 0.3, "lets the bars ring longer");
         v.about (std::string ("a steel bar an octave up, struck with a ") + (mallet == 0 ? "plastic" : "brass") + " mallet, its overtones off the harmonic series");
-        v.amp (0.5, length == 0 ? 1800.0 : 3500.0, 0.0, 1500.0);
+        ringOut (v, 0.5, length == 0 ? 1800.0 : 3500.0, 1500.0);
     }
 
     void gong (Voice& v)
@@ -84,7 +131,7 @@ namespace
         v.wheel (S2, sootbin::level, 0.5, "raises the wash of the plate");
         v.about (std::string ("a ") + (size == 0 ? "temple" : "great") + " gong: low phase modulation at 1.41 with feedback, a comb a tritone up"
                  + (wash == 1 ? ", a wash of tuned noise" : ""));
-        v.amp (2.0, 8000.0, 0.0, 4000.0);
+        ringOut (v, 2.0, 8000.0, 4000.0);
     }
 
     void churchBell (Voice& v)
@@ -103,7 +150,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (F1, combwallop::mix, 0.4, "brings out the bell's minor third");
         v.about (std::string ("a cast bell: a hum an octave down, a 2.76 strike and a tierce ") + (tierce == 0 ? "a minor third" : "an octave and a third") + " up");
-        v.amp (1.0, 8000.0, 0.0, 4000.0);
+        ringOut (v, 1.0, 8000.0, 4000.0);
     }
 
     void struckPlate (Voice& v)
@@ -128,7 +175,7 @@ namespace
         v.wheel (F1, combwallop::damping, 0.35, "lays a hand on the plate");
         v.about (std::string ("a struck ") + (damp == 0 ? "ringing" : "dull") + " plate: a noise strike through combs a minor third and "
                  + (tune == 0 ? "a tritone" : "a major third") + " up");
-        v.amp (0.5, 3000.0, 0.0, 1500.0);
+        ringOut (v, 0.5, 3000.0, 1500.0);
     }
 
     void musicBox (Voice& v)
@@ -147,7 +194,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (S2, sprockle::index, -0.4, "softens the tooth to a sine");
         v.about (std::string ("a steel comb's tooth an octave up, ") + (comb == 0 ? "round" : "tinny") + ", with its 2.76 overtone");
-        v.amp (0.5, length == 0 ? 2000.0 : 3500.0, 0.0, 1500.0);
+        ringOut (v, 0.5, length == 0 ? 2000.0 : 3500.0, 1500.0);
     }
 
     void singingBowl (Voice& v)
@@ -167,7 +214,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.4, "muffles the bowl with a hand");
         v.about (std::string ("a brass bowl ") + (rub == 0 ? "struck" : "rubbed into song") + ", two modes beating " + (beat == 0 ? "slowly" : "fast"));
-        v.amp (rub == 0 ? 1.0 : 300.0, 9000.0, 0.0, 5000.0);
+        ringOut (v, rub == 0 ? 1.0 : 300.0, 9000.0, 5000.0);
     }
 
     void fmBell (Voice& v)
@@ -195,7 +242,7 @@ namespace
         v.wheel (S2, sprockle::level, 0.4, "rings the upper bell out");
         v.about (std::string ("a phase-modulated bell at 1.41, ") + (index == 0 ? "mellow" : "bright") + (feedback == 1 ? ", with feedback's grit" : "")
                  + ", its index falling as it rings");
-        v.amp (0.5, 4000.0, 0.0, 2000.0);
+        ringOut (v, 0.5, 4000.0, 2000.0);
     }
 
     void cowbell (Voice& v)
@@ -214,7 +261,7 @@ namespace
         v.wheel (F1, slurridge::resonance, 0.4, "narrows the clank");
         v.about (std::string ("a square and a tuned noise ring ") + (tone == 0 ? "a tritone" : "a minor sixth") + " above it, band-passed, "
                  + (length == 0 ? "dry" : "ringing"));
-        v.amp (0.5, length == 0 ? 250.0 : 600.0, 0.0, 200.0);
+        ringOut (v, 0.5, length == 0 ? 250.0 : 600.0, 200.0, false);
     }
 
     void crotales (Voice& v)
@@ -232,7 +279,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (S2, sprockle::level, 0.5, "adds the cymbal's high shimmer");
         v.about (std::string ("small bronze discs ") + (pitch == 0 ? "an octave" : "two octaves") + " up, " + (strike == 0 ? "touched" : "struck hard"));
-        v.amp (0.5, 4000.0, 0.0, 2500.0);
+        ringOut (v, 0.5, 4000.0, 2500.0);
     }
 
     void windChimes (Voice& v)
@@ -253,7 +300,7 @@ namespace
         v.room (X2, 75.0, 4500.0, 40.0, 22.0);
         v.wheel (X1, dripple::feedback, 0.35, "lets the chimes echo on");
         v.about (std::string ("hung ") + (metal == 0 ? "steel" : "brass") + " tubes struck by the breeze, each a little off its pitch, echoing");
-        v.amp (0.5, 3500.0, 0.0, 2500.0);
+        ringOut (v, 0.5, 3500.0, 2500.0);
     }
 
     void bowedMetal (Voice& v)
@@ -275,7 +322,7 @@ namespace
         bellSpace (v, fx, X1, X2);
         v.wheel (F1, combwallop::mix, 0.4, "makes the metal sing louder than the bow");
         v.about (std::string ("metal bowed ") + (bow == 0 ? "gently" : "hard") + ", singing through a comb " + (tune == 0 ? "a tritone" : "a major seventh") + " up");
-        v.amp (bow == 0 ? 400.0 : 120.0, 6000.0, 0.0, 2500.0);
+        ringOut (v, bow == 0 ? 400.0 : 120.0, 6000.0, 2500.0);
     }
 }
 

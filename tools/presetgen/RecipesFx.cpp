@@ -4,11 +4,16 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
+
+#include <algorithm>
 
 using namespace choice;
 
 namespace
 {
+    constexpr double kLongestReleaseMs = 20000.0; // the amp envelope's longest release
+
     void fxSpace (Voice& v, int kind, int first, int second)
     {
         if (kind == 0)
@@ -23,6 +28,23 @@ namespace
     }
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : "dripple"; }
+
+    // An effect's colour, octave and tail, in turn over a family's presets: open,
+    // distant under a low-pass, thin over a high-pass or with a resonant edge; an
+    // octave up or down; a tail from cut short to lingering. The colours come round
+    // every four presets, the octaves every three, the tails every five. A sound made of its low end (coloured false) keeps its own colour.
+    void fxShape (Voice& v, double attackMs, double decayMs, double sustain, double releaseMs, bool coloured = true)
+    {
+        if (coloured)
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                               { kLowPass, 1500.0, 10.0, 30.0, ", heard from a distance" },
+                               { kHighPass, 600.0, 5.0, 0.0, ", thin as a radio" },
+                               { kLowPass, 3000.0, 50.0, 30.0, ", with a resonant edge" } });
+        registerInTurn (v, { { 0, "" }, { 1, ", an octave up" }, { -1, ", an octave down" } });
+        const double tail = tailInTurn (v, { { 1.0, "" }, { 0.3, ", cut off short" }, { 2.5, ", lingering" }, { 0.6, "" },
+                                             { 1.8, ", dying away slowly" } });
+        v.amp (attackMs, decayMs, sustain, std::min (releaseMs * tail, kLongestReleaseMs));
+    }
 
     void noiseRiser (Voice& v)
     {
@@ -40,7 +62,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::resonance, 0.5, "makes the riser whistle");
         v.about (std::string ("noise and a saw cloud swept up ") + (length == 0 ? "over a second and a half" : "over two and a half seconds"));
-        v.amp (5.0, 500.0, 1.0, 800.0);
+        fxShape (v, 5.0, 500.0, 1.0, 800.0);
     }
 
     void downlifter (Voice& v)
@@ -60,7 +82,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::resonance, 0.5, "rings the fall through the filter");
         v.about (std::string ("a ") + (source == 0 ? "noise" : "saw cloud") + " falling in pitch and brightness");
-        v.amp (1.0, length == 0 ? 1500.0 : 2500.0, 0.2, 800.0);
+        fxShape (v, 1.0, length == 0 ? 1500.0 : 2500.0, 0.2, 800.0);
     }
 
     void impact (Voice& v)
@@ -80,7 +102,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.4, "muffles the impact behind a wall");
         v.about (std::string ("a low metallic boom with a burst of noise, ") + (grit == 0 ? "clean" : "distorted"));
-        v.amp (0.5, 2000.0, 0.0, 1500.0);
+        fxShape (v, 0.5, 2000.0, 0.0, 1500.0);
     }
 
     void siren (Voice& v)
@@ -96,7 +118,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.speedUp (from::wheel, M1, 8.0, "speeds the siren up");
         v.about (std::string ("a pulse wailing ") + (shape == 0 ? "up and down" : "between two notes") + ", " + (speed == 0 ? "slowly" : "fast"));
-        v.amp (5.0, 500.0, 1.0, 400.0);
+        fxShape (v, 5.0, 500.0, 1.0, 400.0);
     }
 
     void wind (Voice& v)
@@ -117,7 +139,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::resonance, 0.35, "makes the wind whistle");
         v.about (std::string ("noise through two wandering band-passes, ") + (gust == 0 ? "steady" : "gusting"));
-        v.amp (400.0, 500.0, 1.0, 1500.0);
+        fxShape (v, 400.0, 500.0, 1.0, 1500.0);
     }
 
     void laser (Voice& v)
@@ -139,7 +161,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.speedUp (from::wheel, M1, 18.0, "sets the ray trilling");
         v.about (std::string ("a ") + (source == 0 ? "square" : "phase-modulated tone") + " shot down from three octaves up, " + (sweep == 0 ? "quick" : "slow"));
-        v.amp (0.5, sweep == 0 ? 300.0 : 700.0, 0.0, 300.0);
+        fxShape (v, 0.5, sweep == 0 ? 300.0 : 700.0, 0.0, 300.0);
     }
 
     void radio (Voice& v)
@@ -157,7 +179,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (S1, sootbin::dust, 0.4, "loses the station in crackle");
         v.about (std::string ("a voice-like wave under ") + (dust == 0 ? "light" : "heavy") + " crackle, the tuning wandering through a narrow band");
-        v.amp (5.0, 500.0, 1.0, 500.0);
+        fxShape (v, 5.0, 500.0, 1.0, 500.0);
     }
 
     void machine (Voice& v)
@@ -178,7 +200,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheelPitch (1.0, "winds the machine up an octave");
         v.about (std::string ("a buzzing saw and noise through a comb, pumped in ") + (rate == 0 ? "eighths" : "sixteenths") + " like a working machine");
-        v.amp (5.0, 500.0, 1.0, 400.0);
+        fxShape (v, 5.0, 500.0, 1.0, 400.0);
     }
 
     void bubbles (Voice& v)
@@ -197,7 +219,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (M1, dicemold::rate, 0.3, "boils the water faster");
         v.about (std::string ("a sine jumping to random pitches ") + (speed == 0 ? "six" : "twelve") + " times a second, each blip rising");
-        v.amp (5.0, 500.0, 1.0, 500.0);
+        fxShape (v, 5.0, 500.0, 1.0, 500.0);
     }
 
     void spaceDrone (Voice& v)
@@ -218,7 +240,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (S1, sprockle::feedback, 0.4, "tears the signal apart");
         v.about (std::string ("two phase-modulated tones off the harmonic series, ") + (feedback == 0 ? "humming" : "tearing") + ", drifting");
-        v.amp (300.0, 500.0, 1.0, 2000.0);
+        fxShape (v, 300.0, 500.0, 1.0, 2000.0);
     }
 
     void glitch (Voice& v)
@@ -243,7 +265,7 @@ namespace
         v.wheel (SH, creasemonger::fold, 0.5, "folds the glitch harsher");
         v.about (std::string ("a folded ") + (source == 0 ? "growl wave" : "square") + " cut into " + (rate == 0 ? "sixteenths" : "thirty-seconds")
                  + ", jumping in pitch");
-        v.amp (1.0, 500.0, 1.0, 300.0);
+        fxShape (v, 1.0, 500.0, 1.0, 300.0);
     }
 
     void heartbeatDrone (Voice& v)
@@ -261,7 +283,7 @@ namespace
         fxSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lets the dread through");
         v.about (std::string ("a low triangle throbbing ") + (speed == 0 ? "like a resting heart" : "like a racing heart"));
-        v.amp (5.0, 500.0, 1.0, 800.0);
+        fxShape (v, 5.0, 500.0, 1.0, 800.0, false);
     }
 
     // MAD.
@@ -285,7 +307,7 @@ namespace
         v.echo (X1, kSyncSixteenth, 60.0, 50.0, 25.0, 60.0);
         v.wheel (F1, slurridge::cutoff, -0.4, "smothers the chaos");
         v.about ("phase modulation with feedback, its index stepping and its pitch jumping at random, folded and echoed");
-        v.amp (1.0, 500.0, 1.0, 400.0);
+        fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }
 
     void vowelRobot (Voice& v)
@@ -309,7 +331,7 @@ namespace
         v.echo (X1, kSyncEighth, 35.0, 50.0, 18.0);
         v.wheel (F1, gobmouth::size, 0.5, "shrinks the robot to a chipmunk");
         v.about ("a robot mouth babbling random vowels while its pitch hops in sixteenths");
-        v.amp (1.0, 500.0, 1.0, 300.0);
+        fxShape (v, 1.0, 500.0, 1.0, 300.0);
     }
 
     void combScreamer (Voice& v)
@@ -328,7 +350,7 @@ namespace
         v.room (X1, 60.0, 2500.0, 40.0, 18.0);
         v.wheel (F2, combwallop::tune, 0.5, "drags the second comb across the first");
         v.about ("a driven saw screaming through two combs at war, one of them jumping");
-        v.amp (1.0, 500.0, 1.0, 400.0);
+        fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }
 
     void stepMadness (Voice& v)
@@ -352,7 +374,7 @@ namespace
         v.echo (X1, kSyncEighthTriplet, 45.0, 45.0, 22.0, 50.0);
         v.wheel (SH, creasemonger::fold, 0.4, "twists the steps further");
         v.about ("two four-step sequencers at odds, one on the pitch and one on the filter, through a folder");
-        v.amp (1.0, 500.0, 1.0, 400.0);
+        fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }
 
     void noiseCrush (Voice& v)
@@ -371,7 +393,7 @@ namespace
         v.room (X1, 40.0, 1500.0, 50.0, 14.0);
         v.wheel (F2, gobmouth::vowel, 0.6, "makes the grinder talk");
         v.about ("tuned crackle and a square ground through a driven ladder, the filter pumping");
-        v.amp (1.0, 500.0, 1.0, 300.0);
+        fxShape (v, 1.0, 500.0, 1.0, 300.0);
     }
 
     void detuneSwarm (Voice& v)
@@ -394,7 +416,7 @@ namespace
         v.room (X2, 50.0, 2000.0, 40.0, 15.0);
         v.wheel (F1, slurridge::cutoff, 0.3, "brings the swarm close");
         v.about ("nineteen detuned voices buzzing against each other, their pitch trembling");
-        v.amp (200.0, 500.0, 1.0, 600.0);
+        fxShape (v, 200.0, 500.0, 1.0, 600.0);
     }
 }
 

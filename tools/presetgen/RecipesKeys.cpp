@@ -3,6 +3,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
@@ -15,6 +16,17 @@ namespace
             v.room (slot, v.around (20, 35), v.around (600, 1100), 55.0, v.around (10, 16));
         else
             v.room (slot, v.around (45, 65), v.around (1500, 2500), 45.0, v.around (16, 24));
+    }
+
+    // A key sound's colour after its own filter, in turn over a family's presets: open,
+    // mellow under a low-pass, or thinned by a high-pass to sit above a band; and its
+    // octave, round every two presets (every three colours and two octaves differ).
+    void keysColour (Voice& v)
+    {
+        registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" } });
+        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                           { kLowPass, 1400.0, 5.0, 40.0, ", mellowed" },
+                           { kHighPass, 300.0, 5.0, 0.0, ", thinned to sit above a band" } });
     }
 
     void tineEp (Voice& v)
@@ -54,6 +66,7 @@ namespace
         v.about (std::string ("a phase-modulated tine over a sine body, ") + (tine == 0 ? "bell-bright" : "barking") + " when struck hard, "
                  + (motion == 0 ? "a gentle tremolo, " : "") + "chorus and a small room");
         v.voices (12);
+        keysColour (v);
         v.amp (1.0, v.around (2500, 4000), 0.25, v.around (300, 500));
     }
 
@@ -82,6 +95,7 @@ namespace
         v.about (std::string ("a ") + (wave == 0 ? "rounded" : "hollow") + " reed with a clanging strike, the amp " + (drive == 0 ? "warm" : "crunching")
                  + " and barking harder with velocity" + (tremolo == 1 ? ", tremolo" : ""));
         v.voices (10);
+        keysColour (v);
         v.amp (1.0, v.around (1800, 2800), 0.3, 300.0);
     }
 
@@ -107,6 +121,7 @@ namespace
         v.about (std::string ("the organ table's ") + (drawbars == 0 ? "low" : (drawbars == 1 ? "middle" : "full")) + " drawbars"
                  + (click == 1 ? " with a percussive click" : "") + ", a " + (rotary == 0 ? "slow" : "fast") + " rotary and a warm amp");
         v.voices (12);
+        keysColour (v);
         v.amp (3.0, 300.0, 1.0, 60.0);
     }
 
@@ -127,6 +142,7 @@ namespace
         v.about (std::string ("three ranks of pipes: ") + (stops == 0 ? "flutes at 8', 4' and 16'" : (stops == 1 ? "principals with a reed below" : "flutes at 8', 4' and 2'"))
                  + " in a " + (hall == 0 ? "cathedral" : (hall == 1 ? "church" : "chapel")));
         v.voices (12);
+        keysColour (v);
         v.amp (40.0, 300.0, 1.0, 400.0);
     }
 
@@ -154,6 +170,7 @@ namespace
         v.wheel (SH, mallardent::drive, 0.3, "drives it");
         v.about (std::string ("a ") + (wave == 0 ? "square" : "reedy pulse") + " combo organ with its octave, " + (vibrato == 0 ? "vibrato on" : "vibrato to hand"));
         v.voices (10);
+        keysColour (v);
         v.amp (2.0, 300.0, 1.0, 50.0);
     }
 
@@ -184,6 +201,7 @@ namespace
         v.about (std::string ("a hard-picked string with no body, ") + (pickup == 0 ? "the neck pickup" : (pickup == 1 ? "the bridge pickup" : "both pickups"))
                  + (wah == 1 ? ", through an envelope wah" : ""));
         v.voices (8);
+        keysColour (v);
         v.amp (0.5, 700.0, 0.2, 100.0);
     }
 
@@ -205,6 +223,7 @@ namespace
                  + ", in a " + (hall == 0 ? "small room" : "hall"));
         v.velocity (0.65);
         v.voices (12);
+        keysColour (v);
         v.amp (0.5, 3000.0, 0.0, 400.0);
     }
 
@@ -228,6 +247,7 @@ namespace
         v.about (std::string ("two strings and a hammer in a ") + (size == 0 ? "grand's" : (size == 1 ? "upright's" : "small parlour piano's"))
                  + " body, " + (lid == 0 ? "lid open" : "felt on the hammers"));
         v.voices (16);
+        keysColour (v);
         v.amp (0.5, 4000.0, 0.1, 400.0);
     }
 
@@ -257,6 +277,7 @@ namespace
         v.about (std::string ("tuned bars, the fundamental and its fourth harmonic, ") + (mallet == 0 ? "soft" : "hard") + " mallets, "
                  + (motor == 0 ? "the motor turning" : "the motor off"));
         v.voices (12);
+        keysColour (v);
         v.amp (0.5, 3500.0, 0.0, 1500.0);
     }
 
@@ -277,6 +298,7 @@ namespace
         v.about (std::string (wood == 0 ? "a marimba's" : "a xylophone's") + " bar: a mallet of phase modulation over a resonating tube, "
                  + (length == 0 ? "short" : "ringing"));
         v.voices (12);
+        keysColour (v);
         v.amp (0.5, length == 0 ? 500.0 : 1000.0, 0.0, length == 0 ? 300.0 : 600.0);
     }
 
@@ -302,6 +324,7 @@ namespace
         v.about (std::string ("detuned ") + (wave == 0 ? "saws" : "pulses") + " through a ladder that an envelope opens " + (env == 0 ? "and closes quickly" : "slowly")
                  + ", a piano-like decay");
         v.voices (12);
+        keysColour (v);
         v.amp (2.0, env == 0 ? 1200.0 : 2000.0, 0.45, 400.0);
     }
 
@@ -322,6 +345,7 @@ namespace
         v.about (std::string ("two saws ") + (detune == 0 ? "a little" : "well") + " apart, the ladder " + (swell == 0 ? "blaring open" : "swelling open")
                  + " at every chord");
         v.voices (10);
+        keysColour (v);
         v.amp (swell == 0 ? 5.0 : 30.0, 600.0, 0.7, 250.0);
     }
 
@@ -343,6 +367,7 @@ namespace
         v.about (std::string ("saws ") + (register_ == 0 ? "with their octave" : "over their lower octave") + " through two choruses, "
                  + (ensemble == 0 ? "one fast, one slow" : "both slow") + ", the machine's ensemble");
         v.voices (12);
+        keysColour (v);
         v.amp (attack == 0 ? 20.0 : 150.0, 500.0, 0.95, 500.0);
     }
 
@@ -364,6 +389,7 @@ namespace
         v.about (std::string ("a small ") + (wave == 0 ? "square" : "triangle") + " an octave up with a plink of phase modulation, "
                  + (length == 0 ? "short" : "ringing"));
         v.voices (8);
+        keysColour (v);
         v.amp (0.5, length == 0 ? 350.0 : 800.0, 0.0, length == 0 ? 200.0 : 500.0);
     }
 
@@ -388,6 +414,7 @@ namespace
         v.about (std::string ("two free reeds ") + (reeds == 0 ? "beating a musette apart" : "an octave apart") + " in a nasal box, the bellows' breath"
                  + (bellows == 0 ? " swelling slowly" : ""));
         v.voices (10);
+        keysColour (v);
         v.amp (60.0, 300.0, 1.0, 150.0);
     }
 
@@ -412,6 +439,7 @@ namespace
         v.about (std::string ("a ") + (source == 0 ? "phase-modulated piano" : "plucked piano string") + " on worn tape: dark, the pitch "
                  + (wobble == 0 ? "wavering" : "warbling") + ", dust on top");
         v.voices (10);
+        keysColour (v);
         v.amp (1.0, 2500.0, 0.2, 400.0);
     }
 
@@ -435,6 +463,7 @@ namespace
         v.wheel (S2, sprockle::level, 0.4, "brings the bell out");
         v.about (std::string ("phase-modulated piano: a body at ratio 1 and a ") + (bell == 0 ? "high" : "glassy") + " partial decaying fast, chorused");
         v.voices (12);
+        keysColour (v);
         v.amp (0.5, 3000.0, 0.2, 500.0);
     }
 
@@ -458,6 +487,7 @@ namespace
         v.wheel (S1, mothpane::position, 0.4, "morphs further through the table");
         v.about (std::string ("the ") + (table == 0 ? "glass" : "hollow") + " table swept " + (env == 0 ? "quickly" : "slowly") + " by an envelope at every chord");
         v.voices (12);
+        keysColour (v);
         v.amp (1.0, 2000.0, 0.4, 400.0);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
@@ -31,6 +32,22 @@ namespace
         v.bend (v.oneOf ({ 2, 2, 12 }));
     }
 
+    // How a lead's line sits in the mix, in turn over a family's presets: its colour
+    // after its own filter (open, softened, thin or with a resonant edge), its octave
+    // and how long its last note trails after the key goes up. The colours come round
+    // every four presets, the octaves every three, the tails every five.
+    void phrasing (Voice& v, double attackMs, double decayMs, double sustain, double releaseMs)
+    {
+        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                           { kLowPass, 3000.0, 10.0, 50.0, ", softened" },
+                           { kHighPass, 350.0, 5.0, 0.0, ", thin" },
+                           { kLowPass, 2800.0, 45.0, 50.0, ", with a resonant edge" } });
+        registerInTurn (v, { { 0, "" }, { 1, ", played an octave up" }, { -1, ", played an octave down" } });
+        const double tail = tailInTurn (v, { { 1.0, "" }, { 0.35, ", its notes cut off short" }, { 3.0, ", its notes trailing on" },
+                                             { 0.6, "" }, { 2.0, ", a soft release" } });
+        v.amp (attackMs, decayMs, sustain, releaseMs * tail);
+    }
+
     // Aftertouch brings vibrato in: an LFO at its slowest on the pitch, sped up.
     void touchVibrato (Voice& v, int modSlot, double depth)
     {
@@ -57,7 +74,7 @@ namespace
         leadGlobals (v, true, v.around (40, 90));
         v.about (std::string (stack == 0 ? "five" : "seven") + " detuned saws with " + (octave == 0 ? "a square an octave under" : "a saw an octave over")
                  + ", an open low-pass, vibrato growing in");
-        v.amp (5.0, 600.0, 0.9, 250.0);
+        phrasing (v, 5.0, 600.0, 0.9, 250.0);
     }
 
     void syncLead (Voice& v)
@@ -78,7 +95,7 @@ namespace
         leadGlobals (v, false, v.around (20, 60));
         v.about (std::string ("a synced ") + (table == 0 ? "saw" : "pulse") + " whose sync an envelope sweeps " + (sweep == 0 ? "quickly" : "slowly")
                  + " down at every note");
-        v.amp (2.0, 600.0, 0.85, 250.0);
+        phrasing (v, 2.0, 600.0, 0.85, 250.0);
     }
 
     void chipLead (Voice& v)
@@ -100,7 +117,7 @@ namespace
         leadGlobals (v, false, 0.0);
         v.about (std::string ("a ") + (width == 0 ? "square" : (width == 1 ? "quarter pulse" : "thin pulse")) + " with a pitch blip "
                  + (blip == 0 ? "from above" : "from below") + " at every note and console vibrato");
-        v.amp (0.5, 300.0, 0.85, 60.0);
+        phrasing (v, 0.5, 300.0, 0.85, 60.0);
     }
 
     void fmLead (Voice& v)
@@ -120,7 +137,7 @@ namespace
         leadGlobals (v, true, v.around (50, 120));
         v.about (std::string ("a phase-modulated tone at ratio ") + (ratio == 0 ? "1" : (ratio == 1 ? "2" : "3"))
                  + (feedback == 1 ? " with feedback" : "") + ", held bright");
-        v.amp (8.0, 600.0, 0.9, 250.0);
+        phrasing (v, 8.0, 600.0, 0.9, 250.0);
     }
 
     void vocalLead (Voice& v)
@@ -146,7 +163,7 @@ namespace
         leadGlobals (v, true, v.around (60, 120));
         v.about (std::string ("a ") + (source == 0 ? "saw pair" : "throat wave") + " sung through the vowel throat on "
                  + (vowel == 0 ? "A" : (vowel == 1 ? "I" : "O")) + ", the vowel wandering slowly, breath beneath");
-        v.amp (15.0, 600.0, 0.9, 300.0);
+        phrasing (v, 15.0, 600.0, 0.9, 300.0);
     }
 
     void flute (Voice& v)
@@ -167,7 +184,7 @@ namespace
         leadGlobals (v, true, 40.0);
         v.about (std::string ("a blown tube with ") + (breath == 0 ? "a little" : "plenty of") + " tuned breath, "
                  + (tone == 0 ? "open" : (tone == 1 ? "soft" : "hollow")) + ", natural vibrato");
-        v.amp (30.0, 500.0, 0.9, 200.0);
+        phrasing (v, 30.0, 500.0, 0.9, 200.0);
     }
 
     void screamer (Voice& v)
@@ -190,7 +207,7 @@ namespace
         leadGlobals (v, false, v.around (20, 50));
         v.about (std::string ("a saw and its sub ") + (drive == 0 ? "boiled hard" : "boiled to a scream") + ", then a "
                  + (filter == 0 ? "resonant" : "bright") + " ladder");
-        v.amp (3.0, 600.0, 0.95, 300.0);
+        phrasing (v, 3.0, 600.0, 0.95, 300.0);
     }
 
     void portaLead (Voice& v)
@@ -211,7 +228,7 @@ namespace
         leadGlobals (v, true, glide == 0 ? 80.0 : (glide == 1 ? 180.0 : 350.0));
         v.about (std::string ("two ") + (wave == 0 ? "saws" : "oscillators, a square and a saw under it") + " into a ladder, a "
                  + (glide == 0 ? "quick" : (glide == 1 ? "lazy" : "long")) + " glide between notes");
-        v.amp (3.0, 700.0, 0.9, 250.0);
+        phrasing (v, 3.0, 700.0, 0.9, 250.0);
     }
 
     void whistle (Voice& v)
@@ -230,7 +247,7 @@ namespace
         leadGlobals (v, true, 60.0);
         v.about (std::string ("noise given the note's pitch until it whistles") + (pitch == 1 ? ", an octave up" : "")
                  + ", a sine to steady it");
-        v.amp (20.0, 500.0, 0.9, 250.0);
+        phrasing (v, 20.0, 500.0, 0.9, 250.0);
     }
 
     void fiddle (Voice& v)
@@ -251,7 +268,7 @@ namespace
         leadGlobals (v, true, v.around (40, 80));
         v.about (std::string ("a bowed string ") + (bow == 0 ? "near the bridge" : "over the fingerboard") + " in a "
                  + (body == 0 ? "small" : "deep") + " body, vibrato growing in");
-        v.amp (v.around (20, 50), 500.0, 0.9, 250.0);
+        phrasing (v, v.around (20, 50), 500.0, 0.9, 250.0);
     }
 
     void foldLead (Voice& v)
@@ -281,7 +298,7 @@ namespace
         leadGlobals (v, false, 30.0);
         v.about (std::string ("a triangle folded ") + (fold == 0 ? "once or twice" : "over and over") + ", the folds "
                  + (motion == 0 ? "closing after the strike" : "breathing slowly"));
-        v.amp (3.0, 600.0, 0.9, 250.0);
+        phrasing (v, 3.0, 600.0, 0.9, 250.0);
     }
 
     void glassLead (Voice& v)
@@ -302,7 +319,7 @@ namespace
         leadGlobals (v, true, 60.0);
         v.about (std::string ("the ") + (table == 0 ? "glass" : "hollow") + " table " + (warp == 0 ? "bent" : "mirrored")
                  + ", its position drifting on a slow swing");
-        v.amp (5.0, 600.0, 0.9, 300.0);
+        phrasing (v, 5.0, 600.0, 0.9, 300.0);
     }
 
     void brassLead (Voice& v)
@@ -324,7 +341,7 @@ namespace
         leadGlobals (v, false, 30.0);
         v.about (std::string ("two saws whose ladder an envelope opens ") + (swell == 0 ? "at once" : (swell == 1 ? "with a blare" : "in a slow swell"))
                  + ", as a player blows");
-        v.amp (swell == 2 ? 40.0 : 10.0, 700.0, 0.9, 250.0);
+        phrasing (v, swell == 2 ? 40.0 : 10.0, 700.0, 0.9, 250.0);
     }
 
     void reed (Voice& v)
@@ -348,7 +365,7 @@ namespace
         leadGlobals (v, true, 50.0);
         v.about (std::string ("a ") + (width == 0 ? "thin" : "narrow") + " pulse through " + (formant == 0 ? "a resonant band-pass" : "a nasal vowel")
                  + ", like a double reed");
-        v.amp (25.0, 500.0, 0.9, 200.0);
+        phrasing (v, 25.0, 500.0, 0.9, 200.0);
     }
 
     void theremin (Voice& v)
@@ -370,7 +387,7 @@ namespace
         leadGlobals (v, true, v.around (200, 400));
         v.about (std::string ("a ") + (wave == 0 ? "sine with a hint of index" : "triangle") + " gliding between notes with a "
                  + (depth == 0 ? "light" : (depth == 1 ? "wide" : "wild")) + " vibrato, a big cave");
-        v.amp (60.0, 500.0, 0.95, 400.0);
+        phrasing (v, 60.0, 500.0, 0.95, 400.0);
     }
 
     void acidLead (Voice& v)
@@ -392,7 +409,7 @@ namespace
         leadGlobals (v, false, v.around (60, 120));
         v.about (std::string ("a ") + (wave == 0 ? "saw" : "square") + " in a " + (resonance == 0 ? "resonant" : "screaming")
                  + " ladder, an envelope snapping it open up high");
-        v.amp (2.0, 500.0, 0.8, 200.0);
+        phrasing (v, 2.0, 500.0, 0.8, 200.0);
     }
 
     void flangeLead (Voice& v)
@@ -415,7 +432,7 @@ namespace
         leadGlobals (v, true, 50.0);
         v.about (std::string ("saws through a comb swept ") + (rate == 0 ? "slowly" : "fast") + " for a flanger, "
                  + (feedback == 0 ? "every harmonic ringing" : "hollow and tubular"));
-        v.amp (4.0, 600.0, 0.9, 250.0);
+        phrasing (v, 4.0, 600.0, 0.9, 250.0);
     }
 
     void trillLead (Voice& v)
@@ -442,7 +459,7 @@ namespace
         v.about (std::string ("a ") + (source == 0 ? "pulse" : "phase-modulated tone") + " trilling a " + (interval == 0 ? "whole tone" : "minor third")
                  + " up in " + (rate == 0 ? "sixteenths" : "sixteenth triplets") + " from the four-step stair");
         v.audition ("hold notes with the transport running");
-        v.amp (3.0, 500.0, 0.9, 200.0);
+        phrasing (v, 3.0, 500.0, 0.9, 200.0);
     }
 
     void harmonica (Voice& v)
@@ -461,7 +478,7 @@ namespace
         leadGlobals (v, false, 20.0);
         v.about (std::string ("a ") + (reed == 0 ? "square" : "narrow") + " reed pair through a small mouth, "
                  + (breath == 0 ? "a little" : "plenty of") + " breath");
-        v.amp (15.0, 400.0, 0.9, 150.0);
+        phrasing (v, 15.0, 400.0, 0.9, 150.0);
     }
 
     void pwmLead (Voice& v)
@@ -486,7 +503,7 @@ namespace
         leadGlobals (v, true, 60.0);
         v.about (std::string ("a pulse whose width swings ") + (rate == 0 ? "slowly" : "quickly") + (octave == 1 ? ", an octave up with its sub" : "")
                  + ", chorused");
-        v.amp (5.0, 600.0, 0.9, 250.0);
+        phrasing (v, 5.0, 600.0, 0.9, 250.0);
     }
 
     void talkbox (Voice& v)
@@ -513,7 +530,7 @@ namespace
         v.about (std::string ("the growl table talking through the vowel throat, its vowels ")
                  + (motion == 0 ? "stepped by the four-step stair" : "thrown at random"));
         v.audition ("play a melody with the transport running");
-        v.amp (3.0, 500.0, 0.9, 200.0);
+        phrasing (v, 3.0, 500.0, 0.9, 200.0);
     }
 
     void laserLead (Voice& v)
@@ -533,7 +550,7 @@ namespace
         v.wheel (S1, sprockle::feedback, 0.45, "roughens the beam");
         leadGlobals (v, false, 0.0);
         v.about (std::string ("a phase-modulated tone that falls ") + (drop == 0 ? "half an octave" : "an octave") + " into each note like a laser");
-        v.amp (1.0, 500.0, 0.85, 200.0);
+        phrasing (v, 1.0, 500.0, 0.85, 200.0);
     }
 
     void sineLead (Voice& v)
@@ -554,7 +571,7 @@ namespace
         leadGlobals (v, true, 80.0);
         v.about (std::string ("a sine with a sine ") + (octave == 0 ? "an octave over" : "an octave under") + " it, nearly pure"
                  + (swell == 1 ? ", swelling in" : ""));
-        v.amp (swell == 0 ? 10.0 : 150.0, 500.0, 0.9, 250.0);
+        phrasing (v, swell == 0 ? 10.0 : 150.0, 500.0, 0.9, 250.0);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
@@ -28,8 +29,57 @@ namespace
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : (kind == 1 ? "wobblejar" : "dripple"); }
 
-    // Attack times a player hears as a swell: a soft bloom, a slow swell.
-    double swell (int kind) { return kind == 0 ? 250.0 : 700.0; }
+    // How a pad opens and closes a chord: a bloom (tenths of a second, the quickest a
+    // pad may open) or a swell (up to two seconds), each with its own fade. Within its
+    // kind each preset of a family takes its own, so that two presets of one family
+    // never enter or leave a chord alike.
+    struct Breath
+    {
+        double attackMs, releaseMs;
+        const char* what;
+    };
+    constexpr int kBreathsPerKind = 5;
+    constexpr Breath kBreaths[2][kBreathsPerKind] = {
+        { { 90.0, 450.0, "blooming at once and letting go quickly" },
+          { 140.0, 3000.0, "blooming quickly and fading for seconds" },
+          { 200.0, 900.0, "blooming and fading" },
+          { 300.0, 1500.0, "blooming softly" },
+          { 450.0, 2400.0, "blooming and hanging on" } },
+        { { 650.0, 300.0, "swelling and stopping short" },
+          { 1000.0, 2800.0, "swelling slowly and fading for seconds" },
+          { 1300.0, 1800.0, "swelling slowly" },
+          { 1700.0, 600.0, "swelling for seconds and letting go quickly" },
+          { 2000.0, 2200.0, "rising from nothing over seconds" } },
+    };
+
+    const Breath& breathOf (const Voice& v, int kind) { return kBreaths[kind][turnOf (v, kBreathsPerKind)]; }
+
+    // The amp envelope of the preset's breath and its colour, said in its about text.
+    void breathe (Voice& v, int kind, double decayMs, double sustain)
+    {
+        const auto& breath = breathOf (v, kind);
+        // The colours come round every four presets, the breaths every five: no two
+        // presets of a family share both.
+        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                           { kLowPass, 900.0, 10.0, 30.0, ", muffled" },
+                           { kHighPass, 500.0, 5.0, 0.0, ", thinned to its upper voices" },
+                           { kLowPass, 2200.0, 45.0, 30.0, ", with a resonant edge" } });
+        // The voicings come round every three presets.
+        registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" }, { -1, ", voiced an octave down" } });
+        v.about (v.d.about + ", " + breath.what);
+        v.amp (breath.attackMs, decayMs, sustain, breath.releaseMs);
+    }
+
+    // A pad whose recipe fills the second filter slot takes its colour in its own
+    // filter instead: the top it leaves open, in turn over its family's presets, every
+    // four presets as the other pads' colours.
+    struct Top
+    {
+        double cutoffHz;
+        const char* what;
+    };
+
+    Top topOf (const Voice& v, std::initializer_list<Top> tops) { return *(tops.begin() + turnOf (v, (int) tops.size())); }
 
     void stringEnsemble (Voice& v)
     {
@@ -49,7 +99,7 @@ namespace
         v.wheel (F1, sogbottom::cutoff, 0.3, "opens the section up to a bright swell");
         v.about (std::string ("a section of detuned saws with the ") + (octave == 0 ? "violins an octave up" : "cellos an octave down")
                  + ", a gentle vibrato fading in");
-        v.amp (swell (attack), 1500.0, 0.85, 1200.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void brassSwell (Voice& v)
@@ -63,13 +113,13 @@ namespace
         v.set (S2, grubwell::shape, 0.0, grubwell::fine, 7.0, grubwell::level, 50.0);
         v.set (F1, sogbottom::cutoff, v.around (500, 800), sogbottom::resonance, 15.0, sogbottom::key, 60.0);
         // Brass brightens as it swells: the filter envelope rises with the amp.
-        v.envelope (M2, swell (attack) * 1.3, 1500.0, 55.0, 900.0, 30.0);
+        v.envelope (M2, breathOf (v, attack).attackMs * 1.3, 1500.0, 55.0, 900.0, 30.0);
         v.route (from::mod2, F1, sogbottom::cutoff, 0.35);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.15);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::resonance, 0.5, "gives the horns a nasal edge");
         v.about (std::string ("two ") + (wave == 0 ? "saws" : "rounded saws") + " whose ladder filter swells open with the note, as brass does");
-        v.amp (swell (attack), 2000.0, 0.8, 900.0);
+        breathe (v, attack, 2000.0, 0.8);
     }
 
     void glassPad (Voice& v)
@@ -88,7 +138,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S2, mothpane::position, -0.6, "turns the upper layer to crystal");
         v.about (std::string ("the ") + (table == 0 ? "glass" : "bell") + " table slowly scanned, a glass layer an octave up");
-        v.amp (swell (attack), 2000.0, 0.85, 1800.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void vowelChoir (Voice& v)
@@ -107,7 +157,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, gobmouth::vowel, vowel == 0 ? 0.5 : -0.5, vowel == 0 ? "sings the choir from Ah to Oh" : "sings the choir from Oh to Eh");
         v.about (std::string ("a throat wave and breath through a vowel throat singing ") + (vowel == 0 ? "Ah" : "Oh") + ", the vowel drifting");
-        v.amp (swell (attack), 2000.0, 0.9, 1500.0);
+        breathe (v, attack, 2000.0, 0.9);
     }
 
     void pwmPad (Voice& v)
@@ -129,7 +179,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.3, "closes the pulses to a murmur");
         v.about (std::string ("two pulses whose widths ") + (rate == 0 ? "breathe slowly" : "shimmer") + " at unrelated rates");
-        v.amp (swell (attack), 1500.0, 0.85, 1200.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void fmPad (Voice& v)
@@ -144,13 +194,13 @@ namespace
                sprockle::level, 45.0);
         v.set (F1, slurridge::cutoff, 8000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         // The index rises with a slow envelope: the pad grows brighter as it swells.
-        v.envelope (M2, swell (attack) * 2.0, 2000.0, 60.0, 1500.0);
+        v.envelope (M2, breathOf (v, attack).attackMs * 2.0, 2000.0, 60.0, 1500.0);
         v.route (from::mod2, S1, sprockle::index, 0.3);
         v.route (from::velocity, S1, sprockle::index, 0.2);
         padSpace (v, fx, X1, X2);
         v.wheel (S2, sprockle::index, 0.5, "adds a digital glint");
         v.about (std::string ("two phase-modulated sines at ratio 1 and ") + (ratio == 0 ? "2" : "3") + ", the index swelling in with the note");
-        v.amp (swell (attack), 2000.0, 0.85, 1500.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void bowedPad (Voice& v)
@@ -171,7 +221,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.4, "mutes the section to a murmur");
         v.about (std::string ("bowed strings, ") + (body == 0 ? "a lean body" : "a deep wooden body") + ", with a bass string an octave down");
-        v.amp (swell (attack), 1500.0, 0.9, 1000.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void breathPad (Voice& v)
@@ -190,7 +240,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S1, sootbin::resonance, -0.5, "lets the breath loose from the note");
         v.about (std::string ("tuned ") + (colour == 0 ? "warm" : "bright") + " noise over a quiet saw, through a band-pass that wanders");
-        v.amp (swell (attack), 1500.0, 0.9, 1500.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void sweepPad (Voice& v)
@@ -212,7 +262,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lifts the sweep's floor");
         v.about (std::string ("detuned saws over a square an octave down; a ") + (filter == 0 ? "steep" : "gentle") + " resonant ladder sweeps every two bars");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void warmBlanket (Voice& v)
@@ -229,7 +279,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.35, "draws the blanket back");
         v.about (std::string ("a ") + (wave == 0 ? "saw" : "square") + " stack warmed in the kettle and kept dark under a ladder");
-        v.amp (swell (attack), 1500.0, 0.9, 1500.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 
     void shimmerPad (Voice& v)
@@ -242,15 +292,19 @@ namespace
         v.set (S1, mothpane::table, kGlass, mothpane::position, 50.0, mothpane::unison, 3, mothpane::level, 55.0);
         v.set (S2, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 12.0, grubwell::level, 40.0);
         v.set (S3, mothpane::table, kGlass, mothpane::position, 20.0, mothpane::octave, interval == 0 ? 1 : 2, mothpane::level, 30.0);
-        v.set (F1, slurridge::cutoff, 9000.0, slurridge::resonance, 5.0, slurridge::key, 30.0);
+        const auto top = topOf (v, { { 9000.0, "" }, { 3500.0, ", veiled" }, { 1800.0, ", dimmed" }, { 5500.0, "" } });
+        v.set (F1, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (F2, slurridge::cutoff, 200.0, slurridge::resonance, 0.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         v.chorus (X1, 0.3, 45.0, 30.0, 70.0);
         v.echo (X2, kSyncQuarterTriplet, 45.0 + 10.0 * fx, 70.0, 18.0);
-        v.room (X3, 85.0, 6000.0, 30.0, 26.0);
+        // The room's length comes round every two presets: a vast hall or an endless one.
+        const bool endless = turnOf (v, 2) == 1;
+        v.room (X3, 85.0, endless ? 12000.0 : 6000.0, 30.0, 26.0);
         v.route (from::velocity, S3, mothpane::level, 0.3);
         v.wheel (S3, mothpane::level, 0.5, "brings the high octave's shimmer forward");
-        v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into a vast room");
-        v.amp (swell (attack), 2000.0, 0.85, 2500.0);
+        v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into "
+                 + (endless ? "an endless room" : "a vast room") + top.what);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void evolvingTable (Voice& v)
@@ -273,7 +327,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S1, mothpane::amount, 0.6, "warps the wave harder");
         v.about (std::string ("the ") + (table == 0 ? "hollow" : (table == 1 ? "growl" : "organ")) + " table scanned by a slow random walk, its warp bending");
-        v.amp (swell (attack), 2000.0, 0.85, 1800.0);
+        breathe (v, attack, 2000.0, 0.85);
     }
 
     void combPad (Voice& v)
@@ -287,14 +341,16 @@ namespace
         v.set (S2, sootbin::colour, 50.0, sootbin::level, 15.0);
         v.set (F1, combwallop::tune, tune == 0 ? 12.0 : 7.0, combwallop::feedback, 70.0, combwallop::damping, 40.0, combwallop::key, 100.0,
                combwallop::mix, 55.0);
-        v.set (F2, slurridge::cutoff, 5000.0, slurridge::resonance, 5.0, slurridge::key, 30.0);
+        const auto top = topOf (v, { { 5000.0, "" }, { 2000.0, ", muffled" }, { 9000.0, ", left bright" }, { 3200.0, "" } });
+        v.set (F2, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (M1, tickleback::shape, kTriangle, tickleback::rate, v.around (0.1, 0.3), tickleback::retrig, kFree);
         v.route (from::mod1, F1, combwallop::tune, 0.05);
         v.route (from::velocity, F2, slurridge::cutoff, 0.15);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, combwallop::mix, 0.45, "pulls the whole pad into the tube");
-        v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        v.about (std::string ("saws and a little noise through a comb tuned a ") + (tune == 0 ? "octave" : "fifth") + " up, slowly flanging"
+                 + top.what);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void pulsingPad (Voice& v)
@@ -315,7 +371,7 @@ namespace
         v.room (X2, 60.0, 2500.0, 45.0, 18.0);
         v.wheel (F1, sogbottom::resonance, 0.45, "sharpens the pulse to a squelch");
         v.about (std::string ("a detuned saw chord whose filter steps in ") + (rate == 0 ? "eighths" : (rate == 1 ? "sixteenths" : "triplets")) + ", in time with the song");
-        v.amp (swell (attack) * 0.5, 1500.0, 0.85, 1000.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void foldPad (Voice& v)
@@ -338,7 +394,7 @@ namespace
         v.set (fx == 0 ? X1 : X2, cavepudding::mix, fx == 0 ? 12.0 : 9.0);
         v.wheel (SH, creasemonger::fold, 0.45, "folds new overtones in");
         v.about (std::string ("a saw stack ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
-        v.amp (swell (attack), 1500.0, 0.85, 1500.0);
+        breathe (v, attack, 1500.0, 0.85);
     }
 
     void organPad (Voice& v)
@@ -356,7 +412,7 @@ namespace
         padSpace (v, fx, X1, X2);
         v.wheel (S2, grubwell::level, 0.6, "pulls out the reedy upper stop");
         v.about (std::string ("the ") + (table == 0 ? "organ" : "hollow") + " table with a thin pulse an octave up, a faint tremulant");
-        v.amp (swell (attack) * 0.5, 1500.0, 0.9, 1000.0);
+        breathe (v, attack, 1500.0, 0.9);
     }
 }
 

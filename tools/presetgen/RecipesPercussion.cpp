@@ -5,12 +5,25 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 using namespace choice;
 
 namespace
 {
     // A drum's space: dry, a small room, or a short slap echo.
+    // How long a hit speaks, against its recipe's own: each preset of a family looser
+    // than the last, from the recipe's own hit to one left to sound out. None is choked
+    // shorter: the recipes' hits are as short as a hit that strikes at once may be.
+    // A hit whose pitch falls (loosened false) keeps its recipe's length: longer, its
+    // loudest moment comes late.
+    void hit (Voice& v, double attackMs, double decayMs, double releaseMs, bool loosened = true)
+    {
+        const double length = ! loosened ? 1.0 : tailInTurn (v, { { 1.0, "" }, { 1.4, ", left looser" }, { 1.8, ", left to sound out" }, { 1.2, "" },
+                                               { 1.6, ", ringing out" } });
+        v.amp (attackMs, decayMs * length, 0.0, releaseMs * length);
+    }
+
     void drumSpace (Voice& v, int kind, int slot)
     {
         if (kind == 0)
@@ -43,7 +56,7 @@ namespace
         v.wheel (SH, mallardent::drive, 0.4, "distorts the kick");
         v.about (std::string ("a sine two octaves under the key with a falling pitch and a click, ") + (length == 0 ? "tight" : "long")
                  + (drive == 1 ? ", saturated" : ""));
-        v.amp (0.5, length == 0 ? 350.0 : 900.0, 0.0, length == 0 ? 150.0 : 400.0);
+        hit (v, 0.5, length == 0 ? 350.0 : 900.0, length == 0 ? 150.0 : 400.0);
     }
 
     void punchKick (Voice& v)
@@ -65,7 +78,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, sogbottom::cutoff, 0.3, "opens the beater's snap");
         v.about (std::string ("a triangle kick with a fast pitch drop and a ") + (click == 0 ? "soft" : "hard") + " beater click, " + (body == 0 ? "round" : "bright"));
-        v.amp (0.5, 300.0, 0.0, 120.0);
+        hit (v, 0.5, 300.0, 120.0);
     }
 
     void snare (Voice& v)
@@ -88,7 +101,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (S2, sootbin::colour, -0.4, "loosens the wires to a dark rattle");
         v.about (std::string ("a shell tone ") + (tone == 0 ? "low" : "high") + " under " + (wires == 0 ? "tight" : "loose") + " wires of noise");
-        v.amp (0.5, wires == 0 ? 200.0 : 350.0, 0.0, 120.0);
+        hit (v, 0.5, wires == 0 ? 200.0 : 350.0, 120.0);
     }
 
     void clap (Voice& v)
@@ -107,10 +120,17 @@ namespace
         v.route (from::velocity, F1, slurridge::cutoff, 0.12);
         v.wheel (X1, dripple::mix, 0.35, "adds more hands");
         v.about (std::string ("band-passed noise, doubled ") + (spread == 0 ? "tight" : "loose") + " by a short echo, as many hands, in a " + (fx == 0 ? "small" : "larger") + " room");
-        v.amp (0.5, 250.0, 0.0, 120.0);
+        hit (v, 0.5, 250.0, 120.0);
     }
 
     // Hats share their metal: square-ish tones at the 1.41 ratio, far up, and noise.
+    // A cymbal's metal an octave up or down, in turn over a family's presets: a
+    // smaller or a bigger cymbal, its noise as it was.
+    void cymbalSize (Voice& v)
+    {
+        registerInTurn (v, { { 0, "" }, { 1, ", a smaller one" }, { -1, ", a bigger one" } });
+    }
+
     void hatMetal (Voice& v)
     {
         v.set (S1, sprockle::ratio, kRatio141, sprockle::index, 85.0, sprockle::feedback, 60.0, sprockle::decay, 200.0, sprockle::octave, 2,
@@ -131,7 +151,8 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the hat");
         v.about (std::string ("metal and noise high-passed, closed ") + (length == 0 ? "tight" : "a little loose"));
-        v.amp (0.5, length == 0 ? 50.0 : 90.0, 0.0, 40.0);
+        cymbalSize (v);
+        hit (v, 0.5, length == 0 ? 50.0 : 90.0, 40.0);
     }
 
     void openHat (Voice& v)
@@ -147,7 +168,8 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the wash");
         v.about (std::string ("metal and noise high-passed, the hat open and ringing ") + (length == 0 ? "half a second" : "most of a second"));
-        v.amp (0.5, length == 0 ? 450.0 : 800.0, 0.0, 300.0);
+        cymbalSize (v);
+        hit (v, 0.5, length == 0 ? 450.0 : 800.0, 300.0);
     }
 
     void tom (Voice& v)
@@ -168,7 +190,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (M2, eidersag::decay, 0.4, "lengthens the pitch fall to a disco zoom");
         v.about (std::string ("a ") + (pitch == 0 ? "rack" : "floor") + " tom: a sine with a falling pitch, " + (skin == 0 ? "a soft" : "a hard") + " skin");
-        v.amp (0.5, 500.0, 0.0, 200.0);
+        hit (v, 0.5, 500.0, 200.0, false);
     }
 
     void woodBlock (Voice& v)
@@ -184,7 +206,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::resonance, 0.4, "hollows the block");
         v.about (std::string ("a short ") + (kind == 0 ? "wooden" : "hollow") + " knock, band-passed on the key");
-        v.amp (0.5, 120.0, 0.0, 60.0);
+        hit (v, 0.5, 120.0, 60.0);
     }
 
     void shaker (Voice& v)
@@ -200,7 +222,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.25, "fills the shaker with bigger seeds");
         v.about (std::string ("high-passed ") + (grain == 0 ? "smooth" : "grainy") + " noise, shaken " + (length == 0 ? "short" : "long"));
-        v.amp (2.0, length == 0 ? 90.0 : 180.0, 0.0, 60.0);
+        hit (v, 2.0, length == 0 ? 90.0 : 180.0, 60.0);
     }
 
     void congas (Voice& v)
@@ -219,7 +241,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (S1, twangery::damping, -0.4, "lets the skin ring open");
         v.about (std::string ("a hand on a ") + (pitch == 0 ? "low" : "high") + " skin, " + (slap == 0 ? "open" : "slapped"));
-        v.amp (0.5, 400.0, 0.0, 150.0);
+        hit (v, 0.5, 400.0, 150.0);
     }
 
     void electroZap (Voice& v)
@@ -240,7 +262,7 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, -0.4, "dulls the zap to a thud");
         v.about (std::string ("a ") + (source == 0 ? "square" : "phase-modulated tone") + " diving " + (sweep == 0 ? "fast" : "slowly") + " in pitch");
-        v.amp (0.5, sweep == 0 ? 150.0 : 300.0, 0.0, 80.0);
+        hit (v, 0.5, sweep == 0 ? 150.0 : 300.0, 80.0);
     }
 
     void ride (Voice& v)
@@ -258,7 +280,8 @@ namespace
         drumSpace (v, fx, X1);
         v.wheel (F1, slurridge::cutoff, 0.2, "thins the cymbal to its sizzle");
         v.about (std::string ("a cymbal of metal and noise, ") + (bell == 0 ? "played on the bow" : "its bell ringing") + ", " + (wash == 0 ? "dry" : "washy"));
-        v.amp (0.5, 1600.0, 0.0, 800.0);
+        cymbalSize (v);
+        hit (v, 0.5, 1600.0, 800.0);
     }
 }
 

@@ -3,11 +3,30 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
+
+#include <algorithm>
 
 using namespace choice;
 
 namespace
 {
+    // How long a pluck rings, against its recipe's own: each preset of a family
+    // shorter or longer than the last, a muted pluck to one left to ring (the shortest
+    // still falls 20 dB no sooner than a tenth of a second), and its octave, round
+    // every three presets.
+    constexpr double kShortestPluckMs = 300.0;
+
+    // A pluck whose pitch is its comb's (voiced false) keeps its sources where they are.
+    void ring (Voice& v, double decayMs, double releaseMs, bool voiced = true)
+    {
+        if (voiced)
+            registerInTurn (v, { { 0, "" }, { 1, ", an octave up" }, { -1, ", an octave down" } });
+        const double length = tailInTurn (v, { { 1.0, "" }, { 1.5, ", left to ring" }, { 0.75, ", muted short" }, { 2.0, ", ringing long" },
+                                               { 1.25, "" } });
+        v.amp (0.5, std::max (decayMs * length, std::min (decayMs, kShortestPluckMs)), 0.0, releaseMs * length);
+    }
+
     // A pluck's space: a tempo echo (dotted or straight) or a room.
     void pluckSpace (Voice& v, int kind, int slot)
     {
@@ -35,7 +54,7 @@ namespace
         v.wheel (F1, slurridge::resonance, 0.5, "makes the filter ring");
         v.about (std::string ("a ") + (wave == 0 ? "saw pair" : "square pair") + " with an octave, a low-pass a " + (length == 0 ? "quick" : "slower")
                  + " envelope flicks open, no sustain");
-        v.amp (0.5, length == 0 ? 350.0 : 700.0, 0.0, 300.0);
+        ring (v, length == 0 ? 350.0 : 700.0, 300.0);
     }
 
     void karplus (Voice& v)
@@ -51,7 +70,7 @@ namespace
         v.route (from::velocity, S1, twangery::brightness, 0.3);
         v.wheel (S1, twangery::damping, 0.5, "dulls the string");
         v.about (std::string ("a plucked ") + (damping == 0 ? "wire" : "gut") + " string " + (body == 0 ? "bare" : "in a wooden box") + ", ringing free");
-        v.amp (0.5, 1500.0, 0.0, 400.0);
+        ring (v, 1500.0, 400.0);
     }
 
     void fmPluck (Voice& v)
@@ -68,7 +87,7 @@ namespace
         v.wheel (S1, sprockle::decay, 0.3, "lets the brightness linger");
         v.about (std::string ("a phase-modulated ping at ratio ") + (ratio == 0 ? "2" : (ratio == 1 ? "3" : "5")) + (feedback == 1 ? " with feedback" : "")
                  + ", its index gone in a blink");
-        v.amp (0.5, v.around (400, 700), 0.0, 300.0);
+        ring (v, v.around (400, 700), 300.0);
     }
 
     void kalimba (Voice& v)
@@ -88,7 +107,7 @@ namespace
         v.wheel (S2, sprockle::level, 0.4, "brings the tine's clang forward");
         v.about (std::string ("a thumbed tine: a sine and its ") + (tine == 0 ? "2.76" : "1.41") + " overtone dying fast, "
                  + (body == 0 ? "a small" : "a gourd") + " resonator");
-        v.amp (0.5, 900.0, 0.0, 400.0);
+        ring (v, 900.0, 400.0);
     }
 
     void koto (Voice& v)
@@ -108,7 +127,7 @@ namespace
         v.wheel (S1, twangery::body, -0.4, "thins the body to a twang");
         v.about (std::string ("a silk string plucked ") + (bright == 0 ? "softly" : "hard") + ", its pitch " + (bend == 0 ? "settling" : "bending up")
                  + " into the note");
-        v.amp (0.5, 1500.0, 0.0, 400.0);
+        ring (v, 1500.0, 400.0);
     }
 
     void pizzicato (Voice& v)
@@ -127,7 +146,7 @@ namespace
         v.wheel (X1, cavepudding::mix, 0.35, "moves the section back in the hall");
         v.about (std::string ("strings plucked by a ") + (section == 0 ? "section with the violins an octave up" : "section with the cellos") + ", "
                  + (length == 0 ? "short" : "ringing") + ", in a " + (hall == 0 ? "hall" : "studio"));
-        v.amp (0.5, length == 0 ? 500.0 : 900.0, 0.0, 300.0);
+        ring (v, length == 0 ? 500.0 : 900.0, 300.0);
     }
 
     void combPluck (Voice& v)
@@ -154,7 +173,7 @@ namespace
         v.wheel (F1, combwallop::damping, 0.4, "damps the echoes darker");
         v.about (std::string ("a burst of ") + (colour == 0 ? "dark" : "white") + " noise rung through a comb tuned to the note, "
                  + (feedback == 0 ? "every harmonic" : "the odd harmonics, hollow"));
-        v.amp (0.5, 1200.0, 0.0, 300.0);
+        ring (v, 1200.0, 300.0, false);
     }
 
     void houseStab (Voice& v)
@@ -178,7 +197,7 @@ namespace
         v.wheelAny (F2, 0.3, "opens the stab", sogbottom::cutoff, slurridge::cutoff);
         v.about (std::string ("a saw pair with a comb ringing a ") + (interval == 0 ? "fifth" : "minor seventh") + " over it, a chord from one key, through a "
                  + (filter == 0 ? "ladder" : "band-pass") + " that snaps open and shut");
-        v.amp (0.5, 300.0, 0.0, 200.0);
+        ring (v, 300.0, 200.0);
     }
 
     void chipPluck (Voice& v)
@@ -199,7 +218,7 @@ namespace
             v.wheel (S1, grubwell::width, 0.3, "widens the pulse to a square");
         v.about (std::string ("a ") + (width == 0 ? "square" : "thin pulse") + " that drops " + (pitch == 0 ? "a semitone" : "three semitones")
                  + " into the note and stops short");
-        v.amp (0.5, 250.0, 0.0, 120.0);
+        ring (v, 250.0, 120.0);
     }
 
     void glassPluck (Voice& v)
@@ -218,7 +237,7 @@ namespace
         v.wheel (S1, mothpane::position, -0.5, "darkens the glass");
         v.about (std::string ("the ") + (table == 0 ? "glass" : "bell") + " table swept down from its brightest wave " + (sweep == 0 ? "at once" : "slowly")
                  + ", chorused");
-        v.amp (0.5, 700.0, 0.0, 300.0);
+        ring (v, 700.0, 300.0);
     }
 
     void mutedGuitar (Voice& v)
@@ -236,7 +255,7 @@ namespace
         v.route (from::velocity, SH, mallardent::drive, 0.2);
         v.wheel (S1, twangery::damping, -0.5, "lifts the palm off the strings");
         v.about (std::string ("a string picked with the palm ") + (mute == 0 ? "resting" : "pressing") + " on it, " + (drive == 0 ? "clean" : "through a driven amp"));
-        v.amp (0.5, 400.0, 0.0, 150.0);
+        ring (v, 400.0, 150.0);
     }
 
     void sitar (Voice& v)
@@ -259,7 +278,7 @@ namespace
         v.wheel (F1, combwallop::mix, 0.4, "buzzes the bridge harder");
         v.about (std::string ("a wire plucked over a buzzing bridge (a comb ") + (buzz == 0 ? "an octave" : "a twelfth") + " up)"
                  + (drone == 1 ? " with a sympathetic string" : "") + ", the pitch settling");
-        v.amp (0.5, 2000.0, 0.0, 500.0);
+        ring (v, 2000.0, 500.0);
     }
 
     void banjo (Voice& v)
@@ -277,7 +296,7 @@ namespace
         v.route (from::velocity, F1, slurridge::cutoff, 0.15);
         v.wheel (F1, slurridge::cutoff, 0.3, "moves the pick toward the bridge");
         v.about (std::string ("a steel string over a ") + (head == 0 ? "tight" : "loose") + " drum head, its ring " + (roll == 0 ? "short" : "long") + " and nasal");
-        v.amp (0.5, 1000.0, 0.0, 300.0);
+        ring (v, 1000.0, 300.0);
     }
 
     void echoPluck (Voice& v)
@@ -299,7 +318,7 @@ namespace
         v.wheel (X1, dripple::feedback, 0.35, "lets the repeats run on");
         v.about (std::string ("a short ") + (source == 0 ? "pulse" : "phase-modulated") + " pluck into two tempo echoes, "
                  + (time == 0 ? "dotted eighths over sixteenths" : "triplet quarters over eighths"));
-        v.amp (0.5, 300.0, 0.0, 150.0);
+        ring (v, 300.0, 150.0);
     }
 
     void foldPluck (Voice& v)
@@ -319,7 +338,7 @@ namespace
         v.wheel (SH, creasemonger::smooth, -0.5, "sharpens the folds");
         v.about (std::string ("a triangle folded hard at the strike and ") + (fold == 0 ? "unfolding at once" : "unfolding slowly") + ", like a low-pass gate"
                  + (symmetry == 1 ? ", the folds leaning" : ""));
-        v.amp (0.5, 500.0, 0.0, 200.0);
+        ring (v, 500.0, 200.0);
     }
 
     void vowelPluck (Voice& v)
@@ -339,7 +358,7 @@ namespace
         v.route (from::velocity, F1, gobmouth::resonance, 0.2);
         v.wheel (F1, gobmouth::size, -0.4, "shrinks the mouth");
         v.about (std::string ("a ") + (source == 0 ? "saw" : "throat wave") + " that says a vowel as it dies: " + (vowel == 0 ? "from A toward O" : "from I back to E"));
-        v.amp (0.5, 500.0, 0.0, 200.0);
+        ring (v, 500.0, 200.0);
     }
 }
 

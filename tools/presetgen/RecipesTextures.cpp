@@ -4,6 +4,7 @@
 
 #include "RecipeFamilies.h"
 #include "RecipeKit.h"
+#include "RecipeVariants.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,16 @@ namespace
             v.adjectives ({ "Wobbly", "Tape", "Warped", "Memory" });
             life = "a tape's wow on the pitch and a long worn echo";
         }
+        // Each texture of a family moves at its own pace: still, a slow tremolo or a
+        // quick flutter on its level.
+        if (const int pace = turnOf (v, 3); pace > 0 && v.p.routeCount() < kNumRoutes)
+            if (const int m = freeSlot (v, { M3, M2, M1 }); m >= 0)
+            {
+                v.add (m, "tickleback");
+                v.set (m, tickleback::shape, kSine, tickleback::rate, pace == 1 ? 0.35 : 2.2, tickleback::retrig, kFree);
+                v.volume (modSource (m), -0.2);
+                life += pace == 1 ? ", a slow tremolo" : ", a quick flutter";
+            }
         v.about (v.d.about + "; " + life);
     }
 
