@@ -92,4 +92,20 @@ namespace controls
             return;
         v.touchVolume (kSwellDepth, "swells the note");
     }
+
+    void openColour (Voice& v)
+    {
+        if (! v.d.coloured || v.p.moduleIn (F2) != modules::kSlurridge || (int) v.p.knobValue (F2, slurridge::mode) != choice::kLowPass)
+            return;
+        const auto routes = v.p.getRoutes(); // a copy: the loop adds to them
+        for (const auto& route : routes)
+        {
+            const bool opensFirst = route.destination == knobDestination (F1, slurridge::cutoff)
+                                    || route.destination == knobDestination (F1, sogbottom::cutoff);
+            if (! isController (route.source) || ! opensFirst || route.depth <= 0.0 || v.p.routeCount() >= kNumRoutes
+                || roomOf (v.p, knobDestination (F2, slurridge::cutoff)).up < kLeastRoomShare * route.depth)
+                continue;
+            v.route (sourceKey (route.source), F2, slurridge::cutoff, route.depth);
+        }
+    }
 }

@@ -31,4 +31,9 @@ namespace controls
     // breath of an LFO on the first filter. Drums and bells are left alone: a struck
     // thing has nothing to lean into.
     void leanIn (Voice& v);
+
+    // A low-pass colour after the first filter closes what a controller opens in it:
+    // the wheel or pressure that opens the first filter's cutoff opens the colour's
+    // by as much, so the top it lets in is heard.
+    void openColour (Voice& v);
 }

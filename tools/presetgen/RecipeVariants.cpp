@@ -32,6 +32,7 @@ void colourInTurn (Voice& v, std::initializer_list<Colour> colours)
     v.add (F2, "slurridge");
     v.set (F2, slurridge::cutoff, colour.cutoffHz, slurridge::resonance, colour.resonance, slurridge::mode, colour.mode,
            slurridge::key, colour.key);
+    v.d.coloured = true;
     v.about (v.d.about + colour.what);
 }
 

@@ -209,6 +209,7 @@ namespace
         if (v.big())
             bigRack (v);
         controls::leanIn (v);
+        controls::openColour (v);
         ownPart (v);
         playingRanges (v);
 

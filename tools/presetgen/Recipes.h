@@ -26,6 +26,7 @@ struct Design
     std::string wheel;      // "opens the filter"
     std::string aftertouch; // empty when it is not routed
     bool organ = false;     // every key speaks alike: velocity is left out by design
+    bool coloured = false;  // the second filter holds the preset's colour, not its recipe's own
 };
 
 // A family of sounds: one recipe whose presets differ in what a listener hears

@@ -333,7 +333,8 @@ namespace
         v.nouns ({ "Talker", "Yapper", "Mouth Bass", "Vowel Bass", "Jabber" });
         v.adjectives ({ "Talking", "Vocal", "Chatty", "Yawning", "Mouthy", "Speaking" });
         v.rack ({ { S1, "grubwell" }, { SH, "kettlebane" }, { F1, "gobmouth" }, { M2, "slumpworks" } });
-        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 2, grubwell::detune, 10.0, grubwell::level, 80.0);
+        // A pair detuned only a little: a bass stays whole in mono.
+        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 2, grubwell::detune, 5.0, grubwell::level, 80.0);
         v.set (SH, mallardent::drive, drive == 0 ? 5.0 : 14.0, mallardent::tone, 5000.0, mallardent::mix, 100.0);
         v.set (F1, gobmouth::vowel, vowels == 0 ? 3.0 : (vowels == 1 ? 4.0 : 1.0), gobmouth::size, 120.0, gobmouth::resonance, 70.0,
                gobmouth::mix, 100.0);
@@ -628,7 +629,7 @@ namespace
             v.chorus (X1, 0.3, 30.0, 25.0);
         v.route (from::velocity, S1, twangery::brightness, 0.15);
         v.wheel (S1, twangery::brightness, 0.35, "digs the bow in");
-        v.touch (S1, twangery::damping, -0.3, "lets the string ring");
+        v.touch (S1, twangery::damping, -0.4, "lets the string ring");
         v.legato (v.around (60, 120));
         v.about (std::string ("a bowed string ") + (octave == 0 ? "an octave down" : "on its note") + " with a little saw under it, "
                  + (bow == 0 ? "bright" : "soft") + " bowing, vibrato growing in");

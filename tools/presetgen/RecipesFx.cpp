@@ -306,6 +306,8 @@ namespace
         v.pitch (from::mod2, 0.1);
         v.echo (X1, kSyncSixteenth, 60.0, 50.0, 25.0, 60.0);
         v.wheel (F1, slurridge::cutoff, -0.4, "smothers the chaos");
+        // Pressure on the index is lost under the stepping that drives it: it folds instead.
+        v.touch (SH, creasemonger::fold, 0.4, "folds the chaos harder");
         v.about ("phase modulation with feedback, its index stepping and its pitch jumping at random, folded and echoed");
         fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }
@@ -348,7 +350,9 @@ namespace
         v.set (M1, tickleback::shape, kRandom, tickleback::rate, 3.0, tickleback::retrig, kFree);
         v.route (from::mod1, F1, combwallop::tune, 0.1);
         v.room (X1, 60.0, 2500.0, 40.0, 18.0);
+        // The second comb grows louder as it is dragged, so the fight is heard an octave down too.
         v.wheel (F2, combwallop::tune, 0.5, "drags the second comb across the first");
+        v.route (from::wheel, F2, combwallop::mix, 0.4);
         v.about ("a driven saw screaming through two combs at war, one of them jumping");
         fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }

@@ -320,7 +320,7 @@ namespace
         keysSpace (v, 0, X2);
         v.wheel (F1, sogbottom::cutoff, 0.4, "opens the filter");
         v.wheel (F1, sogbottom::resonance, 0.25, "sharpens its edge");
-        v.touch (F1, sogbottom::resonance, 0.3, "adds resonance");
+        v.touch (F1, sogbottom::resonance, 0.4, "adds resonance");
         v.about (std::string ("detuned ") + (wave == 0 ? "saws" : "pulses") + " through a ladder that an envelope opens " + (env == 0 ? "and closes quickly" : "slowly")
                  + ", a piano-like decay");
         v.voices (12);
@@ -341,7 +341,9 @@ namespace
         v.route (from::mod2, F1, sogbottom::cutoff, 0.4);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.2);
         keysSpace (v, room, X1);
-        v.wheel (F1, sogbottom::cutoff, 0.25, "opens the horns");
+        // Opening and an edge: heard even when a high-pass has thinned the stab.
+        v.wheel (F1, sogbottom::cutoff, 0.35, "opens the horns");
+        v.route (from::wheel, F1, sogbottom::resonance, 0.25);
         v.about (std::string ("two saws ") + (detune == 0 ? "a little" : "well") + " apart, the ladder " + (swell == 0 ? "blaring open" : "swelling open")
                  + " at every chord");
         v.voices (10);

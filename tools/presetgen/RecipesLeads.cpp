@@ -71,6 +71,8 @@ namespace
         v.route (from::velocity, F1, slurridge::cutoff, 0.12);
         v.wheel (F1, slurridge::cutoff, 0.3, "opens the filter to a glare");
         touchVibrato (v, M2, 0.02);
+        // Vibrato alone is too slight to hear on a low or short note: pressure leans it louder too (+0.3, about 2.3 dB).
+        v.touchVolume (0.3, "leans the note louder");
         leadGlobals (v, true, v.around (40, 90));
         v.about (std::string (stack == 0 ? "five" : "seven") + " detuned saws with " + (octave == 0 ? "a square an octave under" : "a saw an octave over")
                  + ", an open low-pass, vibrato growing in");
@@ -204,6 +206,8 @@ namespace
         v.route (from::velocity, F1, sogbottom::cutoff, 0.12);
         v.wheel (F1, sogbottom::cutoff, 0.25, "opens the ladder");
         touchVibrato (v, M2, 0.02);
+        // Vibrato alone is too slight to hear on a low or short note: pressure leans it louder too (+0.3, about 2.3 dB).
+        v.touchVolume (0.3, "leans the note louder");
         leadGlobals (v, false, v.around (20, 50));
         v.about (std::string ("a saw and its sub ") + (drive == 0 ? "boiled hard" : "boiled to a scream") + ", then a "
                  + (filter == 0 ? "resonant" : "bright") + " ladder");

@@ -257,7 +257,7 @@ namespace
         v.set (M1, tickleback::shape, kTriangle, tickleback::sync, kSyncTwoBars, tickleback::retrig, kFree);
         // The gentle slope lets more through as it opens: it sweeps less deep, so the
         // pad's level holds while its tone moves.
-        v.route (from::mod1, F1, sogbottom::cutoff, filter == 0 ? 0.2 : 0.12);
+        v.route (from::mod1, F1, sogbottom::cutoff, filter == 0 ? 0.2 : 0.09);
         v.route (from::velocity, F1, sogbottom::cutoff, 0.12);
         padSpace (v, fx, X1, X2);
         v.wheel (F1, sogbottom::cutoff, 0.3, "lifts the sweep's floor");
@@ -387,11 +387,15 @@ namespace
         v.route (from::mod1, SH, creasemonger::fold, 0.25);
         v.route (from::velocity, SH, creasemonger::fold, 0.2);
         padSpace (v, fx, X1, X2);
-        // The folds' overtones fill the room's sides: a narrower chorus and a drier room
-        // keep the pad whole in mono.
+        // The folds' overtones fill the sides: behind a chorus, a narrower chorus and a
+        // drier room keep the pad whole in mono; in a room alone, more of the room's
+        // even wash at the centre does.
         if (fx == 1)
-            v.set (X1, paddlewake::width, 20.0);
-        v.set (fx == 0 ? X1 : X2, cavepudding::mix, fx == 0 ? 12.0 : 9.0);
+            v.set (X1, paddlewake::width, 12.0);
+        if (fx == 0)
+            v.set (X1, cavepudding::mix, 15.0, cavepudding::damping, 60.0);
+        else
+            v.set (X2, cavepudding::mix, 7.0);
         v.wheel (SH, creasemonger::fold, 0.45, "folds new overtones in");
         v.about (std::string ("a saw stack ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
         breathe (v, attack, 1500.0, 0.85);

@@ -281,7 +281,8 @@ namespace
         v.wheel (F1, slurridge::cutoff, 0.2, "thins the cymbal to its sizzle");
         v.about (std::string ("a cymbal of metal and noise, ") + (bell == 0 ? "played on the bow" : "its bell ringing") + ", " + (wash == 0 ? "dry" : "washy"));
         cymbalSize (v);
-        hit (v, 0.5, 1600.0, 800.0);
+        // Short enough that a bigger cymbal left to sound out still falls 20 dB within two seconds.
+        hit (v, 0.5, 800.0, 450.0);
     }
 }
 

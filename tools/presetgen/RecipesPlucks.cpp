@@ -275,7 +275,9 @@ namespace
         v.pitch (from::mod2, -0.01);
         pluckSpace (v, fx, X1);
         v.route (from::velocity, S1, twangery::brightness, 0.15);
-        v.wheel (F1, combwallop::mix, 0.4, "buzzes the bridge harder");
+        // Harder buzz: more of the comb and a longer ring in it, heard an octave either way.
+        v.wheel (F1, combwallop::mix, 0.5, "buzzes the bridge harder");
+        v.route (from::wheel, F1, combwallop::feedback, 0.15);
         v.about (std::string ("a wire plucked over a buzzing bridge (a comb ") + (buzz == 0 ? "an octave" : "a twelfth") + " up)"
                  + (drone == 1 ? " with a sympathetic string" : "") + ", the pitch settling");
         ring (v, 2000.0, 500.0);
@@ -336,6 +338,8 @@ namespace
         pluckSpace (v, fx, X1);
         v.route (from::velocity, SH, creasemonger::fold, 0.25);
         v.wheel (SH, creasemonger::smooth, -0.5, "sharpens the folds");
+        // The folds' new top is heard only through a filter that lets it out.
+        v.wheel (F1, slurridge::cutoff, 0.2, "opens its top");
         v.about (std::string ("a triangle folded hard at the strike and ") + (fold == 0 ? "unfolding at once" : "unfolding slowly") + ", like a low-pass gate"
                  + (symmetry == 1 ? ", the folds leaning" : ""));
         ring (v, 500.0, 200.0);
