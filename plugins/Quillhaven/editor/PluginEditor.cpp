@@ -616,7 +616,7 @@ std::vector<SocketSpot> MoonforgeEditor::socketSpots()
 bool MoonforgeEditor::jackCentre (int source, juce::Point<float>& centre)
 {
     static const char* const fixedJacks[] = { "jackAmpEnv", "jackVel", "jackKey", "jackWheel", "jackAftertouch", "jackRandom" };
-    if (source >= RouteSource::ampEnv && source <= RouteSource::random)
+    if (source >= RouteSource::ampEnv && source <= RouteSource::randomValue)
     {
         centre = designToComponent (artRect (fixedJacks[source - RouteSource::ampEnv])).getCentre();
         return true;

@@ -28,7 +28,7 @@ constexpr int kFirstEffectSlot = 9;
 // route empty.
 struct RouteSource
 {
-    enum : int { none, mod1, mod2, mod3, ampEnv, velocity, key, modWheel, aftertouch, random, count };
+    enum : int { none, mod1, mod2, mod3, ampEnv, velocity, key, modWheel, aftertouch, randomValue, count };
 };
 
 constexpr int kNumRouteSources = RouteSource::count;

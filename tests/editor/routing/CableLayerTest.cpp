@@ -345,7 +345,7 @@ TEST (CableLayer, RoutingViewSnapshots)
 
     for (int i = 0; i < kNumRoutes; ++i)
         f.face.processor.clearRoute (i);
-    f.setRoute (7, RouteSource::random, knobDestination (0, 7), 0.4f);
+    f.setRoute (7, RouteSource::randomValue, knobDestination (0, 7), 0.4f);
     // Source 1's plate is taken out: the route is left loose.
     f.face.processor.setSlotModule (0, 0);
     f.face.settle();
@@ -361,7 +361,7 @@ TEST (CableLayer, APickedCableDimsTheOthers)
 {
     RoutingFace f;
     f.setRoute (0, RouteSource::mod1, cutoff, 0.5f);
-    f.setRoute (1, RouteSource::random, knobDestination (0, 0), 0.5f);
+    f.setRoute (1, RouteSource::randomValue, knobDestination (0, 0), 0.5f);
     f.face.settle();
 
     const auto records = f.layer().buildCables();

@@ -113,7 +113,7 @@ TEST (CableModel, StacksLooseAndInactiveCables)
     route (scene, 7, RouteSource::key, filterKnob1);
     route (scene, 9, RouteSource::velocity, filterKnob0);
     // A knob the slot's module no longer has.
-    route (scene, 11, RouteSource::random, knobDestination (6, 3));
+    route (scene, 11, RouteSource::randomValue, knobDestination (6, 3));
     scene.loose[11] = true;
     // Mod 2's slot is blank: no jack.
     route (scene, 12, RouteSource::mod2, filterKnob0);
@@ -142,7 +142,7 @@ TEST (CableModel, StacksLooseAndInactiveCables)
         { true, RouteSource::ampEnv, { 2 } },
         { true, RouteSource::velocity, { 5, 9 } },
         { true, RouteSource::key, { 7 } },
-        { true, RouteSource::random, { 11 } },
+        { true, RouteSource::randomValue, { 11 } },
     };
     ASSERT_EQ (stacks.size(), expected.size());
     for (size_t i = 0; i < stacks.size(); ++i)
@@ -169,14 +169,14 @@ TEST (CableModel, ColoursArePickedAgainstNearbyCables)
     // Mod 2's own colour is far from Mod 1's: it keeps it though its socket is near.
     route (scene, 2, RouteSource::mod2, knobDestination (4, 2));
     // Random's own cable, far from all others.
-    route (scene, 3, RouteSource::random, knobDestination (9, 3));
+    route (scene, 3, RouteSource::randomValue, knobDestination (9, 3));
     auto records = CableModel (scene).buildCables();
 
     EXPECT_EQ (records[0].colour, cableColour (RouteSource::mod1));
     EXPECT_NE (records[1].colour, cableColour (RouteSource::mod1));
     EXPECT_GE (redmeanDistance (records[1].colour, records[0].colour), 150.0);
     EXPECT_EQ (records[2].colour, cableColour (RouteSource::mod2));
-    EXPECT_EQ (records[3].colour, cableColour (RouteSource::random));
+    EXPECT_EQ (records[3].colour, cableColour (RouteSource::randomValue));
 
     EXPECT_EQ (cableColour (0), juce::Colour (cablePalette[0])) << "clamped to the nine sources";
     EXPECT_EQ (cableColour (42), juce::Colour (cablePalette[8]));

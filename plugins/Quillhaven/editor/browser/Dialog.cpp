@@ -111,7 +111,7 @@ namespace mfbrowse
         dialog->lines = messageLines (message);
 
         const float h = designHeight (dialog->lines.size(), hasField);
-        const juce::Rectangle<float> design (6.0f, (828.0f - h) / 2.0f + kColumnTop, kDialogWidth, h);
+        const juce::Rectangle<float> design (6.0f, (kColumnBottom - kColumnTop - h) / 2.0f + kColumnTop, kDialogWidth, h);
         const auto area = editor.designToComponent (design);
         dialog->setBounds (juce::roundToInt (area.getX()), juce::roundToInt (area.getY()),
                            juce::roundToInt (area.getWidth()), juce::roundToInt (area.getHeight()));
