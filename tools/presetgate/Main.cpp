@@ -436,9 +436,9 @@ namespace
         for (const auto* side : { &a, &b })
             for (const auto& [slot, module] : side->modules)
                 seen[slot] = true;
-        for (const auto& [slot, unused] : seen)
+        for (const auto& entry : seen)
         {
-            juce::ignoreUnused (unused);
+            const int slot = entry.first;
             const auto moduleOf = [slot] (const PresetLines& p)
             {
                 const auto found = p.modules.find (slot);
