@@ -21,6 +21,10 @@ namespace
 }
 
 // A finding stops the test that made it, with a stack, so the test fails. Leaks count.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __ubsan_default_options();
+extern "C" const char* __tsan_default_options();
+
 extern "C" const char* __asan_default_options() { return "abort_on_error=1:detect_leaks=1:strict_string_checks=1"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 extern "C" const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }

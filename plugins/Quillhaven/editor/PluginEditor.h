@@ -303,7 +303,16 @@ private:
     void paintBackgroundPieces (juce::Graphics& g, float drawScale, const std::array<juce::String, kNumSlots>& plates);
 
 public:
+    // The processor with its own type: it hides the base's AudioProcessor reference to the
+    // same object on purpose, so the face reaches the rack and read-outs without casts.
+#if defined(__clang__)
+    #pragma clang diagnostic push
+    #pragma clang diagnostic ignored "-Wshadow-field"
+#endif
     MoonforgeProcessor& processor;
+#if defined(__clang__)
+    #pragma clang diagnostic pop
+#endif
     juce::var artJson;
     std::map<juce::String, juce::Rectangle<float>> artRectCache;
     // The queries of the art document's "modules" section, on artJson.

@@ -243,7 +243,7 @@ private:
 class AtomicFileWriter::LentStream : public juce::OutputStream
 {
 public:
-    explicit LentStream (juce::OutputStream& target) : owner (target) {}
+    explicit LentStream (juce::OutputStream& stream) : owner (stream) {}
 
     void flush() override { owner.flush(); }
     bool setPosition (juce::int64 newPosition) override { return owner.setPosition (newPosition); }
