@@ -56,7 +56,7 @@ namespace
     constexpr Mallet kMallets[] = {
         { 0.0, "" },
         { 0.4, ", a brighter ring" },
-        { 0.8, ", clanging" },
+        { 0.8, ", a ring full of metal" },
     };
     constexpr int kStrikes = (int) (std::size (kRings) * std::size (kMallets));
 
