@@ -147,8 +147,7 @@ TEST (FactoryLibraryGenerator, ReproducesTheCommittedFilesByteForByte)
 // the library's loudness, silent again after the release, free of allocations on
 // the audio thread, and meet its category's limits on voicing (weight below 30 Hz,
 // inharmonicity, attack and decay, image, velocity, the controllers; see the gate's
-// LibraryLimits.h, which also names the limits still pending). The library is
-// checked in four parts at once.
+// LibraryLimits.h). The library is checked in four parts at once.
 TEST (FactoryLibraryGate, EveryPresetPasses)
 {
     constexpr int parts = 4;

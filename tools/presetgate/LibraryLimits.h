@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 // The factory library's stated limits: what the quality gate holds every preset to,
 // and what the preset generator aims at when it levels and names the presets.
 namespace limits
@@ -59,10 +57,4 @@ namespace limits
     // At least this share of presets lies further from every other preset than from
     // its own render a semitone higher.
     constexpr double kMinDistinctShare = 0.9;
-
-    // Limits the library does not hold every preset to yet, each named by a part of the
-    // gate's report on it. The gate lists the presets that miss them as pending, in
-    // full, and does not fail on them; every other limit fails the gate. The library
-    // holds every limit now.
-    inline constexpr std::array<const char*, 0> kPending {};
 }

@@ -53,15 +53,6 @@ namespace
     constexpr int kCentroidFft = 4096;
     constexpr int kDefaultParts = 6;
 
-    // A limit the library does not hold every preset to yet (see LibraryLimits.h).
-    bool isPending (const juce::String& problem)
-    {
-        for (const char* start : limits::kPending)
-            if (problem.contains (start))
-                return true;
-        return false;
-    }
-
     // Init and Grub Bass open the library as they always have: their texts are fixed, so
     // the limits on how a sound is voiced (its weight below hearing, its velocity, the
     // mod wheel, which neither routes) are not theirs to meet.
@@ -611,14 +602,11 @@ namespace
 
     void printResult (const Result& r)
     {
-        juce::StringArray problems;
-        for (const auto& problem : r.problems)
-            problems.add (isPending (problem) ? "pending: " + problem : problem);
         std::printf ("%4d %-28s %-20s loud %6.1f, peak %6.1f, s/m %4.2f, centroid %6.0f, attack %5.3f, decay %5.2f, vel %5.1f, "
                      "wheel %5.1f, touch %5.1f, inh %5.3f, <30Hz %5.3f, cpu %5.2f %%, silent %5.2f s%s%s\n",
                      r.index, r.name.toRawUTF8(), r.category.toRawUTF8(), r.loudness, r.peakDb, r.sideOverMid, r.centroid,
                      r.attack, r.decay, r.velocityDb, r.wheel, r.aftertouch, r.inharmonicity, r.subSonic, r.cpuPercent,
-                     r.silentAfter, problems.isEmpty() ? "" : ": ", problems.joinIntoString ("; ").toRawUTF8());
+                     r.silentAfter, r.problems.isEmpty() ? "" : ": ", r.problems.joinIntoString ("; ").toRawUTF8());
     }
 }
 
@@ -665,26 +653,17 @@ int main (int argc, char** argv)
     to = std::min (to, count - 1);
 
     std::vector<Result> results;
-    int failures = 0, pending = 0;
+    int failures = 0;
     for (int i = from; i <= to; ++i)
     {
         results.push_back (check (i));
         const auto& r = results.back();
         if (verbose || ! r.problems.isEmpty())
             printResult (r);
-        const auto failing = std::count_if (r.problems.begin(), r.problems.end(), [] (const juce::String& problem) { return ! isPending (problem); });
-        failures += failing > 0 ? 1 : 0;
-        pending += failing == 0 && ! r.problems.isEmpty() ? 1 : 0;
+        failures += r.problems.isEmpty() ? 0 : 1;
     }
 
     printTable (results);
-    std::printf ("\n%d presets checked, %d failed, %d miss only pending limits", (int) results.size(), failures, pending);
-    const char* separator = " (";
-    for (const char* limit : limits::kPending)
-    {
-        std::printf ("%s\"%s\"", separator, limit);
-        separator = ", ";
-    }
-    std::printf ("%s\n", limits::kPending.empty() ? "" : ")");
+    std::printf ("\n%d presets checked, %d failed\n", (int) results.size(), failures);
     return failures == 0 ? 0 : 1;
 }

@@ -33,6 +33,17 @@ namespace
     }
 
     const char* modSource (int slot) { return slot == M1 ? from::mod1 : (slot == M2 ? from::mod2 : from::mod3); }
+
+    // Whether a modulator of the rack (an LFO, an envelope, a step sequence) already
+    // moves a knob of the first filter.
+    bool firstFilterMoves (const PresetWriter& p)
+    {
+        for (const auto& route : p.getRoutes())
+            if ((route.source == RouteSource::mod1 || route.source == RouteSource::mod2 || route.source == RouteSource::mod3)
+                && route.destination <= kLastKnobDestination && destinationSlot (route.destination) == F1)
+                return true;
+        return false;
+    }
 }
 
 namespace controls
@@ -71,11 +82,18 @@ namespace controls
         const int slot = v.freeSlot ({ M3, M2, M1 });
         if (slot < 0)
             return;
-        v.p.comment ("aftertouch leans into the tone; a slow breath on the filter");
-        v.add (slot, "tickleback");
-        v.set (slot, tickleback::shape, choice::kTriangle, tickleback::rate, v.around (0.15, 0.3), tickleback::retrig, choice::kFree,
-               tickleback::fade, 1500.0);
-        v.routeAny (modSource (slot), F1, 0.03, slurridge::cutoff, sogbottom::cutoff, gobmouth::vowel, combwallop::tune);
+        // A filter that a modulator of the recipe already moves has its life: the
+        // breath goes only where the filter would otherwise stand still.
+        if (firstFilterMoves (v.p))
+            v.p.comment ("aftertouch leans into the tone");
+        else
+        {
+            v.p.comment ("aftertouch leans into the tone; a slow breath on the filter");
+            v.add (slot, "tickleback");
+            v.set (slot, tickleback::shape, choice::kTriangle, tickleback::rate, v.around (0.15, 0.3), tickleback::retrig, choice::kFree,
+                   tickleback::fade, 1500.0);
+            v.routeAny (modSource (slot), F1, 0.03, slurridge::cutoff, sogbottom::cutoff, gobmouth::vowel, combwallop::tune);
+        }
 
         // Where the tone is made: a phase-modulated source's index, else a low-pass or
         // a vowel. A plucked string has been struck before pressure can reach it, a

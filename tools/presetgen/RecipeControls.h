@@ -28,8 +28,8 @@ namespace controls
     // Aftertouch where the family leaves it free: pressure leans into the part of the
     // rack that makes the tone (a phase-modulated source's index, else a low-pass or a
     // vowel), whichever way the knob has room, or else swells the note; with a slow
-    // breath of an LFO on the first filter. Drums and bells are left alone: a struck
-    // thing has nothing to lean into.
+    // breath of an LFO on the first filter where no modulator moves it yet. Drums and
+    // bells are left alone: a struck thing has nothing to lean into.
     void leanIn (Voice& v);
 
     // A low-pass colour after the first filter closes what a controller opens in it:

@@ -30,8 +30,11 @@ void colourInTurn (Voice& v, std::initializer_list<Colour> colours)
     if (colour.cutoffHz <= 0.0 || v.has (F2))
         return;
     v.add (F2, "slurridge");
-    v.set (F2, slurridge::cutoff, colour.cutoffHz, slurridge::resonance, colour.resonance, slurridge::mode, colour.mode,
-           slurridge::key, colour.key);
+    v.set (F2, slurridge::cutoff, colour.cutoffHz, slurridge::mode, colour.mode);
+    if (colour.resonance != kAsPut)
+        v.set (F2, slurridge::resonance, colour.resonance);
+    if (colour.key != kAsPut)
+        v.set (F2, slurridge::key, colour.key);
     v.d.coloured = true;
     v.about (v.d.about + colour.what);
 }

@@ -14,12 +14,15 @@
 int turnOf (const Voice& v, int n);
 
 // A colour after the recipe's own filter: a second filter in the slot the recipe
-// leaves free (open when the cutoff is 0).
+// leaves free (open when the cutoff is 0). A colour that only moves the cutoff
+// leaves the filter's resonance and key tracking where the filter puts them (kAsPut).
+constexpr double kAsPut = -1.0;
+
 struct Colour
 {
     int mode;
-    double cutoffHz, resonance, key;
-    const char* what; // said after the about text: ", muffled"
+    double cutoffHz, resonance = kAsPut, key = kAsPut;
+    const char* what = ""; // said after the about text: ", muffled"
 };
 
 // Puts the preset's colour (the family's index-th, in turn) into the second filter

@@ -21,12 +21,13 @@ namespace
     // A bass's colour after its own filter, in turn over a family's presets: open,
     // rounded under a low-pass, or with a resonant edge that bites; never thinned, a
     // bass keeps its low end. Every other preset plays an octave up, never down: the
-    // lines start at C1.
+    // lines start at C1. The colour's cutoff stands still over the line (no key
+    // tracking): tracking would close it over the lowest notes.
     void bassColour (Voice& v)
     {
         registerInTurn (v, { { 0, "" }, { 1, ", played an octave up" } });
         colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                           { kLowPass, 1500.0, 10.0, 0.0, ", rounded off" },
+                           { kLowPass, 1500.0, kAsPut, 0.0, ", rounded off" },
                            { kLowPass, 2500.0, 40.0, 0.0, ", with a biting edge" } });
     }
 

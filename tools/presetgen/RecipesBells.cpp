@@ -29,9 +29,11 @@ namespace
 
     const char* firstSpace (int kind) { return kind == 0 ? "cavepudding" : "dripple"; }
 
-    // How long a struck thing rings, against its recipe's own time. Each preset of a
-    // family rings its own length, from a hand-damped tap to a ring twice the usual,
-    // so that two presets of one family never die away alike.
+    // How a preset of a family strikes its metal, against its recipe: how long it
+    // rings and how hard the mallet lands (a phase-modulated source's index, so a
+    // hard strike rings with more of the metal's sidebands). Neighbouring rings lie
+    // nearly twice apart, and the presets of a family that ring alike are struck
+    // differently, so that two presets of one family never strike and die away alike.
     struct Ring
     {
         double scale;
@@ -40,33 +42,60 @@ namespace
     constexpr Ring kRings[] = {
         { 1.0, "" },
         { 0.3, ", damped by hand" },
-        { 1.9, ", left to ring long" },
+        { 2.0, ", left to ring long" },
         { 0.55, ", its ring cut short" },
-        { 1.4, ", ringing on" },
-        { 0.2, ", choked at once" },
-        { 2.4, ", ringing for ages" },
-        { 0.4, ", half damped" },
-        { 0.75, ", a shorter ring" },
-        { 1.65, ", a long ring" },
     };
+    struct Mallet
+    {
+        double index; // the share of the index's travel left that the strike adds
+        const char* what;
+    };
+    // How far the mallet takes the index towards its top, as a share of the travel the
+    // recipe leaves, so that a recipe already struck hard still rings two ways. Never
+    // softer than the recipe's own: a lighter strike leaves too few sidebands for metal.
+    constexpr Mallet kMallets[] = {
+        { 0.0, "" },
+        { 0.4, ", a brighter ring" },
+        { 0.8, ", a ring full of metal" },
+    };
+    constexpr int kStrikes = (int) (std::size (kRings) * std::size (kMallets));
 
     constexpr double kLongestStageMs = 20000.0; // the amp envelope's longest decay and release
     // A damped strike still rings this long: shorter, a bell is a click.
     constexpr double kShortestDecayMs = 250.0, kShortestReleaseMs = 150.0;
+    constexpr double kMostIndex = 100.0;
 
-    // The amp envelope with the decay and release scaled by the preset's ring, and its tone.
-    // A bell already band-passed to a narrow ring (toned false) keeps all of it.
+    // The mallet on every phase-modulated source of the rack; false when the rack has none.
+    bool strike (Voice& v, const Mallet& mallet)
+    {
+        bool struck = false;
+        for (const int slot : { S1, S2, S3 })
+            if (v.p.moduleIn (slot) == modules::kSprockle)
+            {
+                const double index = v.p.knobValue (slot, sprockle::index);
+                v.set (slot, sprockle::index, index + (kMostIndex - index) * mallet.index);
+                struck = true;
+            }
+        return struck;
+    }
+
+    // The amp envelope with the decay and release scaled by the preset's ring, its
+    // mallet and its tone. A bell already band-passed to a narrow ring (toned false)
+    // keeps all of it.
     void ringOut (Voice& v, double attackMs, double decayMs, double releaseMs, bool toned = true)
     {
-        const auto& ring = kRings[turnOf (v, (int) std::size (kRings))];
+        const int turn = turnOf (v, kStrikes);
+        const auto& ring = kRings[(size_t) turn % std::size (kRings)];
+        const auto& mallet = kMallets[(size_t) turn / std::size (kRings)];
         // What the strike leaves of the metal's partials: all of them or the small upper
         // ones (a low-pass would leave the harmonic lower ones alone: no longer metal);
         // the tones come round every two presets, the sizes every three (a size an
-        // octave up would leave partials too high to ring against each other), the
-        // rings every ten.
+        // octave up would leave partials too high to ring against each other).
         if (toned)
-            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" }, { kHighPass, 900.0, 5.0, 20.0, ", small and thin" } });
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" }, { kHighPass, 900.0, kAsPut, kAsPut, ", small and thin" } });
         registerInTurn (v, { { 0, "" }, { -1, ", a bigger one an octave down" }, { 0, "" } });
+        if (mallet.index > 0.0 && strike (v, mallet))
+            v.about (v.d.about + mallet.what);
         v.about (v.d.about + ring.what);
         const auto scaled = [&ring] (double ms, double shortest) { return std::clamp (ms * ring.scale, std::min (ms, shortest), kLongestStageMs); };
         v.amp (attackMs, scaled (decayMs, kShortestDecayMs), 0.0, scaled (releaseMs, kShortestReleaseMs));
@@ -106,7 +135,7 @@ namespace
         v.set (F1, slurridge::cutoff, 12000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         v.route (from::velocity, S2, sprockle::index, 0.25);
         bellSpace (v, fx, X1, X2);
-        v.wheel (S1, sprockle::decay, 0.3, "lets the bars ring longer");
+        v.wheel (S1, sprockle::decay, 0.4, "lets the bars ring longer");
         v.about (std::string ("a steel bar an octave up, struck with a ") + (mallet == 0 ? "plastic" : "brass") + " mallet, its overtones off the harmonic series");
         ringOut (v, 0.5, length == 0 ? 1800.0 : 3500.0, 1500.0);
     }
@@ -202,18 +231,24 @@ namespace
         const int beat = v.vary (2), rub = v.vary (2), fx = v.vary (2);
         v.nouns ({ "Singing Bowl", "Prayer Bowl", "Bowl", "Meditation Bowl", "Rin" });
         v.adjectives ({ "Zen", "Humming", "Tibetan", "Calm", "Brass", "Meditative" });
-        v.rack ({ { S1, "sprockle" }, { S2, "sprockle" }, { F1, "slurridge" }, { M1, "tickleback" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
+        v.rack ({ { S1, "sprockle" }, { S2, "sprockle" }, { F1, "slurridge" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
         // Two nearly equal modes beat against each other: the bowl's wobble.
         v.set (S1, sprockle::ratio, kRatio276, sprockle::index, 30.0, sprockle::decay, 9000.0, sprockle::level, 65.0);
         v.set (S2, sprockle::ratio, kRatio141, sprockle::index, 25.0, sprockle::decay, 9000.0, sprockle::fine, beat == 0 ? 6.0 : 14.0,
                sprockle::octave, 1, sprockle::level, 45.0);
         v.set (F1, slurridge::cutoff, 6000.0, slurridge::resonance, 5.0, slurridge::key, 20.0);
-        v.set (M1, tickleback::shape, kSine, tickleback::rate, 0.02, tickleback::retrig, kFree);
-        v.volume (from::mod1, -0.4);
+        // A rubbed bowl swells each time the stick passes round the rim.
+        if (rub == 1)
+        {
+            v.add (M1, "tickleback");
+            v.set (M1, tickleback::shape, kSine, tickleback::rate, v.around (0.5, 0.8));
+            v.volume (from::mod1, -0.4);
+        }
         v.route (from::velocity, S1, sprockle::index, 0.2);
         bellSpace (v, fx, X1, X2);
         v.wheel (F1, slurridge::cutoff, -0.4, "muffles the bowl with a hand");
-        v.about (std::string ("a brass bowl ") + (rub == 0 ? "struck" : "rubbed into song") + ", two modes beating " + (beat == 0 ? "slowly" : "fast"));
+        v.about (std::string ("a brass bowl ") + (rub == 0 ? "struck" : "rubbed into song") + ", two modes beating " + (beat == 0 ? "slowly" : "fast")
+                 + (rub == 1 ? ", swelling as the stick circles the rim" : ""));
         ringOut (v, rub == 0 ? 1.0 : 300.0, 9000.0, 5000.0);
     }
 

@@ -37,9 +37,9 @@ namespace
     {
         if (coloured)
             colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                               { kLowPass, 1500.0, 10.0, 30.0, ", heard from a distance" },
-                               { kHighPass, 600.0, 5.0, 0.0, ", thin as a radio" },
-                               { kLowPass, 3000.0, 50.0, 30.0, ", with a resonant edge" } });
+                               { kLowPass, 1500.0, kAsPut, kAsPut, ", heard from a distance" },
+                               { kHighPass, 600.0, kAsPut, kAsPut, ", thin as a radio" },
+                               { kLowPass, 3000.0, 50.0, kAsPut, ", with a resonant edge" } });
         registerInTurn (v, { { 0, "" }, { 1, ", an octave up" }, { -1, ", an octave down" } });
         const double tail = tailInTurn (v, { { 1.0, "" }, { 0.3, ", cut off short" }, { 2.5, ", lingering" }, { 0.6, "" },
                                              { 1.8, ", dying away slowly" } });
@@ -338,22 +338,33 @@ namespace
 
     void combScreamer (Voice& v)
     {
-        const int tune = v.vary (3), drive = v.vary (3);
+        const int tune = v.vary (3), fight = v.vary (3);
+        // How hard the saw is driven and how fast the first comb jumps go together: a
+        // lurch, a jump, a chatter.
+        struct Fight
+        {
+            double driveDb, jumpsHz;
+            const char* what;
+        };
+        constexpr Fight fights[] = { { 18.0, 1.5, "lurching" }, { 26.0, 4.0, "jumping" }, { 34.0, 9.0, "chattering" } };
+        const auto& war = fights[fight];
         v.nouns ({ "Screamer", "Howl", "Banshee", "Feedback", "Shriek" });
         v.adjectives ({ "Screaming", "Unholy", "Savage", "Shrieking", "Wild", "Hellish" });
         v.rack ({ { S1, "grubwell" }, { SH, "kettlebane" }, { F1, "combwallop" }, { F2, "combwallop" }, { M1, "tickleback" }, { X1, "cavepudding" } });
         v.set (S1, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 30.0, grubwell::level, 70.0);
-        v.set (SH, mallardent::drive, drive == 0 ? 18.0 : (drive == 1 ? 26.0 : 34.0), mallardent::tone, 6000.0, mallardent::mix, 100.0);
+        v.set (SH, mallardent::drive, war.driveDb, mallardent::tone, 6000.0, mallardent::mix, 100.0);
         v.set (F1, combwallop::tune, tune == 0 ? 6.0 : (tune == 1 ? 11.0 : -5.0), combwallop::feedback, 92.0, combwallop::damping, 20.0, combwallop::key, 100.0,
                combwallop::mix, 70.0);
         v.set (F2, combwallop::tune, 1.0, combwallop::feedback, -90.0, combwallop::damping, 30.0, combwallop::key, 100.0, combwallop::mix, 50.0);
-        v.set (M1, tickleback::shape, kRandom, tickleback::rate, 3.0, tickleback::retrig, kFree);
+        // Started with each note, so the comb jumps at its rate from the first moment.
+        v.set (M1, tickleback::shape, kRandom, tickleback::rate, war.jumpsHz, tickleback::retrig, kNote);
         v.route (from::mod1, F1, combwallop::tune, 0.1);
         v.room (X1, 60.0, 2500.0, 40.0, 18.0);
         // The second comb grows louder as it is dragged, so the fight is heard an octave down too.
         v.wheel (F2, combwallop::tune, 0.5, "drags the second comb across the first");
         v.route (from::wheel, F2, combwallop::mix, 0.4);
-        v.about ("a driven saw screaming through two combs at war, one of them jumping");
+        v.about (std::string ("a driven saw screaming through two combs at war, one of them ") + war.what + ", "
+                 + (tune == 0 ? "a tritone" : (tune == 1 ? "a major seventh" : "a fourth under")) + (tune == 2 ? " the note" : " up"));
         fxShape (v, 1.0, 500.0, 1.0, 400.0);
     }
 

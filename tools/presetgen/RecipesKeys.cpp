@@ -25,8 +25,8 @@ namespace
     {
         registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" } });
         colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                           { kLowPass, 1400.0, 5.0, 40.0, ", mellowed" },
-                           { kHighPass, 300.0, 5.0, 0.0, ", thinned to sit above a band" } });
+                           { kLowPass, 1400.0, kAsPut, kAsPut, ", mellowed" },
+                           { kHighPass, 300.0, kAsPut, kAsPut, ", thinned to sit above a band" } });
     }
 
     void tineEp (Voice& v)

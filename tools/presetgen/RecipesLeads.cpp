@@ -39,9 +39,9 @@ namespace
     void phrasing (Voice& v, double attackMs, double decayMs, double sustain, double releaseMs)
     {
         colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                           { kLowPass, 3000.0, 10.0, 50.0, ", softened" },
-                           { kHighPass, 350.0, 5.0, 0.0, ", thin" },
-                           { kLowPass, 2800.0, 45.0, 50.0, ", with a resonant edge" } });
+                           { kLowPass, 3000.0, kAsPut, kAsPut, ", softened" },
+                           { kHighPass, 350.0, kAsPut, kAsPut, ", thin" },
+                           { kLowPass, 2800.0, 45.0, kAsPut, ", with a resonant edge" } });
         registerInTurn (v, { { 0, "" }, { 1, ", played an octave up" }, { -1, ", played an octave down" } });
         const double tail = tailInTurn (v, { { 1.0, "" }, { 0.35, ", its notes cut off short" }, { 3.0, ", its notes trailing on" },
                                              { 0.6, "" }, { 2.0, ", a soft release" } });

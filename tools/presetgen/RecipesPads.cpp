@@ -59,11 +59,18 @@ namespace
     {
         const auto& breath = breathOf (v, kind);
         // The colours come round every four presets, the breaths every five: no two
-        // presets of a family share both.
-        colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
-                           { kLowPass, 900.0, 10.0, 30.0, ", muffled" },
-                           { kHighPass, 500.0, 5.0, 0.0, ", thinned to its upper voices" },
-                           { kLowPass, 2200.0, 45.0, 30.0, ", with a resonant edge" } });
+        // presets of a family share both. A texture made from a pad takes colours of
+        // its own, so that it never shares its pad's.
+        if (v.category() == "Textures and drones")
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                               { kBandPass, 900.0, kAsPut, kAsPut, ", hollowed to a band" },
+                               { kHighPass, 900.0, kAsPut, kAsPut, ", airy" },
+                               { kLowPass, 1700.0, kAsPut, kAsPut, ", softened" } });
+        else
+            colourInTurn (v, { { kLowPass, 0.0, 0.0, 0.0, "" },
+                               { kLowPass, 1300.0, kAsPut, kAsPut, ", muffled" },
+                               { kHighPass, 500.0, kAsPut, kAsPut, ", thinned to its upper voices" },
+                               { kLowPass, 2200.0, 35.0, kAsPut, ", with a resonant edge" } });
         // The voicings come round every three presets.
         registerInTurn (v, { { 0, "" }, { 1, ", voiced an octave up" }, { -1, ", voiced an octave down" } });
         v.about (v.d.about + ", " + breath.what);
@@ -190,7 +197,7 @@ namespace
         v.rack ({ { S1, "sprockle" }, { S2, "sprockle" }, { F1, "slurridge" }, { M2, "slumpworks" }, { X1, firstSpace (fx) },
                   { X2, "cavepudding" } });
         v.set (S1, sprockle::ratio, kRatioOne, sprockle::index, 20.0, sprockle::decay, 10000.0, sprockle::level, 70.0);
-        v.set (S2, sprockle::ratio, ratio == 0 ? kRatioTwo : kRatioThree, sprockle::index, 15.0, sprockle::fine, 6.0, sprockle::decay, 10000.0,
+        v.set (S2, sprockle::ratio, ratio == 0 ? kRatioTwo : kRatioFive, sprockle::index, 15.0, sprockle::fine, 6.0, sprockle::decay, 10000.0,
                sprockle::level, 45.0);
         v.set (F1, slurridge::cutoff, 8000.0, slurridge::resonance, 0.0, slurridge::key, 30.0);
         // The index rises with a slow envelope: the pad grows brighter as it swells.
@@ -199,7 +206,7 @@ namespace
         v.route (from::velocity, S1, sprockle::index, 0.2);
         padSpace (v, fx, X1, X2);
         v.wheel (S2, sprockle::index, 0.5, "adds a digital glint");
-        v.about (std::string ("two phase-modulated sines at ratio 1 and ") + (ratio == 0 ? "2" : "3") + ", the index swelling in with the note");
+        v.about (std::string ("two phase-modulated sines at ratio 1 and ") + (ratio == 0 ? "2" : "5") + ", the index swelling in with the note");
         breathe (v, attack, 2000.0, 0.85);
     }
 
@@ -290,19 +297,25 @@ namespace
         v.rack ({ { S1, "mothpane" }, { S2, "grubwell" }, { S3, "mothpane" }, { F1, "slurridge" }, { F2, "slurridge" }, { X1, "wobblejar" },
                   { X2, "dripple" }, { X3, "cavepudding" } });
         v.set (S1, mothpane::table, kGlass, mothpane::position, 50.0, mothpane::unison, 3, mothpane::level, 55.0);
-        v.set (S2, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 12.0, grubwell::level, 40.0);
+        // Under the glass: detuned saws at its pitch, saws an octave below it, or a
+        // hollow pulse.
+        if (fx == 2)
+            v.set (S2, grubwell::shape, 50.0, grubwell::width, 30.0, grubwell::level, 40.0);
+        else
+            v.set (S2, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 12.0, grubwell::octave, fx == 1 ? -1 : 0, grubwell::level, 40.0);
         v.set (S3, mothpane::table, kGlass, mothpane::position, 20.0, mothpane::octave, interval == 0 ? 1 : 2, mothpane::level, 30.0);
         const auto top = topOf (v, { { 9000.0, "" }, { 3500.0, ", veiled" }, { 1800.0, ", dimmed" }, { 5500.0, "" } });
         v.set (F1, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (F2, slurridge::cutoff, 200.0, slurridge::resonance, 0.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         v.chorus (X1, 0.3, 45.0, 30.0, 70.0);
-        v.echo (X2, kSyncQuarterTriplet, 45.0 + 10.0 * fx, 70.0, 18.0);
+        v.echo (X2, kSyncQuarterTriplet, 55.0, 70.0, 18.0);
         // The room's length comes round every two presets: a vast hall or an endless one.
         const bool endless = turnOf (v, 2) == 1;
         v.room (X3, 85.0, endless ? 12000.0 : 6000.0, 30.0, 26.0);
         v.route (from::velocity, S3, mothpane::level, 0.3);
         v.wheel (S3, mothpane::level, 0.5, "brings the high octave's shimmer forward");
-        v.about (std::string ("glass and saws with a glass layer ") + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into "
+        v.about (std::string ("glass and ") + (fx == 0 ? "saws" : (fx == 1 ? "saws an octave under" : "a hollow pulse")) + " with a glass layer "
+                 + (interval == 0 ? "an octave" : "two octaves") + " up, echoing into "
                  + (endless ? "an endless room" : "a vast room") + top.what);
         breathe (v, attack, 2000.0, 0.85);
     }
@@ -379,25 +392,30 @@ namespace
         const int fold = v.vary (2), attack = v.vary (2), fx = v.vary (3);
         v.nouns ({ "Fold Pad", "Harmonic Pad", "Overtone Pad", "Origami", "Crease" });
         v.adjectives ({ "Folded", "Glowing", "Harmonic", "Complex", "Twisting", "Alien" });
-        v.rack ({ { S1, "grubwell" }, { SH, "creasemonger" }, { F1, "slurridge" }, { M1, "tickleback" }, { X1, firstSpace (fx) }, { X2, "cavepudding" } });
-        v.set (S1, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 10.0, grubwell::level, 70.0);
+        v.rack ({ { S1, "grubwell" }, { S2, "grubwell" }, { SH, "creasemonger" }, { F1, "slurridge" }, { M1, "tickleback" }, { X1, firstSpace (fx) },
+                  { X2, "cavepudding" } });
+        // Two saws a few cents apart, both at the centre: a unison stack spread across
+        // the field would be folded apart channel by channel, its overtones thrown to
+        // the sides, and the pad would thin out in mono. The effects give it its width.
+        v.set (S1, grubwell::shape, 0.0, grubwell::level, 60.0);
+        v.set (S2, grubwell::shape, 0.0, grubwell::fine, 8.0, grubwell::level, 60.0);
         v.set (SH, creasemonger::fold, fold == 0 ? 20.0 : 40.0, creasemonger::symmetry, 20.0, creasemonger::smooth, 60.0, creasemonger::mix, 80.0);
         v.set (F1, slurridge::cutoff, 5000.0, slurridge::resonance, 10.0, slurridge::key, 40.0);
         v.set (M1, tickleback::shape, kSine, tickleback::rate, v.around (0.1, 0.25), tickleback::retrig, kFree);
         v.route (from::mod1, SH, creasemonger::fold, 0.25);
         v.route (from::velocity, SH, creasemonger::fold, 0.2);
         padSpace (v, fx, X1, X2);
-        // The folds' overtones fill the sides: behind a chorus, a narrower chorus and a
-        // drier room keep the pad whole in mono; in a room alone, more of the room's
-        // even wash at the centre does.
+        // The folds' overtones fill the sides: behind a chorus, a narrower chorus keeps
+        // the pad whole in mono, and in a room alone, more of the room's even wash at
+        // the centre does; the second room (the one after the chorus or the echo, at its
+        // own settings behind a room alone) stays dry.
         if (fx == 1)
             v.set (X1, paddlewake::width, 12.0);
         if (fx == 0)
             v.set (X1, cavepudding::mix, 15.0, cavepudding::damping, 60.0);
-        else
-            v.set (X2, cavepudding::mix, 7.0);
+        v.set (X2, cavepudding::mix, 7.0);
         v.wheel (SH, creasemonger::fold, 0.45, "folds new overtones in");
-        v.about (std::string ("a saw stack ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
+        v.about (std::string ("a detuned saw pair ") + (fold == 0 ? "gently" : "deeply") + " folded, the fold breathing slowly");
         breathe (v, attack, 1500.0, 0.85);
     }
 

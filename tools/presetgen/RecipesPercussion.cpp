@@ -69,7 +69,7 @@ namespace
         v.set (S1, grubwell::shape, 100.0, grubwell::octave, -2, grubwell::level, 90.0);
         v.set (S2, sootbin::colour, click == 0 ? 60.0 : 90.0, sootbin::level, 0.0);
         v.envelope (M3, 0.0, click == 0 ? 6.0 : 12.0, 0.0, 5.0, -60.0);
-        v.route (from::mod3, S2, sootbin::level, 0.8);
+        v.route (from::mod3, S2, sootbin::level, click == 0 ? 0.5 : 1.0);
         v.set (SH, mallardent::drive, 10.0, mallardent::tone, 8000.0, mallardent::mix, 100.0);
         v.set (F1, sogbottom::cutoff, body == 0 ? 900.0 : 2500.0, sogbottom::resonance, 10.0, sogbottom::key, 0.0);
         v.envelope (M2, 0.0, v.around (18, 30), 0.0, 15.0, -70.0);
@@ -152,7 +152,9 @@ namespace
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the hat");
         v.about (std::string ("metal and noise high-passed, closed ") + (length == 0 ? "tight" : "a little loose"));
         cymbalSize (v);
-        hit (v, 0.5, length == 0 ? 50.0 : 90.0, 40.0);
+        // Tight and loose lie three times apart, further than any hit of the family is
+        // left looser: a tight hat left to sound out stays shorter than a loose one.
+        hit (v, 0.5, length == 0 ? 40.0 : 120.0, 40.0);
     }
 
     void openHat (Voice& v)
@@ -169,7 +171,8 @@ namespace
         v.wheel (F1, slurridge::cutoff, -0.2, "thickens the wash");
         v.about (std::string ("metal and noise high-passed, the hat open and ringing ") + (length == 0 ? "half a second" : "most of a second"));
         cymbalSize (v);
-        hit (v, 0.5, length == 0 ? 450.0 : 800.0, 300.0);
+        // Half a second and most of one lie further apart than a hat is left looser.
+        hit (v, 0.5, length == 0 ? 350.0 : 900.0, 300.0);
     }
 
     void tom (Voice& v)
@@ -231,7 +234,7 @@ namespace
         v.nouns ({ "Conga", "Bongo", "Hand Drum", "Djembe", "Tumba" });
         v.adjectives ({ "Latin", "Warm", "Slapped", "Earthy", "Skin", "Tribal" });
         v.rack ({ { S1, "twangery" }, { S2, "sprockle" }, { F1, "slurridge" }, { M2, "slumpworks" }, { X1, spaceModule (fx) } });
-        v.set (S1, twangery::excite, kPluck, twangery::damping, 75.0, twangery::brightness, slap == 0 ? 35.0 : 70.0, twangery::body, 90.0,
+        v.set (S1, twangery::excite, kPluck, twangery::damping, 75.0, twangery::brightness, slap == 0 ? 30.0 : 85.0, twangery::body, slap == 0 ? 90.0 : 60.0,
                twangery::decay, 400.0, twangery::octave, pitch == 0 ? -1 : 0, twangery::level, 80.0);
         v.set (S2, sprockle::ratio, kRatioOne, sprockle::index, 10.0, sprockle::decay, 200.0, sprockle::octave, pitch == 0 ? -1 : 0, sprockle::level, 45.0);
         v.envelope (M2, 0.0, 40.0, 0.0, 20.0, -60.0);

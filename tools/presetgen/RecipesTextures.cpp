@@ -58,7 +58,7 @@ namespace
             if (const int s = freeSlot (v, { S3, S2 }); s >= 0)
             {
                 v.add (s, "sootbin");
-                v.set (s, sootbin::colour, 35.0, sootbin::dust, amount == 0 ? 45.0 : 75.0, sootbin::level, amount == 0 ? 12.0 : 20.0);
+                v.set (s, sootbin::colour, 35.0, sootbin::dust, amount == 0 ? 45.0 : 75.0, sootbin::level, amount == 0 ? 18.0 : 28.0);
             }
             wander (v, 0.2, 0.15);
             v.adjectives ({ "Dusty", "Crackling", "Worn", "Faded" });
@@ -69,7 +69,7 @@ namespace
             if (const int s = freeSlot (v, { S3, S2 }); s >= 0)
             {
                 v.add (s, "grubwell");
-                v.set (s, grubwell::shape, 100.0, grubwell::octave, amount == 0 ? -1 : -2, grubwell::level, 40.0);
+                v.set (s, grubwell::shape, 100.0, grubwell::octave, amount == 0 ? -1 : -2, grubwell::level, 50.0);
             }
             wander (v, 0.1, 0.1);
             v.adjectives ({ "Droning", "Deep", "Low", "Grounded" });
@@ -94,13 +94,27 @@ namespace
                 v.set (m, dicemold::rate, amount == 0 ? 0.6 : 1.5, dicemold::smooth, 100.0);
                 v.pitch (modSource (m), 0.006);
             }
-            if (const int x = freeSlot (v, { X3, X2 }); x >= 0)
+            // The worn echo takes a free slot, or else the echo the pad already has.
+            int x = freeSlot (v, { X3, X2 });
+            if (x < 0)
+                for (const int slot : { X1, X2, X3 })
+                    if (v.p.moduleIn (slot) == modules::kDripple)
+                        x = slot;
+            if (x >= 0)
             {
-                v.add (x, "dripple");
+                if (! v.has (x))
+                    v.add (x, "dripple");
                 v.echo (x, kSyncHalf, 60.0, 30.0, 22.0, 70.0);
             }
-            v.adjectives ({ "Wobbly", "Tape", "Warped", "Memory" });
             life = "a tape's wow on the pitch and a long worn echo";
+            // Tape saturates and loses its top: the pad comes back warmer and darker.
+            if (! v.has (SH))
+            {
+                v.add (SH, "kettlebane");
+                v.set (SH, mallardent::drive, amount == 0 ? 4.0 : 8.0, mallardent::tone, amount == 0 ? 3500.0 : 2500.0, mallardent::mix, 100.0);
+                life += ", its top worn off";
+            }
+            v.adjectives ({ "Wobbly", "Tape", "Warped", "Memory" });
         }
         // Each texture of a family moves at its own pace: still, a slow tremolo or a
         // quick flutter on its level.
