@@ -641,7 +641,12 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
     }
 
     writePosition = w;
-    history.written = written;
+    // A run that could read as if the lines were whole has written its samples all the
+    // same: later, deeper reads must find them.
+    if constexpr (reads == LineReads::partlyCleared)
+        history.written = written;
+    else
+        history.wrote (count);
     silentCount = silent;
 }
 
@@ -1060,6 +1065,11 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         diffuserPositions[d] = positions[d];
 
     writePosition = w;
-    history.written = written;
+    // A run that could read as if the lines were whole has written its samples all the
+    // same: later, deeper reads must find them.
+    if constexpr (reads == LineReads::partlyCleared)
+        history.written = written;
+    else
+        history.wrote (count);
     silentCount = silent;
 }
