@@ -160,27 +160,38 @@ TYPED_TEST (EffectFamily, SilenceAfterTheTailIsExactSilence)
 }
 
 // Splitting control blocks into runs (as MIDI events and sequencer steps do) changes
-// nothing: every sample sees the same ramps whatever run it falls in.
+// nothing: every sample sees the same ramps whatever run it falls in. That holds on fresh
+// lines and on lines a reset only cleared lazily, where the runs' reads must still find
+// every sample written since, whichever way each run read them, when a knob then sends
+// the reads deeper.
 TYPED_TEST (EffectFamily, RunsInsideABlockMatchWholeBlocks)
 {
-    const auto input = noise (9600);
-    auto whole = input, split = input, single = input;
-
-    for (auto* s : { &whole, &split, &single })
+    for (const bool lazilyCleared : { false, true })
     {
-        Driver<TypeParam> driver;
-        driver.knobs = Setting<TypeParam>::knobs();
-        driver.run = s == &whole ? kBlock : s == &split ? 7 : 1;
-        driver.render (*s, 0, 4800);
-        driver.knobs[0] = 0.9f; // a knob moves halfway through
-        driver.knobs[Setting<TypeParam>::mixKnob] = 0.8f;
-        driver.render (*s, 4800);
-    }
+        SCOPED_TRACE (lazilyCleared ? "after a reset" : "fresh lines");
+        const auto input = noise (9600);
+        auto whole = input, split = input, single = input;
 
-    EXPECT_EQ (split.left, whole.left);
-    EXPECT_EQ (split.right, whole.right);
-    EXPECT_EQ (single.left, whole.left);
-    EXPECT_EQ (single.right, whole.right);
+        for (auto* s : { &whole, &split, &single })
+        {
+            Driver<TypeParam> driver;
+            driver.knobs = Setting<TypeParam>::knobs();
+            driver.run = s == &whole ? kBlock : s == &split ? 7 : 1;
+
+            if (lazilyCleared)
+                driver.fx.reset();
+
+            driver.render (*s, 0, 4800);
+            driver.knobs[0] = 0.9f; // a knob moves halfway through
+            driver.knobs[Setting<TypeParam>::mixKnob] = 0.8f;
+            driver.render (*s, 4800);
+        }
+
+        EXPECT_EQ (split.left, whole.left);
+        EXPECT_EQ (split.right, whole.right);
+        EXPECT_EQ (single.left, whole.left);
+        EXPECT_EQ (single.right, whole.right);
+    }
 }
 
 // A reset after heavy use sounds exactly like a freshly prepared instance, even though

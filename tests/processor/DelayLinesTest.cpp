@@ -1,7 +1,7 @@
-// An effect slot's delay lines exist only while the slot holds the delay: made at
-// prepare, on the message thread or for a state restore before the audio thread needs
-// them, and for a module change the audio thread sees first (a host's automation) by the
-// thread that serves it, while the audio thread neither allocates nor waits.
+// An effect slot's delay or reverb lines exist only while the slot holds that module:
+// made at prepare, on the message thread or for a state restore before the audio thread
+// needs them, and for a module change the audio thread sees first (a host's automation)
+// by the thread that serves it, while the audio thread neither allocates nor waits.
 
 #include "engine/EngineTestSupport.h"
 #include "support/AllocationGuard.h"
@@ -16,25 +16,59 @@ using namespace enginetest;
 
 namespace
 {
-    constexpr int kDelaySlot = kFirstEffectSlot + 1;
-    constexpr int kDelayIndex = 1;
+    constexpr int kLinedSlot = kFirstEffectSlot + 1;
+    constexpr int kLinedIndex = 1;
     constexpr int kBlock = 256;
 
-    void setDelay (MoonforgeProcessor& processor, bool on)
+    // A module that plays through lines of its own, voiced so that its wet sound follows
+    // the notes within the render.
+    struct LinedModule
     {
-        setParameter (processor, getTypeParameterId (kDelaySlot), on ? (float) modules::kDripple : 0.0f);
-        setParameter (processor, getInParameterId (kDelaySlot), on ? 1.0f : 0.0f);
+        const char* name;
+        int module;
+        EffectLines::Kind kind;
+        std::vector<std::pair<int, float>> knobs;
+    };
+
+    const LinedModule kLinedModules[] {
+        { "delay", modules::kDripple, EffectLines::delay, { { dripple::time, 0.3f }, { dripple::feedback, 0.5f }, { dripple::mix, 0.5f } } },
+        { "reverb", modules::kCavepudding, EffectLines::reverb, { { cavepudding::decay, 0.5f }, { cavepudding::mix, 0.5f } } },
+    };
+
+    void setModule (MoonforgeProcessor& processor, const LinedModule& lined, bool on)
+    {
+        setParameter (processor, getTypeParameterId (kLinedSlot), on ? (float) lined.module : 0.0f);
+        setParameter (processor, getInParameterId (kLinedSlot), on ? 1.0f : 0.0f);
     }
 
-    // A short delay at half mix, so its echoes of the notes come within the render.
-    std::unique_ptr<MoonforgeProcessor> makeVoicedProcessor (bool nonRealtime)
+    std::unique_ptr<MoonforgeProcessor> makeVoicedProcessor (const LinedModule& lined, bool nonRealtime)
     {
         auto processor = makeProcessor();
         processor->setNonRealtime (nonRealtime);
-        setParameter (*processor, getKnobParameterId (kDelaySlot, dripple::time), 0.3f);
-        setParameter (*processor, getKnobParameterId (kDelaySlot, dripple::feedback), 0.5f);
-        setParameter (*processor, getKnobParameterId (kDelaySlot, dripple::mix), 0.5f);
+
+        for (const auto& [knob, value] : lined.knobs)
+            setParameter (*processor, getKnobParameterId (kLinedSlot, knob), value);
+
         return processor;
+    }
+
+    // The length of the lines the slot plays through now, and what it should be at a rate.
+    int lineLength (const MoonforgeProcessor& processor, EffectLines::Kind kind, int effectIndex = kLinedIndex)
+    {
+        const auto& engine = processor.engine;
+        return kind == EffectLines::delay ? engine.delay[effectIndex].lineLength : engine.reverb[effectIndex].lineCapacity;
+    }
+
+    int expectedLength (const LinedModule& lined, double rate)
+    {
+        return lined.kind == EffectLines::delay ? DrippleDelay::lineLengthFor (rate) : CavepuddingReverb::lineCapacityFor (rate);
+    }
+
+    // Whether the module has taken in the notes (its lines are no longer all silence).
+    bool hasHeardNotes (const MoonforgeProcessor& processor, const LinedModule& lined)
+    {
+        const auto& engine = processor.engine;
+        return ! (lined.kind == EffectLines::delay ? engine.delay[kLinedIndex].clean : engine.reverb[kLinedIndex].clean);
     }
 
     // Renders blocks of a note played for 8 blocks from the start (or from the block
@@ -75,11 +109,13 @@ namespace
         }
     };
 
-    bool holdsLines (const MoonforgeProcessor& processor)
+    bool holdsLines (const MoonforgeProcessor& processor, const LinedModule& lined)
     {
-        return processor.engine.heldLines[kDelayIndex] != nullptr
-            && processor.engine.delay[kDelayIndex].lineLength == DrippleDelay::lineLengthFor (kRate);
+        return processor.engine.heldLines[kLinedIndex][lined.kind] != nullptr
+            && lineLength (processor, lined.kind) == expectedLength (lined, kRate);
     }
+
+    std::string linedModuleName (const testing::TestParamInfo<LinedModule>& module) { return module.param.name; }
 
     template <typename Work>
     void onAnotherThread (Work&& work)
@@ -89,36 +125,53 @@ namespace
     }
 }
 
-// The memory follows the slot: a slot without the delay has no lines, one that takes it
-// has them after prepare, and prepare at another rate makes them to its length.
-TEST (DelayLines, OnlyASlotHoldingTheDelayHasLines)
+// The memory follows the slot: a slot without the module has no lines, one that takes it
+// has them after prepare (and no other slot or kind has any), and prepare at another rate makes them to its length.
+class DelayLines : public testing::TestWithParam<LinedModule>
 {
-    auto processor = makeVoicedProcessor (false);
+};
+
+TEST_P (DelayLines, OnlyASlotHoldingTheModuleHasLines)
+{
+    const auto& lined = GetParam();
+    auto processor = makeVoicedProcessor (lined, false);
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
-        EXPECT_EQ (processor->engine.heldLines[j], nullptr) << "effect slot " << j;
+        for (const auto& kind : { EffectLines::delay, EffectLines::reverb })
+        {
+            EXPECT_EQ (processor->engine.heldLines[j][kind], nullptr) << "effect slot " << j;
+            EXPECT_EQ (lineLength (*processor, kind, j), 0) << "effect slot " << j;
+        }
 
-    setDelay (*processor, true);
+    setModule (*processor, lined, true);
     processor->prepareToPlay (96000.0, 512);
-    EXPECT_EQ (processor->engine.delay[kDelayIndex].lineLength, DrippleDelay::lineLengthFor (96000.0));
-    EXPECT_EQ (processor->engine.heldLines[0], nullptr);
-    EXPECT_EQ (processor->engine.heldLines[2], nullptr);
+    EXPECT_EQ (lineLength (*processor, lined.kind), expectedLength (lined, 96000.0));
+
+    for (int j = 0; j < modules::kNumEffectSlots; ++j)
+        for (const auto& kind : { EffectLines::delay, EffectLines::reverb })
+        {
+            if (j != kLinedIndex || kind != lined.kind)
+            {
+                EXPECT_EQ (processor->engine.heldLines[j][kind], nullptr) << "effect slot " << j;
+            }
+        }
 
     processor->prepareToPlay (kRate, 512);
-    EXPECT_TRUE (holdsLines (*processor));
+    EXPECT_TRUE (holdsLines (*processor, lined));
 }
 
 // A change made before the block that plays it, on the message thread, by a host's
 // state restore on a thread of its own, or in an offline render (where the render thread
-// may make the lines itself), has its delay from that block on, the same to the bit; the
+// may make the lines itself), has the module from that block on, the same to the bit; the
 // real-time forms allocate nothing while they play.
-TEST (DelayLines, AChangeMadeBeforeItsBlockHasTheDelayFromThatBlock)
+TEST_P (DelayLines, AChangeMadeBeforeItsBlockHasTheModuleFromThatBlock)
 {
-    juce::MemoryBlock stateWithDelay;
+    const auto& lined = GetParam();
+    juce::MemoryBlock stateWithModule;
     {
-        auto source = makeVoicedProcessor (false);
-        setDelay (*source, true);
-        source->getStateInformation (stateWithDelay);
+        auto source = makeVoicedProcessor (lined, false);
+        setModule (*source, lined, true);
+        source->getStateInformation (stateWithModule);
     }
 
     enum class Change { face, hostThreadState, offlineAutomation };
@@ -138,22 +191,22 @@ TEST (DelayLines, AChangeMadeBeforeItsBlockHasTheDelayFromThatBlock)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto processor = makeVoicedProcessor (c.change == Change::offlineAutomation);
+        auto processor = makeVoicedProcessor (lined, c.change == Change::offlineAutomation);
         Player player (*processor);
         player.play (4);
-        ASSERT_FALSE (holdsLines (*processor));
+        ASSERT_FALSE (holdsLines (*processor, lined));
 
         if (c.change == Change::face)
-            setDelay (*processor, true);
+            setModule (*processor, lined, true);
         else if (c.change == Change::hostThreadState)
-            onAnotherThread ([&] { processor->setStateInformation (stateWithDelay.getData(), (int) stateWithDelay.getSize()); });
+            onAnotherThread ([&] { processor->setStateInformation (stateWithModule.getData(), (int) stateWithModule.getSize()); });
         else
-            onAnotherThread ([&] { setDelay (*processor, true); }); // as a host's automation
+            onAnotherThread ([&] { setModule (*processor, lined, true); }); // as a host's automation
 
         player.play (1);
-        EXPECT_TRUE (holdsLines (*processor));
+        EXPECT_TRUE (holdsLines (*processor, lined));
         player.play (120);
-        EXPECT_FALSE (processor->engine.delay[kDelayIndex].clean); // it has taken the notes in
+        EXPECT_TRUE (hasHeardNotes (*processor, lined));
 
         if (c.change != Change::offlineAutomation)
         {
@@ -175,10 +228,11 @@ TEST (DelayLines, AChangeMadeBeforeItsBlockHasTheDelayFromThatBlock)
 // lines come (within the serving thread's round, here waited for in real time at most
 // 2 s) and takes them at the next block; moved away and back within the linger it still
 // has them; left away, it gives them back once the linger has passed, and takes new ones
-// when the delay comes back. The audio thread allocates nothing throughout.
-TEST (DelayLines, AutomationOnTheAudioThreadGetsItsLinesWithoutAllocating)
+// when the module comes back. The audio thread allocates nothing throughout.
+TEST_P (DelayLines, AutomationOnTheAudioThreadGetsItsLinesWithoutAllocating)
 {
-    auto processor = makeVoicedProcessor (false);
+    const auto& lined = GetParam();
+    auto processor = makeVoicedProcessor (lined, false);
     Player player (*processor);
     const int lingerBlocks = (int) std::ceil (SynthEngine::kDelayLineLingerSeconds * kRate / kBlock);
 
@@ -186,45 +240,47 @@ TEST (DelayLines, AutomationOnTheAudioThreadGetsItsLinesWithoutAllocating)
         auto waitForLines = [&] {
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (2);
 
-            while (! holdsLines (*processor) && std::chrono::steady_clock::now() < giveUp)
+            while (! holdsLines (*processor, lined) && std::chrono::steady_clock::now() < giveUp)
             {
-                const bool offered = processor->engine.delayLines.hasOffer (kDelayIndex);
+                const bool offered = processor->engine.delayLines.hasOffer (kLinedIndex, lined.kind);
                 player.play (1);
 
                 // Offered lines are taken by the very next block.
                 if (offered)
-                    return holdsLines (*processor);
+                    return holdsLines (*processor, lined);
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
 
-            return holdsLines (*processor);
+            return holdsLines (*processor, lined);
         };
 
         for (int round = 0; round < 3; ++round)
         {
             SCOPED_TRACE (testing::Message() << "round " << round);
             player.play (2);
-            setDelay (*processor, true);
+            setModule (*processor, lined, true);
             EXPECT_TRUE (waitForLines());
             player.strikeNext();
             player.play (40);
-            EXPECT_FALSE (processor->engine.delay[kDelayIndex].clean);
+            EXPECT_TRUE (hasHeardNotes (*processor, lined));
 
-            setDelay (*processor, false);
+            setModule (*processor, lined, false);
             player.play (lingerBlocks / 2);
-            EXPECT_TRUE (holdsLines (*processor));
-            setDelay (*processor, true);
+            EXPECT_TRUE (holdsLines (*processor, lined));
+            setModule (*processor, lined, true);
             player.play (1);
-            EXPECT_TRUE (holdsLines (*processor));
+            EXPECT_TRUE (holdsLines (*processor, lined));
 
-            setDelay (*processor, false);
+            setModule (*processor, lined, false);
             player.play (lingerBlocks - 2);
-            EXPECT_TRUE (holdsLines (*processor));
+            EXPECT_TRUE (holdsLines (*processor, lined));
             player.play (4);
-            EXPECT_FALSE (holdsLines (*processor));
+            EXPECT_FALSE (holdsLines (*processor, lined));
         }
     });
 
     EXPECT_EQ (player.allocations, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (Modules, DelayLines, testing::ValuesIn (kLinedModules), linedModuleName);

@@ -4,46 +4,72 @@
 
 #include <utility>
 
+EffectLines::EffectLines (Kind lineKind, double lineRate) : kind (lineKind), rate (lineRate)
+{
+    if (kind == delay)
+    {
+        const auto length = (size_t) DrippleDelay::lineLengthFor (rate);
+        buffers[0].assign (length, 0.0f);
+        buffers[1].assign (length, 0.0f);
+        return;
+    }
+
+    const auto capacity = (size_t) CavepuddingReverb::lineCapacityFor (rate);
+
+    for (int i = 0; i < CavepuddingReverb::kNumLines; ++i)
+        buffers[i].assign (capacity, 0.0f);
+
+    for (int d = 0; d < CavepuddingReverb::kNumDiffusers; ++d)
+        buffers[CavepuddingReverb::kNumLines + d].assign ((size_t) CavepuddingReverb::diffuserLengthFor (rate, d), 0.0f);
+}
+
 DelayLineExchange::~DelayLineExchange()
 {
     freeReturned();
 
-    for (auto& lines : offered)
-        delete lines.exchange (nullptr);
+    for (auto& slot : offered)
+        for (auto& lines : slot)
+            delete lines.exchange (nullptr);
 }
 
-void DelayLineExchange::offer (int effectIndex, int length)
+void DelayLineExchange::offer (int effectIndex, Kind kind, double rate)
 {
-    auto lines = std::make_unique<DrippleLines> (length);
-    DrippleLines* none = nullptr;
+    auto lines = std::make_unique<EffectLines> (kind, rate);
+    EffectLines* none = nullptr;
 
     // Another thread may have offered lines in the meantime: then these are not needed.
-    if (offered[effectIndex].compare_exchange_strong (none, lines.get()))
+    if (offered[effectIndex][kind].compare_exchange_strong (none, lines.get()))
         lines.release();
 }
 
 void DelayLineExchange::offerFor (const int* slotTypes)
 {
-    const int length = getLineLength();
+    const double rate = getRate();
 
-    if (length <= 0)
+    if (rate <= 0.0)
         return;
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
-        if (slotTypes[kFirstEffectSlot + j] == modules::kDripple && ! holding[j].load() && ! hasOffer (j))
-            offer (j, length);
+        for (int k = 0; k < EffectLines::kNumKinds; ++k)
+        {
+            const auto kind = (Kind) k;
+
+            if (slotTypes[kFirstEffectSlot + j] == EffectLines::moduleOf (kind) && ! holding[j][k].load() && ! hasOffer (j, kind))
+                offer (j, kind, rate);
+        }
 
     freeReturned();
 }
 
 void DelayLineExchange::serve()
 {
-    const int length = getLineLength();
+    const double rate = getRate();
 
-    if (length > 0)
+    if (rate > 0.0)
         for (int j = 0; j < modules::kNumEffectSlots; ++j)
-            if (wanted[j].load() && ! hasOffer (j))
-                offer (j, length);
+            for (int k = 0; k < EffectLines::kNumKinds; ++k)
+                if (wanted[j][k].load() && ! hasOffer (j, (Kind) k))
+                    offer (j, (Kind) k, rate);
 
     freeReturned();
 }
@@ -57,12 +83,12 @@ void DelayLineExchange::freeReturned() noexcept
         delete std::exchange (lines, lines->nextReturned);
 }
 
-std::unique_ptr<DrippleLines> DelayLineExchange::take (int effectIndex) noexcept
+std::unique_ptr<EffectLines> DelayLineExchange::take (int effectIndex, Kind kind) noexcept
 {
-    return std::unique_ptr<DrippleLines> (offered[effectIndex].exchange (nullptr));
+    return std::unique_ptr<EffectLines> (offered[effectIndex][kind].exchange (nullptr));
 }
 
-void DelayLineExchange::giveBack (std::unique_ptr<DrippleLines> lines) noexcept
+void DelayLineExchange::giveBack (std::unique_ptr<EffectLines> lines) noexcept
 {
     auto* head = lines.release();
     head->nextReturned = returned.load();

@@ -1,41 +1,60 @@
 #pragma once
 
+#include "Effects.h"
 #include "ModuleCatalogue.h"
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
-// The two 2 s lines of one DRIPPLE delay: most of an instance's memory, so only an effect
-// slot that holds the delay has them. Made zeroed, off the audio thread.
-struct DrippleLines
+// The long lines one effect slot's DRIPPLE delay (its two 2 s lines) or CAVEPUDDING reverb
+// (its network's eight lines and four diffusers) plays through: most of an instance's
+// memory, so only a slot that holds the module has them. Made zeroed for one sample rate,
+// off the audio thread.
+struct EffectLines
 {
-    explicit DrippleLines (int length) : left ((size_t) length, 0.0f), right ((size_t) length, 0.0f) {}
+    enum Kind
+    {
+        delay,
+        reverb,
+        kNumKinds
+    };
 
-    std::vector<float> left, right;
-    DrippleLines* nextReturned = nullptr; // in the exchange's list of lines to free
+    static constexpr int kMaxBuffers = CavepuddingReverb::kNumLines + CavepuddingReverb::kNumDiffusers;
+
+    EffectLines (Kind kind, double rate);
+
+    // The module whose lines a kind holds.
+    static int moduleOf (Kind kind) noexcept { return kind == delay ? modules::kDripple : modules::kCavepudding; }
+
+    const Kind kind;
+    const double rate;
+    std::vector<float> buffers[kMaxBuffers];
+    EffectLines* nextReturned = nullptr; // in the exchange's list of lines to free
 };
 
-// Hands delay lines between the audio thread, which may find at any block that a slot has
-// taken the delay (a host automating the slot's module), and the threads that make and
-// free them: the audio thread never allocates, frees or waits. Per effect slot it holds
-// the lines made for it and not yet taken, and whether the audio thread wants some; lines
-// the audio thread gives back wait in one list until a thread off it frees them.
+// Hands effect lines between the audio thread, which may find at any block that a slot has
+// taken the delay or the reverb (a host automating the slot's module), and the threads that
+// make and free them: the audio thread never allocates, frees or waits. Per effect slot and
+// kind it holds the lines made for it and not yet taken, and whether the audio thread wants
+// some; lines the audio thread gives back wait in one list until a thread off it frees them.
 class DelayLineExchange
 {
 public:
+    using Kind = EffectLines::Kind;
+
     DelayLineExchange() = default;
     ~DelayLineExchange();
 
-    // The length of the lines to make, set when the engine is prepared (0 before).
-    void setLineLength (int length) noexcept { lineLength.store (length); }
-    int getLineLength() const noexcept { return lineLength.load(); }
+    // The rate to make lines for, set when the engine is prepared (0 before).
+    void setRate (double rate) noexcept { lineRate.store (rate); }
+    double getRate() const noexcept { return lineRate.load(); }
 
     //==============================================================================
     // Off the audio thread, from any number of threads at once.
 
-    // Lines for every effect slot whose module in slotTypes (all the slots' modules) is
-    // the delay and which neither holds nor has been offered lines.
+    // Lines for every effect slot whose module in slotTypes (all the slots' modules) plays
+    // through lines and which neither holds nor has been offered that module's lines.
     void offerFor (const int* slotTypes);
     // Lines for every slot the audio thread has asked for, and the lines it gave back freed.
     void serve();
@@ -44,22 +63,22 @@ public:
     //==============================================================================
     // The audio thread's side.
 
-    // The lines offered for an effect slot (null when none), and whether the slot holds
-    // lines; wanting lines is asked for by wanted, which serve answers.
-    std::unique_ptr<DrippleLines> take (int effectIndex) noexcept;
-    bool hasOffer (int effectIndex) const noexcept { return offered[effectIndex].load() != nullptr; }
-    void setHolding (int effectIndex, bool holds) noexcept { holding[effectIndex].store (holds); }
-    void setWanted (int effectIndex, bool wants) noexcept { wanted[effectIndex].store (wants); }
+    // The lines of a kind offered for an effect slot (null when none), and whether the slot
+    // holds such lines; wanting lines is asked for by setWanted, which serve answers.
+    std::unique_ptr<EffectLines> take (int effectIndex, Kind kind) noexcept;
+    bool hasOffer (int effectIndex, Kind kind) const noexcept { return offered[effectIndex][kind].load() != nullptr; }
+    void setHolding (int effectIndex, Kind kind, bool holds) noexcept { holding[effectIndex][kind].store (holds); }
+    void setWanted (int effectIndex, Kind kind, bool wants) noexcept { wanted[effectIndex][kind].store (wants); }
     // Lines to free off the audio thread: a lock-free push.
-    void giveBack (std::unique_ptr<DrippleLines> lines) noexcept;
+    void giveBack (std::unique_ptr<EffectLines> lines) noexcept;
 
 private:
-    // Offers new lines to a slot unless it has an offer already.
-    void offer (int effectIndex, int length);
+    // Offers new lines to a slot unless it has an offer of that kind already.
+    void offer (int effectIndex, Kind kind, double rate);
 
-    std::atomic<int> lineLength { 0 };
-    std::atomic<DrippleLines*> offered[modules::kNumEffectSlots] {};
-    std::atomic<bool> wanted[modules::kNumEffectSlots] {};
-    std::atomic<bool> holding[modules::kNumEffectSlots] {};
-    std::atomic<DrippleLines*> returned { nullptr };
+    std::atomic<double> lineRate { 0.0 };
+    std::atomic<EffectLines*> offered[modules::kNumEffectSlots][EffectLines::kNumKinds] {};
+    std::atomic<bool> wanted[modules::kNumEffectSlots][EffectLines::kNumKinds] {};
+    std::atomic<bool> holding[modules::kNumEffectSlots][EffectLines::kNumKinds] {};
+    std::atomic<EffectLines*> returned { nullptr };
 };

@@ -641,7 +641,12 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
     }
 
     writePosition = w;
-    history.written = written;
+    // A run that could read as if the lines were whole has written its samples all the
+    // same: later, deeper reads must find them.
+    if constexpr (reads == LineReads::partlyCleared)
+        history.written = written;
+    else
+        history.wrote (count);
     silentCount = silent;
 }
 
@@ -743,28 +748,62 @@ CavepuddingParams CavepuddingReverb::makeParams (const float* knobs) noexcept
     return { knobs[cavepudding::size], decaySeconds, knobs[cavepudding::damping], knobs[cavepudding::mix] };
 }
 
+int CavepuddingReverb::lineCapacityFor (double rate) noexcept
+{
+    return lineLengthFor (rate, kReverbLineMs);
+}
+
+int CavepuddingReverb::diffuserLengthFor (double rate, int d) noexcept
+{
+    const int length = (int) std::round (rate * kReverbDiffuserMs[d] / 1000.0);
+    return length < 2 ? 1 : length;
+}
+
 void CavepuddingReverb::prepare (double rate)
+{
+    prepareWithoutLines (rate);
+    std::vector<float> buffers[kNumLines + kNumDiffusers];
+
+    for (int i = 0; i < kNumLines; ++i)
+        buffers[i].assign ((size_t) lineCapacityFor (rate), 0.0f);
+
+    for (int d = 0; d < kNumDiffusers; ++d)
+        buffers[kNumLines + d].assign ((size_t) diffuserLengths[d], 0.0f);
+
+    swapLines (buffers);
+}
+
+void CavepuddingReverb::prepareWithoutLines (double rate)
 {
     reverbModulationRates();
     sampleRate = rate;
     const double matchAngle = kTwoPi * kReverbMatchHz / rate;
     interpolationRatio = interpolatorPower (kTwoPi * kReverbMatchHz / kReverbDesignRate) / interpolatorPower (matchAngle);
 
-    lineCapacity = lineLengthFor (rate, kReverbLineMs);
-
     for (auto& line : lines)
-        line.assign ((size_t) lineCapacity, 0.0f);
+        line = {};
 
     for (int d = 0; d < kNumDiffusers; ++d)
     {
-        const int length = (int) std::round (rate * kReverbDiffuserMs[d] / 1000.0);
-        diffuserLengths[d] = length < 2 ? 1 : length;
-        diffusers[d].assign ((size_t) diffuserLengths[d], 0.0f);
+        diffuserLengths[d] = diffuserLengthFor (rate, d);
+        diffusers[d] = {};
     }
 
-    history.length = lineCapacity;
+    lineCapacity = history.length = 0;
     reset();
-    history.written = lineCapacity; // the lines really are zero now
+}
+
+void CavepuddingReverb::swapLines (std::vector<float>* buffers) noexcept
+{
+    for (int i = 0; i < kNumLines; ++i)
+        lines[i].swap (buffers[i]);
+
+    for (int d = 0; d < kNumDiffusers; ++d)
+        diffusers[d].swap (buffers[kNumLines + d]);
+
+    lineCapacity = history.length = (int) lines[0].size();
+    reset();
+    history.written = lineCapacity; // the lines swapped in really are zero
 }
 
 void CavepuddingReverb::clearLines() noexcept
@@ -1060,6 +1099,11 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         diffuserPositions[d] = positions[d];
 
     writePosition = w;
-    history.written = written;
+    // A run that could read as if the lines were whole has written its samples all the
+    // same: later, deeper reads must find them.
+    if constexpr (reads == LineReads::partlyCleared)
+        history.written = written;
+    else
+        history.wrote (count);
     silentCount = silent;
 }

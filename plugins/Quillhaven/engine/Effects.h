@@ -338,7 +338,19 @@ struct CavepuddingReverb
     // The parameters for one update from the slot's four knobs (normalised, clamped).
     CavepuddingParams makeParams (const float* knobs) noexcept;
 
+    // The lengths of the lines and of diffuser d at a rate.
+    static int lineCapacityFor (double rate) noexcept;
+    static int diffuserLengthFor (double rate, int d) noexcept;
+
+    // Prepares with lines of its own (a reverb used alone).
     void prepare (double sampleRate);
+    // Prepares without lines: until swapLines gives it some the reverb passes its input
+    // untouched.
+    void prepareWithoutLines (double sampleRate);
+    // Swaps zeroed lines made for the prepared rate in (buffers: kNumLines lines, then
+    // kNumDiffusers diffusers), leaving the empty ones in their place, or swaps them out
+    // again; the reverb is reset. Never allocates.
+    void swapLines (std::vector<float>* buffers) noexcept;
     void reset() noexcept;
     void update (const CavepuddingParams& params, int n) noexcept;
     void process (float* left, float* right, int offset, int count, float gainStart, float gainEnd) noexcept;

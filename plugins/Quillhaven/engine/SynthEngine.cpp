@@ -27,7 +27,7 @@ namespace
     constexpr double kStealFadeSeconds = 0.003;
     constexpr double kDenormalFloor = 1e-25;
     constexpr double kSettleFloor = 1e-9;
-    // Control blocks delay lines offered to a slot that does not take the delay wait
+    // Control blocks lines offered to a slot that does not take their module wait
     // before they are given back: 85 ms at 48 kHz, far longer than a module change
     // takes to reach the audio thread.
     constexpr int kUnwantedOfferBlocks = 128;
@@ -140,103 +140,129 @@ void SynthEngine::prepareEffects (double rate)
     for (auto& fx : chorus)
         fx.prepare (rate);
 
-    for (auto& fx : reverb)
-        fx.prepare (rate);
-
-    // The delays' lines are made for the slots that hold the delay, by applySnapshot or
-    // through the exchange; those held until now go, since their length follows the rate.
-    delayLines.setLineLength (DrippleDelay::lineLengthFor (rate));
+    // The delays' and reverbs' lines are made for the slots that hold them, by
+    // applySnapshot or through the exchange; those held until now go, since their length
+    // follows the rate.
+    delayLines.setRate (rate);
     delayLineLingerBlocks = (int) std::ceil (kDelayLineLingerSeconds * rate / kControlBlock);
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
     {
         delay[j].prepareWithoutLines (rate);
-        heldLines[j].reset();
-        delayLines.setHolding (j, false);
-        delayLines.setWanted (j, false);
-        unwantedOfferBlocks[j] = 0;
-        idleLineBlocks[j] = 0;
+        reverb[j].prepareWithoutLines (rate);
+
+        for (int k = 0; k < EffectLines::kNumKinds; ++k)
+        {
+            heldLines[j][k].reset();
+            delayLines.setHolding (j, (EffectLines::Kind) k, false);
+            delayLines.setWanted (j, (EffectLines::Kind) k, false);
+            unwantedOfferBlocks[j][k] = 0;
+            idleLineBlocks[j][k] = 0;
+        }
     }
 
     delayLines.freeReturned();
 }
 
-void SynthEngine::adoptDelayLines (int effectIndex, std::unique_ptr<DrippleLines> lines) noexcept
+void SynthEngine::adoptDelayLines (int effectIndex, std::unique_ptr<EffectLines> lines) noexcept
 {
-    delay[effectIndex].takeLines (lines->left, lines->right);
-    heldLines[effectIndex] = std::move (lines);
-    delayLines.setHolding (effectIndex, true);
-    delayLines.setWanted (effectIndex, false);
+    const auto kind = lines->kind;
 
-    // A slot that has played the delay dry while its lines were on their way fades the
-    // delay in from silence, as after a module change.
-    if (activeType[kFirstEffectSlot + effectIndex] == modules::kDripple)
+    if (kind == EffectLines::delay)
+        delay[effectIndex].takeLines (lines->buffers[0], lines->buffers[1]);
+    else
+        reverb[effectIndex].swapLines (lines->buffers);
+
+    heldLines[effectIndex][kind] = std::move (lines);
+    delayLines.setHolding (effectIndex, kind, true);
+    delayLines.setWanted (effectIndex, kind, false);
+
+    // A slot that has played the module dry while its lines were on their way fades it
+    // in from silence, as after a module change.
+    if (activeType[kFirstEffectSlot + effectIndex] == EffectLines::moduleOf (kind))
         fade[kFirstEffectSlot + effectIndex] = 0.0;
+}
+
+void SynthEngine::releaseDelayLines (int effectIndex, EffectLines::Kind kind) noexcept
+{
+    auto& held = heldLines[effectIndex][kind];
+
+    if (kind == EffectLines::delay)
+        delay[effectIndex].giveLines (held->buffers[0], held->buffers[1]);
+    else
+        reverb[effectIndex].swapLines (held->buffers);
+
+    delayLines.giveBack (std::move (held));
+    delayLines.setHolding (effectIndex, kind, false);
 }
 
 void SynthEngine::makeMissingDelayLines()
 {
     delayLines.freeReturned();
-    const int length = delayLines.getLineLength();
+    const double rate = delayLines.getRate();
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
-    {
-        if (length <= 0 || heldLines[j] != nullptr || snapshot.slotType[kFirstEffectSlot + j] != modules::kDripple)
-            continue;
+        for (int k = 0; k < EffectLines::kNumKinds; ++k)
+        {
+            const auto kind = (EffectLines::Kind) k;
 
-        auto lines = delayLines.take (j);
+            if (rate <= 0.0 || heldLines[j][k] != nullptr || snapshot.slotType[kFirstEffectSlot + j] != EffectLines::moduleOf (kind))
+                continue;
 
-        if (lines == nullptr || (int) lines->left.size() != length)
-            lines = std::make_unique<DrippleLines> (length);
+            auto lines = delayLines.take (j, kind);
 
-        adoptDelayLines (j, std::move (lines));
-    }
+            if (lines == nullptr || lines->rate != rate)
+                lines = std::make_unique<EffectLines> (kind, rate);
+
+            adoptDelayLines (j, std::move (lines));
+        }
 }
 
 void SynthEngine::exchangeDelayLines() noexcept
 {
-    const int length = delayLines.getLineLength();
+    const double rate = delayLines.getRate();
 
     for (int j = 0; j < modules::kNumEffectSlots; ++j)
-    {
-        const int slot = kFirstEffectSlot + j;
-        const bool wants = snapshot.slotType[slot] == modules::kDripple;
-        // A slot fading the delay out still plays it.
-        const bool keeps = wants || activeType[slot] == modules::kDripple;
-
-        if (heldLines[j] != nullptr)
+        for (int k = 0; k < EffectLines::kNumKinds; ++k)
         {
-            idleLineBlocks[j] = keeps ? 0 : idleLineBlocks[j] + 1;
+            const auto kind = (EffectLines::Kind) k;
+            const int slot = kFirstEffectSlot + j;
+            const int module = EffectLines::moduleOf (kind);
+            const bool wants = snapshot.slotType[slot] == module;
+            // A slot fading the module out still plays it.
+            const bool keeps = wants || activeType[slot] == module;
 
-            if (idleLineBlocks[j] > delayLineLingerBlocks)
+            if (heldLines[j][k] != nullptr)
             {
-                delay[j].giveLines (heldLines[j]->left, heldLines[j]->right);
-                delayLines.giveBack (std::move (heldLines[j]));
-                delayLines.setHolding (j, false);
-                idleLineBlocks[j] = 0;
-            }
-        }
-        else if (delayLines.hasOffer (j))
-        {
-            // An offer may reach this thread a block before the module change it was
-            // made for, so an unwanted one is kept a while before it goes back.
-            if (wants || ++unwantedOfferBlocks[j] > kUnwantedOfferBlocks)
-            {
-                if (auto lines = delayLines.take (j))
+                idleLineBlocks[j][k] = keeps ? 0 : idleLineBlocks[j][k] + 1;
+
+                if (idleLineBlocks[j][k] > delayLineLingerBlocks)
                 {
-                    if (wants && (int) lines->left.size() == length)
-                        adoptDelayLines (j, std::move (lines));
-                    else
-                        delayLines.giveBack (std::move (lines));
+                    releaseDelayLines (j, kind);
+                    idleLineBlocks[j][k] = 0;
                 }
             }
+            else if (delayLines.hasOffer (j, kind))
+            {
+                // An offer may reach this thread a block before the module change it was
+                // made for, so an unwanted one is kept a while before it goes back.
+                if (wants || ++unwantedOfferBlocks[j][k] > kUnwantedOfferBlocks)
+                {
+                    if (auto lines = delayLines.take (j, kind))
+                    {
+                        if (wants && lines->rate == rate)
+                            adoptDelayLines (j, std::move (lines));
+                        else
+                            delayLines.giveBack (std::move (lines));
+                    }
+                }
+            }
+
+            if (wants || ! delayLines.hasOffer (j, kind))
+                unwantedOfferBlocks[j][k] = 0;
+
+            delayLines.setWanted (j, kind, wants && heldLines[j][k] == nullptr);
         }
-
-        if (wants || ! delayLines.hasOffer (j))
-            unwantedOfferBlocks[j] = 0;
-
-        delayLines.setWanted (j, wants && heldLines[j] == nullptr);
-    }
 }
 
 void SynthEngine::render (float* left, float* right, int count)

@@ -144,26 +144,28 @@ struct SynthEngine
     PaddlewakeChorus chorus[modules::kNumEffectSlots];
     CavepuddingReverb reverb[modules::kNumEffectSlots];
     DrippleDelay delay[modules::kNumEffectSlots];
-    // A delay's lines exist only while its slot holds the delay. The holder whose lines
-    // are swapped into delay[j] (it keeps the empty vectors meanwhile), or null.
-    std::unique_ptr<DrippleLines> heldLines[modules::kNumEffectSlots];
+    // A delay's or a reverb's lines exist only while its slot holds that module. The
+    // holders whose lines are swapped into delay[j] and reverb[j] (they keep the empty
+    // vectors meanwhile), or null.
+    std::unique_ptr<EffectLines> heldLines[modules::kNumEffectSlots][EffectLines::kNumKinds];
     // Whether applySnapshot may make a slot's missing lines itself, before the block that
     // needs them: off the audio thread and in offline renders. A real-time block takes
     // them from delayLines instead, made by a thread that serves it; until they come the
-    // slot passes the signal dry (the delay's own first echo would come only a delay
-    // time later, and a change from another module spends its 5 ms fade-out meanwhile).
-    // Lines offered before the change reaches the audio thread are there for its first
-    // block.
+    // slot passes the signal dry (the delay's first echo and the reverb's first
+    // reflections would come only a delay time later, and a change from another module
+    // spends its 5 ms fade-out meanwhile). Lines offered before the change reaches the
+    // audio thread are there for its first block.
     bool makesDelayLines = true;
     DelayLineExchange delayLines;
-    // Control blocks an offer of lines has waited while the slot does not hold the delay.
-    int unwantedOfferBlocks[modules::kNumEffectSlots] {};
-    // A slot that lets the delay go keeps its lines this long before it gives them back,
-    // so that a module stepped or automated away and back again finds them still there.
+    // Control blocks an offer of lines has waited while the slot does not hold its module.
+    int unwantedOfferBlocks[modules::kNumEffectSlots][EffectLines::kNumKinds] {};
+    // A slot that lets the delay or reverb go keeps its lines this long before it gives
+    // them back, so that a module stepped or automated away and back again finds them
+    // still there.
     static constexpr double kDelayLineLingerSeconds = 2.0;
     int delayLineLingerBlocks = 0;
-    // Control blocks each slot has held lines without the delay.
-    int idleLineBlocks[modules::kNumEffectSlots] {};
+    // Control blocks each slot has held lines without their module.
+    int idleLineBlocks[modules::kNumEffectSlots][EffectLines::kNumKinds] {};
     EngineVoice voices[kNumVoices];
     int monoStack[kNumVoices] {};
     int monoCount = 0;
@@ -282,14 +284,15 @@ private:
 
     void advanceSharedModulators();
     // The audio thread's side of delayLines, once per control block before the slot
-    // crossfades: a slot that takes the delay takes the lines offered, a slot that has
-    // let it go for kDelayLineLingerSeconds gives its lines back, and a slot without
-    // lines asks for them.
+    // crossfades: a slot that takes the delay or the reverb takes the lines offered, a
+    // slot that has let it go for kDelayLineLingerSeconds gives its lines back, and a
+    // slot without lines asks for them.
     void exchangeDelayLines() noexcept;
-    // Makes the lines of every slot that holds the delay and has none (applySnapshot,
-    // when makesDelayLines).
+    // Makes the lines of every slot that holds the delay or the reverb and has none
+    // (applySnapshot, when makesDelayLines).
     void makeMissingDelayLines();
-    void adoptDelayLines (int effectIndex, std::unique_ptr<DrippleLines> lines) noexcept;
+    void adoptDelayLines (int effectIndex, std::unique_ptr<EffectLines> lines) noexcept;
+    void releaseDelayLines (int effectIndex, EffectLines::Kind kind) noexcept;
     void updateEffects();
     void processEffects (int offset, int count);
     void resetEffects (int effectIndex);
