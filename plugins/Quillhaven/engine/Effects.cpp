@@ -2,6 +2,7 @@
 
 #include "ModuleCatalogue.h"
 #include "DspConstants.h"
+#include "Simd.h"
 
 #include <algorithm>
 #include <array>
@@ -684,6 +685,29 @@ namespace
         return rates.data();
     }
 
+    using simd::Double2;
+
+    // catmullRom of two reads side by side, lane for lane the same steps, each rounded to
+    // the lines' float.
+    inline Double2 catmullRomPair (Double2 a, Double2 b, Double2 c, Double2 d, Double2 f) noexcept
+    {
+        return simd::roundToFloat (b + f * ((c - a) * 0.5
+                                            + f * ((a - 2.5 * b + 2.0 * c - d * 0.5)
+                                                   + f * (1.5 * (b - c) + (d - a) * 0.5))));
+    }
+
+    // Two lines' reads of a run whose reads share one wrap (readLine's sameWrap case),
+    // side by side: the positions, wrapped, and the reads.
+    inline Double2 readLinePair (const float* first, const float* second, Double2 position) noexcept
+    {
+        const int at0 = (int) position[0], at1 = (int) position[1];
+        const float* p = first + at0;
+        const float* q = second + at1;
+        const Double2 fraction = position - simd::pair ((double) at0, (double) at1);
+        return catmullRomPair (simd::pair (p[-1], q[-1]), simd::pair (p[0], q[0]), simd::pair (p[1], q[1]),
+                               simd::pair (p[2], q[2]), fraction);
+    }
+
     // One stage of the unnormalised Hadamard transform of the eight line outputs: each
     // pair span apart becomes its sum and difference.
     template <int span>
@@ -1016,13 +1040,36 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
 
         double t[kNumLines];
 
-        for (int i = 0; i < kNumLines; ++i)
+        if constexpr (reads == LineReads::sameWrap)
         {
-            const double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
-            const float y = readLine<reads> (lineData[i], capacity, position, wraps, i, w, written);
+            // Every read lands clear of its line's ends: two lines are read and damped at
+            // once, with the same steps as one at a time.
+            static_assert (kNumLines % 2 == 0, "the lines are read in pairs");
 
-            states[i] = y * undamped[i] + states[i] * damping[i];
-            t[i] = states[i] * gains[i];
+            for (int i = 0; i < kNumLines; i += 2)
+            {
+                const auto pairOf = [i] (const double* values) { return simd::pair (values[i], values[i + 1]); };
+                const Double2 position = (double) w - (pairOf (blockStartDelay) + (double) (u + 1) * pairOf (blockDelayStep))
+                                       + pairOf (wraps);
+                const Double2 y = readLinePair (lineData[i], lineData[i + 1], position);
+                const Double2 state = y * pairOf (undamped) + pairOf (states) * pairOf (damping);
+                const Double2 tap = state * pairOf (gains);
+                states[i] = state[0];
+                states[i + 1] = state[1];
+                t[i] = tap[0];
+                t[i + 1] = tap[1];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < kNumLines; ++i)
+            {
+                const double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
+                const float y = readLine<reads> (lineData[i], capacity, position, wraps, i, w, written);
+
+                states[i] = y * undamped[i] + states[i] * damping[i];
+                t[i] = states[i] * gains[i];
+            }
         }
 
         const double tapLeft = (t[0] - t[2] + t[4] - t[6]) * 0.5;
