@@ -1017,6 +1017,19 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         undamped[i] = 1.0 - damping[i];
     }
 
+    // The damping states of line pairs in registers for the runs that read two lines at
+    // a time, and the coefficients that hold for the block.
+    constexpr int kPairs = kNumLines / 2;
+    Double2 statePairs[kPairs], gainPairs[kPairs], dampingPairs[kPairs], undampedPairs[kPairs];
+
+    for (int k = 0; k < kPairs; ++k)
+    {
+        statePairs[k] = simd::pair (states[2 * k], states[2 * k + 1]);
+        gainPairs[k] = simd::pair (gains[2 * k], gains[2 * k + 1]);
+        dampingPairs[k] = simd::pair (damping[2 * k], damping[2 * k + 1]);
+        undampedPairs[k] = simd::pair (undamped[2 * k], undamped[2 * k + 1]);
+    }
+
     for (int j = 0; j < count; ++j)
     {
         const int u = offset + j;
@@ -1046,16 +1059,23 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
             // once, with the same steps as one at a time.
             static_assert (kNumLines % 2 == 0, "the lines are read in pairs");
 
-            for (int i = 0; i < kNumLines; i += 2)
+            for (int k = 0; k < kPairs; ++k)
             {
+                const int i = 2 * k;
                 const auto pairOf = [i] (const double* values) { return simd::pair (values[i], values[i + 1]); };
+
+                if constexpr (decayOrDampingFades)
+                {
+                    gainPairs[k] = pairOf (gains);
+                    dampingPairs[k] = pairOf (damping);
+                    undampedPairs[k] = pairOf (undamped);
+                }
+
                 const Double2 position = (double) w - (pairOf (blockStartDelay) + (double) (u + 1) * pairOf (blockDelayStep))
                                        + pairOf (wraps);
                 const Double2 y = readLinePair (lineData[i], lineData[i + 1], position);
-                const Double2 state = y * pairOf (undamped) + pairOf (states) * pairOf (damping);
-                const Double2 tap = state * pairOf (gains);
-                states[i] = state[0];
-                states[i + 1] = state[1];
+                statePairs[k] = y * undampedPairs[k] + statePairs[k] * dampingPairs[k];
+                const Double2 tap = statePairs[k] * gainPairs[k];
                 t[i] = tap[0];
                 t[i + 1] = tap[1];
             }
@@ -1099,6 +1119,13 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
                            && std::abs (tapLeft) < kSilenceThreshold && std::abs (tapRight) < kSilenceThreshold;
         silent = quiet ? silent + 1 : 0;
     }
+
+    if constexpr (reads == LineReads::sameWrap)
+        for (int k = 0; k < kPairs; ++k)
+        {
+            states[2 * k] = statePairs[k][0];
+            states[2 * k + 1] = statePairs[k][1];
+        }
 
     for (int i = 0; i < kNumLines; ++i)
         dampingStates[i] = states[i];
