@@ -297,6 +297,48 @@ TEST (Creasemonger, QuietLevelEstimateUsesTheDefaultLevel)
     EXPECT_EQ (silent.foldMean, defaultLevel.foldMean);
 }
 
+// Voices whose folders share their level terms render, block by block, what each renders
+// on its own: voices with the same knobs and level (the terms found), voices apart from
+// them (not found), more distinct inputs at once than the cache keeps (the oldest given
+// up), a level that differs in its last bit, and knobs moving on some voices only.
+TEST (Creasemonger, VoicesSharingLevelTermsRenderAsAlone)
+{
+    constexpr int kVoices = 7;
+    FoldLevelCache shared;
+    CreasemongerFolder together[kVoices], alone[kVoices];
+
+    for (int block = 0; block < 80; ++block)
+    {
+        for (int v = 0; v < kVoices; ++v)
+        {
+            // Voices 0-2 play alike; 3 and 4 step to their own level every few blocks; 5
+            // sits one bit above voice 0's level; 6 moves its fold every block.
+            double level = 0.2 + 0.01 * (block / 10);
+            double fold = 0.45;
+            if (v >= 3 && v <= 4 && block % 3 != 0)
+                level += 0.003 * v + 0.001 * block;
+            if (v == 5)
+                level = std::nextafter (level, 1.0);
+            if (v == 6)
+                fold = 0.3 + 0.005 * block;
+            const auto knobs = creasemongerKnobs (fold, 15.0, 0.6, 0.9);
+            const int channels = (block + v) % 2 + 1;
+            auto left = noise (0.5, 32, 10u + (uint32_t) (block * kVoices + v)), right = noise (0.5, 32, 5000u + (uint32_t) v);
+            auto plainLeft = left, plainRight = right;
+
+            together[v].beginBlock (knobs.data(), kRate, 32, 1.0f, 1.0f, channels, level, true, &shared);
+            together[v].run (left.data(), right.data(), 0, 32);
+            together[v].finishBlock();
+            alone[v].process (knobs.data(), kRate, plainLeft.data(), plainRight.data(), 32, 1.0f, 1.0f, channels, level);
+
+            ASSERT_EQ (std::memcmp (left.data(), plainLeft.data(), sizeof (float) * 32), 0) << "block " << block << ", voice " << v;
+            ASSERT_EQ (std::memcmp (right.data(), plainRight.data(), sizeof (float) * 32), 0) << "block " << block << ", voice " << v;
+            ASSERT_EQ (together[v].makeup, alone[v].makeup) << "block " << block << ", voice " << v;
+            ASSERT_EQ (together[v].foldMean, alone[v].foldMean) << "block " << block << ", voice " << v;
+        }
+    }
+}
+
 // Paired samples against the sample-by-sample form: odd and even block lengths, Smooth
 // steady in some blocks and moving in others, Fold and Symmetry moving, mono then
 // stereo. Bit for bit.

@@ -98,6 +98,14 @@ namespace dsp
         return x == y;
     }
 
+    inline bool sameBits (float a, float b)
+    {
+        uint32_t x, y;
+        std::memcpy (&x, &a, sizeof x);
+        std::memcpy (&y, &b, sizeof y);
+        return x == y;
+    }
+
     // tanh of the argument last asked for, kept with it. An anti-aliased drive curve
     // whose input holds still (a silent voice, a held level) falls back to tanh at one and
     // the same midpoint sample after sample; that is answered without the call. Arguments

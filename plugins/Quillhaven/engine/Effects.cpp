@@ -2,6 +2,7 @@
 
 #include "ModuleCatalogue.h"
 #include "DspConstants.h"
+#include "Simd.h"
 
 #include <algorithm>
 #include <array>
@@ -354,6 +355,29 @@ namespace
 
     // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
     // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
+    using simd::Double2;
+
+    // catmullRom of two reads side by side, lane for lane the same steps, each rounded to
+    // the lines' float.
+    inline Double2 catmullRomPair (Double2 a, Double2 b, Double2 c, Double2 d, Double2 f) noexcept
+    {
+        return simd::roundToFloat (b + f * ((c - a) * 0.5
+                                            + f * ((a - 2.5 * b + 2.0 * c - d * 0.5)
+                                                   + f * (1.5 * (b - c) + (d - a) * 0.5))));
+    }
+
+    // Two lines' reads of a run whose reads share one wrap (readLine's sameWrap case),
+    // side by side: the positions, wrapped, and the reads.
+    inline Double2 readLinePair (const float* first, const float* second, Double2 position) noexcept
+    {
+        const int at0 = (int) position[0], at1 = (int) position[1];
+        const float* p = first + at0;
+        const float* q = second + at1;
+        const Double2 fraction = position - simd::pair ((double) at0, (double) at1);
+        return catmullRomPair (simd::pair (p[-1], q[-1]), simd::pair (p[0], q[0]), simd::pair (p[1], q[1]),
+                               simd::pair (p[2], q[2]), fraction);
+    }
+
     float limitFeedback (double v) noexcept
     {
         if (v > 3.0)
@@ -596,6 +620,9 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
     double tone[2] { toneState[0], toneState[1] };
     double cutInput[2] { lowCutInput[0], lowCutInput[1] };
     double cutOutput[2] { lowCutOutput[0], lowCutOutput[1] };
+    Double2 tonePair = simd::pair (tone[0], tone[1]);
+    Double2 cutInputPair = simd::pair (cutInput[0], cutInput[1]);
+    Double2 cutOutputPair = simd::pair (cutOutput[0], cutOutput[1]);
 
     for (int j = 0; j < count; ++j)
     {
@@ -608,20 +635,48 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
         const double gain = gainStart + ((double) gainEnd - (double) gainStart) * u * blockReciprocal;
         bool quiet = true;
 
-        for (int c = 0; c < 2; ++c)
+        if constexpr (reads == LineReads::sameWrap)
         {
-            const double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
-            const float echo = readLine<reads> (lines[c], length, position, wraps, c, w, written);
+            // Every read lands clear of its line's ends: both channels step side by side,
+            // each lane the steps of one.
+            const Double2 position = (double) w - (simd::pair (blockStartDelay[0], blockStartDelay[1])
+                                                  + (double) (u + 1) * simd::pair (blockDelayStep[0], blockDelayStep[1]))
+                                   + simd::pair (wraps[0], wraps[1]);
+            const Double2 echo = readLinePair (lines[0], lines[1], position);
 
-            tone[c] = echo * (1.0 - t) + t * tone[c];
-            const double cut = lowCutCoefficient * (cutOutput[c] + tone[c] - cutInput[c]);
-            cutInput[c] = tone[c];
-            cutOutput[c] = cut;
+            tonePair = echo * (1.0 - t) + t * tonePair;
+            const Double2 cut = lowCutCoefficient * (cutOutputPair + tonePair - cutInputPair);
+            cutInputPair = tonePair;
+            cutOutputPair = cut;
 
-            const double x = channels[c][j];
-            lines[c][w] = limitFeedback (cut * feedback + x);
-            channels[c][j] = (float) (x + gain * (dry * x + wet * echo - x));
-            quiet = quiet && x == 0.0 && std::abs (echo) < kSilenceThreshold;
+            const Double2 x = simd::pair (left[j], right[j]);
+            const Double2 fed = cut * feedback + x;
+            lines[0][w] = limitFeedback (fed[0]);
+            lines[1][w] = limitFeedback (fed[1]);
+            const Double2 out = x + gain * (dry * x + wet * echo - x);
+            left[j] = (float) out[0];
+            right[j] = (float) out[1];
+
+            for (int c = 0; c < 2; ++c)
+                quiet = quiet && x[c] == 0.0 && std::abs (echo[c]) < kSilenceThreshold;
+        }
+        else
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const double position = w - (blockStartDelay[c] + (u + 1) * blockDelayStep[c]);
+                const float echo = readLine<reads> (lines[c], length, position, wraps, c, w, written);
+
+                tone[c] = echo * (1.0 - t) + t * tone[c];
+                const double cut = lowCutCoefficient * (cutOutput[c] + tone[c] - cutInput[c]);
+                cutInput[c] = tone[c];
+                cutOutput[c] = cut;
+
+                const double x = channels[c][j];
+                lines[c][w] = limitFeedback (cut * feedback + x);
+                channels[c][j] = (float) (x + gain * (dry * x + wet * echo - x));
+                quiet = quiet && x == 0.0 && std::abs (echo) < kSilenceThreshold;
+            }
         }
 
         if (++w == length)
@@ -635,9 +690,10 @@ void DrippleDelay::processSamples (float* left, float* right, int offset, int co
 
     for (int c = 0; c < 2; ++c)
     {
-        toneState[c] = tone[c];
-        lowCutInput[c] = cutInput[c];
-        lowCutOutput[c] = cutOutput[c];
+        const bool paired = reads == LineReads::sameWrap;
+        toneState[c] = paired ? tonePair[c] : tone[c];
+        lowCutInput[c] = paired ? cutInputPair[c] : cutInput[c];
+        lowCutOutput[c] = paired ? cutOutputPair[c] : cutOutput[c];
     }
 
     writePosition = w;
@@ -1032,6 +1088,19 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
         undamped[i] = 1.0 - damping[i];
     }
 
+    // The damping states of line pairs in registers for the runs that read two lines at
+    // a time, and the coefficients that hold for the block.
+    constexpr int kPairs = kNumLines / 2;
+    Double2 statePairs[kPairs], gainPairs[kPairs], dampingPairs[kPairs], undampedPairs[kPairs];
+
+    for (int k = 0; k < kPairs; ++k)
+    {
+        statePairs[k] = simd::pair (states[2 * k], states[2 * k + 1]);
+        gainPairs[k] = simd::pair (gains[2 * k], gains[2 * k + 1]);
+        dampingPairs[k] = simd::pair (damping[2 * k], damping[2 * k + 1]);
+        undampedPairs[k] = simd::pair (undamped[2 * k], undamped[2 * k + 1]);
+    }
+
     for (int j = 0; j < count; ++j)
     {
         const int u = offset + j;
@@ -1055,13 +1124,43 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
 
         double t[kNumLines];
 
-        for (int i = 0; i < kNumLines; ++i)
+        if constexpr (reads == LineReads::sameWrap)
         {
-            const double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
-            const float y = readLine<reads> (lineData[i], capacity, position, wraps, i, w, written);
+            // Every read lands clear of its line's ends: two lines are read and damped at
+            // once, with the same steps as one at a time.
+            static_assert (kNumLines % 2 == 0, "the lines are read in pairs");
 
-            states[i] = y * undamped[i] + states[i] * damping[i];
-            t[i] = states[i] * gains[i];
+            for (int k = 0; k < kPairs; ++k)
+            {
+                const int i = 2 * k;
+                const auto pairOf = [i] (const double* values) { return simd::pair (values[i], values[i + 1]); };
+
+                if constexpr (decayOrDampingFades)
+                {
+                    gainPairs[k] = pairOf (gains);
+                    dampingPairs[k] = pairOf (damping);
+                    undampedPairs[k] = pairOf (undamped);
+                }
+
+                const Double2 position = (double) w - (pairOf (blockStartDelay) + (double) (u + 1) * pairOf (blockDelayStep))
+                                       + pairOf (wraps);
+                const Double2 y = readLinePair (lineData[i], lineData[i + 1], position);
+                statePairs[k] = y * undampedPairs[k] + statePairs[k] * dampingPairs[k];
+                const Double2 tap = statePairs[k] * gainPairs[k];
+                t[i] = tap[0];
+                t[i + 1] = tap[1];
+            }
+        }
+        else
+        {
+            for (int i = 0; i < kNumLines; ++i)
+            {
+                const double position = w - (blockStartDelay[i] + (u + 1) * blockDelayStep[i]);
+                const float y = readLine<reads> (lineData[i], capacity, position, wraps, i, w, written);
+
+                states[i] = y * undamped[i] + states[i] * damping[i];
+                t[i] = states[i] * gains[i];
+            }
         }
 
         const double tapLeft = (t[0] - t[2] + t[4] - t[6]) * 0.5;
@@ -1091,6 +1190,13 @@ void CavepuddingReverb::processSamples (float* left, float* right, int offset, i
                            && std::abs (tapLeft) < kSilenceThreshold && std::abs (tapRight) < kSilenceThreshold;
         silent = quiet ? silent + 1 : 0;
     }
+
+    if constexpr (reads == LineReads::sameWrap)
+        for (int k = 0; k < kPairs; ++k)
+        {
+            states[2 * k] = statePairs[k][0];
+            states[2 * k + 1] = statePairs[k][1];
+        }
 
     for (int i = 0; i < kNumLines; ++i)
         dampingStates[i] = states[i];

@@ -91,7 +91,12 @@ namespace
 {
     using simd::Double2;
 
+#if QUILLHAVEN_SIMD
+    // One rounding instruction for both lanes: the one std::floor gives each.
+    inline Double2 floorPair (Double2 v) { return (Double2) _mm_floor_pd ((__m128d) v); }
+#else
     inline Double2 floorPair (Double2 v) { return simd::pair (std::floor (v[0]), std::floor (v[1])); }
+#endif
 
     inline Double2 cosPolynomialPair (Double2 u)
     {
@@ -342,17 +347,43 @@ void CreasemongerFolder::reset()
     autoGain = prevFoldGain = prevMakeup = prevMix = -1.0;
 }
 
-void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level)
+const FoldLevelTerms* FoldLevelCache::find (float fold, float symmetry, float smooth, double level) const
 {
-    foldGain = std::pow (10.0, foldKnob * kFoldMaxDb / 20.0);
+    for (int e = 0; e < used; ++e)
+    {
+        const auto& terms = entries[e];
+
+        if (dsp::sameBits (terms.fold, fold) && dsp::sameBits (terms.symmetry, symmetry)
+            && dsp::sameBits (terms.smooth, smooth) && dsp::sameBits (terms.level, level))
+            return &terms;
+    }
+
+    return nullptr;
+}
+
+void FoldLevelCache::keep (const FoldLevelTerms& terms)
+{
+    entries[next] = terms;
+    next = (next + 1) % kEntries;
+    used = std::min (used + 1, kEntries);
+}
+
+FoldLevelTerms CreasemongerFolder::levelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level)
+{
+    FoldLevelTerms terms;
+    terms.fold = foldKnob;
+    terms.symmetry = symmetryKnob;
+    terms.smooth = smoothKnob;
+    terms.level = level;
+    terms.foldGain = std::pow (10.0, foldKnob * kFoldMaxDb / 20.0);
     const double sigma = knobValue (kCreasemonger, creasemonger::symmetry, symmetryKnob) / 100.0;
     const double s = smoothKnob;
 
     // The expected input is uniform over +-sqrt(3) level, the uniform signal of that RMS;
     // after the gain and the offset it spans sigma +- C.
-    const double C = std::max (std::sqrt (3.0) * level * foldGain, 1e-6);
+    const double C = std::max (std::sqrt (3.0) * level * terms.foldGain, 1e-6);
     const Double2 ends = foldAntiderivPair (simd::pair (sigma + C, sigma - C), s);
-    foldMean = (ends[0] - ends[1]) / (2.0 * C);
+    terms.foldMean = (ends[0] - ends[1]) / (2.0 * C);
 
     // The points are folded two at a time and summed in order.
     static_assert (kLevelAnalysisPoints % 2 == 0, "the analysis points are folded in pairs");
@@ -366,8 +397,31 @@ void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, f
         sumSquares += y[1] * y[1];
     }
     const double meanSquare = sumSquares / kLevelAnalysisPoints;
-    makeup = level / std::sqrt (std::max (meanSquare - foldMean * foldMean, 1e-12));
+    terms.makeup = level / std::sqrt (std::max (meanSquare - terms.foldMean * terms.foldMean, 1e-12));
+    return terms;
+}
 
+void CreasemongerFolder::updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level,
+                                           FoldLevelCache* shared)
+{
+    const FoldLevelTerms* found = shared != nullptr ? shared->find (foldKnob, symmetryKnob, smoothKnob, level) : nullptr;
+    FoldLevelTerms terms;
+
+    if (found != nullptr)
+    {
+        terms = *found;
+    }
+    else
+    {
+        terms = levelTerms (foldKnob, symmetryKnob, smoothKnob, level);
+
+        if (shared != nullptr)
+            shared->keep (terms);
+    }
+
+    foldGain = terms.foldGain;
+    foldMean = terms.foldMean;
+    makeup = terms.makeup;
     cachedFold = foldKnob;
     cachedSymmetry = symmetryKnob;
     cachedSmooth = smoothKnob;
@@ -403,14 +457,15 @@ void CreasemongerFolder::processSampleBySample (const float* knobs, double sampl
 }
 
 void CreasemongerFolder::beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd,
-                                     int channels, double level, bool samplePairs)
+                                     int channels, double level, bool samplePairs, FoldLevelCache* shared)
 {
     if (! (level > kSilentLevel))
         level = kQuietInputLevel;
 
     if (dsp::differs (cachedFold, knobs[creasemonger::fold]) || dsp::differs (cachedSymmetry, knobs[creasemonger::symmetry])
         || dsp::differs (cachedSmooth, knobs[creasemonger::smooth]) || dsp::differs (cachedLevel, level))
-        updateLevelTerms (knobs[creasemonger::fold], knobs[creasemonger::symmetry], knobs[creasemonger::smooth], level);
+        updateLevelTerms (knobs[creasemonger::fold], knobs[creasemonger::symmetry], knobs[creasemonger::smooth], level,
+                          shared);
 
     if (dsp::differs (cachedRate, sampleRate) || cachedChannels != channels)
         updateFilterCoefficients (sampleRate, channels);
@@ -474,25 +529,42 @@ void CreasemongerFolder::run (float* left, float* right, int first, int end)
     }
 
     float* buffers[2] = { left, right };
-    double folded[kMaxBlock];
+    double folded[2][kMaxBlock];
 
     for (int c = 0; c < b.channels; ++c)
     {
         float* buffer = buffers[c];
+        double* out = folded[c];
 
         // First pass: the anti-aliased fold, centred and brought to the input's level.
         double xPrev = prevInput[c], fPrev = prevAntideriv[c];
         // With Smooth steady the antiderivatives of a pair do not depend on each other, so
-        // two samples are worked side by side.
+        // two samples are worked side by side, and their slopes too where neither falls
+        // back to the midpoint.
         const bool pairs = b.samplePairs && ! b.smoothMoves;
         int i = first;
         for (; pairs && i + 1 < end; i += 2)
         {
             const double x0 = gainAt[i] * buffer[i] + symmetryAt[i];
             const double x1 = gainAt[i + 1] * buffer[i + 1] + symmetryAt[i + 1];
-            const Double2 F = foldAntiderivPair (simd::pair (x0, x1), smooth);
-            folded[i] = (foldSlope (x0, xPrev, F[0], fPrev, smooth) - meanAt[i]) * makeupAt[i];
-            folded[i + 1] = (foldSlope (x1, x0, F[1], F[0], smooth) - meanAt[i + 1]) * makeupAt[i + 1];
+            const Double2 x = simd::pair (x0, x1);
+            const Double2 F = foldAntiderivPair (x, smooth);
+            const Double2 dx = x - simd::pair (xPrev, x0);
+            const Double2 mean = simd::pair (meanAt[i], meanAt[i + 1]);
+            const Double2 makeupPair = simd::pair (makeupAt[i], makeupAt[i + 1]);
+
+            if (std::fabs (dx[0]) > kSlopeFallback && std::fabs (dx[1]) > kSlopeFallback)
+            {
+                const Double2 y = ((F - simd::pair (fPrev, F[0])) / dx - mean) * makeupPair;
+                out[i] = y[0];
+                out[i + 1] = y[1];
+            }
+            else
+            {
+                out[i] = (foldSlope (x0, xPrev, F[0], fPrev, smooth) - meanAt[i]) * makeupAt[i];
+                out[i + 1] = (foldSlope (x1, x0, F[1], F[0], smooth) - meanAt[i + 1]) * makeupAt[i + 1];
+            }
+
             xPrev = x1;
             fPrev = F[1];
         }
@@ -511,60 +583,80 @@ void CreasemongerFolder::run (float* left, float* right, int first, int end)
             }
             else
                 F = foldAntideriv (x, s);
-            folded[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanAt[i]) * makeupAt[i];
+            out[i] = (foldSlope (x, xPrev, F, fPrev, s) - meanAt[i]) * makeupAt[i];
             xPrev = x;
             fPrev = F;
         }
         prevInput[c] = xPrev;
         prevAntideriv[c] = fPrev;
-
-        // Second pass: DC blocker, blend and the slot crossfade; the dry and blended
-        // samples wait for the loudness detectors, which read the whole block of one
-        // channel before the other's.
-        double dcX = dcIn[c], dcY = dcOut[c];
-        for (i = first; i < end; ++i)
-        {
-            const double d = buffer[i];
-            const double o = folded[i] - dcX + dcPole * dcY;
-            dcX = folded[i];
-            dcY = o;
-            const double blend = d + mixAt[i] * (o - d);
-            b.dry[c][i] = d;
-            b.blend[c][i] = blend;
-            buffer[i] = (float) (d + slotAt[i] * (autoAt[i] * blend - d));
-        }
-        dcIn[c] = dcX;
-        dcOut[c] = dcY;
     }
 
-    if (b.channels == 1)
+    // Second pass: DC blocker, blend and the slot crossfade; the dry and blended samples
+    // wait for the loudness detectors. The blocker is a recursion along each channel, so
+    // two channels step side by side, one on each lane.
+    if (b.channels == 2)
     {
-        prevInput[1] = prevInput[0];
-        prevAntideriv[1] = prevAntideriv[0];
-        dcIn[1] = dcIn[0];
-        dcOut[1] = dcOut[0];
+        Double2 dcX = simd::pair (dcIn[0], dcIn[1]), dcY = simd::pair (dcOut[0], dcOut[1]);
+        for (int i = first; i < end; ++i)
+        {
+            const Double2 d = simd::pair (left[i], right[i]);
+            const Double2 f = simd::pair (folded[0][i], folded[1][i]);
+            const Double2 o = f - dcX + dcPole * dcY;
+            dcX = f;
+            dcY = o;
+            const Double2 blend = d + mixAt[i] * (o - d);
+            b.dryAndBlend[0][i] = simd::pair (d[0], blend[0]);
+            b.dryAndBlend[1][i] = simd::pair (d[1], blend[1]);
+            const Double2 y = d + slotAt[i] * (autoAt[i] * blend - d);
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            dcIn[c] = dcX[c];
+            dcOut[c] = dcY[c];
+        }
+        return;
     }
+
+    double dcX = dcIn[0], dcY = dcOut[0];
+    for (int i = first; i < end; ++i)
+    {
+        const double d = left[i];
+        const double o = folded[0][i] - dcX + dcPole * dcY;
+        dcX = folded[0][i];
+        dcY = o;
+        const double blend = d + mixAt[i] * (o - d);
+        b.dryAndBlend[0][i] = simd::pair (d, blend);
+        left[i] = (float) (d + slotAt[i] * (autoAt[i] * blend - d));
+    }
+    dcIn[0] = dcIn[1] = dcX;
+    dcOut[0] = dcOut[1] = dcY;
+    prevInput[1] = prevInput[0];
+    prevAntideriv[1] = prevAntideriv[0];
 }
 
 void CreasemongerFolder::finishBlock()
 {
     const auto& b = block;
 
+    // The dry and the blend detectors step side by side: the same steps on two lanes.
+    Double2 meanSquares = simd::pair (msDry, msWet);
+
     for (int c = 0; c < b.channels; ++c)
     {
-        double dLow = dryLow[c], wLow = wetLow[c];
+        Double2 low = simd::pair (dryLow[c], wetLow[c]);
         for (int i = 0; i < b.count; ++i)
         {
-            const double d = b.dry[c][i];
-            const double blend = b.blend[c][i];
-            dLow += (d - dLow) * lowCoef;
-            const double dw = d + (d - dLow) * shelf;
-            msDry += (dw * dw - msDry) * msCoef;
-            wLow += (blend - wLow) * lowCoef;
-            const double bw = blend + (blend - wLow) * shelf;
-            msWet += (bw * bw - msWet) * msCoef;
+            const Double2 x = b.dryAndBlend[c][i];
+            low += (x - low) * lowCoef;
+            const Double2 weighted = x + (x - low) * shelf;
+            meanSquares += (weighted * weighted - meanSquares) * msCoef;
         }
-        dryLow[c] = dLow;
-        wetLow[c] = wLow;
+        dryLow[c] = low[0];
+        wetLow[c] = low[1];
     }
+
+    msDry = meanSquares[0];
+    msWet = meanSquares[1];
 }

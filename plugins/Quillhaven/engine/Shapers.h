@@ -7,6 +7,7 @@
 // emptied or changing slot passes the signal through.
 
 #include "DspTables.h"
+#include "Simd.h"
 
 #include <cstdint>
 
@@ -55,6 +56,30 @@ struct MallardentShaper
     void run (float* left, float* right, int first, int end);
 };
 
+// The fold's level terms for one Fold, Symmetry and Smooth and one input level: the
+// fold gain, the folded signal's mean and the makeup gain. They depend on nothing else.
+struct FoldLevelTerms
+{
+    float fold = -1.0f, symmetry = -1.0f, smooth = -1.0f;
+    double level = -1.0;
+    double foldGain = 1.0, foldMean = 0.0, makeup = 1.0;
+};
+
+// The last few level terms an engine's folders worked out, shared by its voices: voices
+// that play the same knobs at the same level (a chord struck together, a free-running
+// modulator, an unmodulated fold) work them out once per block rather than once each.
+struct FoldLevelCache
+{
+    static constexpr int kEntries = 4;
+    FoldLevelTerms entries[kEntries];
+    int used = 0, next = 0;
+
+    // The terms kept for inputs with these very bits, or null.
+    const FoldLevelTerms* find (float fold, float symmetry, float smooth, double level) const;
+    // Keeps terms in place of the oldest.
+    void keep (const FoldLevelTerms& terms);
+};
+
 struct CreasemongerFolder
 {
     double prevInput[2] {};     // the fold's previous argument
@@ -98,8 +123,8 @@ struct CreasemongerFolder
         bool samplePairs = true, smoothMoves = false;
         double smooth = 0.0;
         dsp::Ramp autoGain, foldGain, symmetry, smoothing, makeup, mean, mix;
-        double dry[2][32] {};
-        double blend[2][32] {};
+        // Each sample's dry and blended values side by side, as the detectors read them.
+        simd::Double2 dryAndBlend[2][32] {};
     };
     Block block;
 
@@ -115,13 +140,15 @@ struct CreasemongerFolder
                                 float gainStart, float gainEnd, int channels, double level);
 
     // A block in parts, as MallardentShaper's; finishBlock, once the runs have covered
-    // the block, feeds its samples to the loudness detectors.
+    // the block, feeds its samples to the loudness detectors. New level terms are looked
+    // up in shared first, when it is given, and kept there.
     void beginBlock (const float* knobs, double sampleRate, int count, float gainStart, float gainEnd, int channels,
-                     double level, bool samplePairs = true);
+                     double level, bool samplePairs = true, FoldLevelCache* shared = nullptr);
     void run (float* left, float* right, int first, int end);
     void finishBlock();
 
 private:
-    void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
+    void updateLevelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level, FoldLevelCache* shared);
+    static FoldLevelTerms levelTerms (float foldKnob, float symmetryKnob, float smoothKnob, double level);
     void updateFilterCoefficients (double sampleRate, int channels);
 };

@@ -3,6 +3,7 @@
 #include "EngineRandom.h"
 #include "ModuleCatalogue.h"
 #include "DspConstants.h"
+#include "Simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,23 +79,28 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
     // The burst's lowest harmonics, from a run of the generator on copies of its
     // state: one Goertzel recursion per harmonic gives sum e_n e^(-j w n). At the
     // 20 Hz floor a period is thousands of samples and a chord runs dozens of these
-    // inside one block, so the six recursions are named values the compiler keeps
-    // in registers, each ordered to wait on one multiply and one add a sample; the
+    // inside one block, so the six recursions run as three pairs, two harmonics to a
+    // register, each lane ordered to wait on one multiply and one add a sample; the
     // low-pass in its pole form differs from the render's only in the last bits.
-    struct Goertzel
+    struct GoertzelPair
     {
-        double coefficient = 0.0, s1 = 0.0, s2 = 0.0;
+        simd::Double2 coefficient {}, s1 {}, s2 {};
 
         void push (double e)
         {
-            const double s = (e - s2) + coefficient * s1;
+            const simd::Double2 s = (e - s2) + coefficient * s1;
             s2 = s1;
             s1 = s;
         }
     };
 
-    auto bin = [this] (int harmonic) { return Goertzel { 2.0 * std::cos (harmonic * kTwoPi / period) }; };
-    Goertzel g0 = bin (1), g1 = bin (2), g2 = bin (3), g3 = bin (4), g4 = bin (5), g5 = bin (6);
+    static_assert (kCorrectedHarmonics == 6, "the harmonics are analysed in three pairs");
+    auto bins = [this] (int harmonic)
+    {
+        return GoertzelPair { simd::pair (2.0 * std::cos (harmonic * kTwoPi / period),
+                                          2.0 * std::cos ((harmonic + 1) * kTwoPi / period)) };
+    };
+    GoertzelPair g0 = bins (1), g1 = bins (3), g2 = bins (5);
 
     uint32_t state = noiseState;
     double lowpass = noiseLowpass;
@@ -109,13 +115,10 @@ void TwangeryString::preparePluckBurst (double exciteCoefficient, double rawNois
         g0.push (e);
         g1.push (e);
         g2.push (e);
-        g3.push (e);
-        g4.push (e);
-        g5.push (e);
     }
 
-    const double s1[kCorrectedHarmonics] { g0.s1, g1.s1, g2.s1, g3.s1, g4.s1, g5.s1 };
-    const double s2[kCorrectedHarmonics] { g0.s2, g1.s2, g2.s2, g3.s2, g4.s2, g5.s2 };
+    const double s1[kCorrectedHarmonics] { g0.s1[0], g0.s1[1], g1.s1[0], g1.s1[1], g2.s1[0], g2.s1[1] };
+    const double s2[kCorrectedHarmonics] { g0.s2[0], g0.s2[1], g1.s2[0], g1.s2[1], g2.s2[0], g2.s2[1] };
 
     for (int k = 0; k < harmonics; ++k)
     {

@@ -120,6 +120,8 @@ struct SynthEngine
     SharedRandom sharedRandom[modules::kNumModSlots];
     // Each source slot's GRUBWELL detune ratios, shared by its voices.
     UnisonDetune unisonDetune[modules::kNumSourceSlots];
+    // The CREASEMONGER level terms the voices worked out last, shared by them.
+    FoldLevelCache foldLevels;
     double sampleRate = kUnpreparedRate;
     int controlCounter = kControlBlock;
     double inputGainStart = 1.0;

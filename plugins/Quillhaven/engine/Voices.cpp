@@ -501,7 +501,7 @@ void SynthEngine::beginShaperSlot (EngineVoice& voice, const float* knobs, int n
             break;
 
         case modules::kCreasemonger:
-            voice.creasemonger.beginBlock (knobs, sampleRate, n, gainStart, gainEnd, channels, level);
+            voice.creasemonger.beginBlock (knobs, sampleRate, n, gainStart, gainEnd, channels, level, true, &foldLevels);
             break;
 
         default:
