@@ -35,7 +35,8 @@ install_packages()
 jobs="${QUILLHAVEN_JOBS:-$(nproc)}"
 
 # The tests whose threads meet: the ones ThreadSanitizer runs (the concurrency tests, and
-# the delay lines' hand-over between the audio thread and the thread that makes them).
+# the delay's and reverb's lines handed between the audio thread and the thread that
+# makes them).
 # Their LV2 forms are left out there: JUCE's LV2 host reads the plug-in's port buffers
 # for a state save while the audio thread writes them (lilv_state_new_from_instance), a
 # race on the host's side.

@@ -531,13 +531,14 @@ namespace
             if (! apart)
             {
                 const auto mine = linesOf (preset), theirs = linesOf (other);
+                const auto apartBy = differences (mine, theirs);
                 ++clashes[preset.category + " / " + other.category];
-                sameRack += differences (mine, theirs).startsWith ("same rack") ? 1 : 0;
+                sameRack += apartBy.startsWith ("same rack") ? 1 : 0;
                 std::printf ("%4d %-28s %-20s a semitone up %5.2f dB, nearest %5.2f dB: %d %s (%s), closer than its own semitone\n"
                              "       \"%s\" / \"%s\"\n       %s\n",
                              i, preset.name.toRawUTF8(), preset.category.toRawUTF8(), selfDistance, nearest, nearestIndex,
                              other.name.toRawUTF8(), other.category.toRawUTF8(), mine.about.toRawUTF8(), theirs.about.toRawUTF8(),
-                             differences (mine, theirs).toRawUTF8());
+                             apartBy.toRawUTF8());
             }
             else if (verbose)
                 std::printf ("%4d %-28s %-20s a semitone up %5.2f dB, nearest %5.2f dB: %d %s (%s)\n", i, preset.name.toRawUTF8(),

@@ -7,12 +7,6 @@ namespace
 {
     // The sources' octave knobs reach three octaves either way.
     constexpr double kLowestOctave = -3.0, kHighestOctave = 3.0;
-
-    template <typename T>
-    const T& inTurn (const Voice& v, std::initializer_list<T> items)
-    {
-        return *(items.begin() + turnOf (v, (int) items.size()));
-    }
 }
 
 int turnOf (const Voice& v, int n)

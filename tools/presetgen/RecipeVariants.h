@@ -13,6 +13,14 @@
 // do not all take the first way.
 int turnOf (const Voice& v, int n);
 
+// The preset's item of a family's list, in turn: a reference into the list, so taken
+// by value from a list written in the call.
+template <typename T>
+const T& inTurn (const Voice& v, std::initializer_list<T> items)
+{
+    return *(items.begin() + turnOf (v, (int) items.size()));
+}
+
 // A colour after the recipe's own filter: a second filter in the slot the recipe
 // leaves free (open when the cutoff is 0). A colour that only moves the cutoff
 // leaves the filter's resonance and key tracking where the filter puts them (kAsPut).

@@ -86,8 +86,6 @@ namespace
         const char* what;
     };
 
-    Top topOf (const Voice& v, std::initializer_list<Top> tops) { return *(tops.begin() + turnOf (v, (int) tops.size())); }
-
     void stringEnsemble (Voice& v)
     {
         const int octave = v.vary (2), attack = v.vary (2), fx = v.vary (3);
@@ -304,7 +302,7 @@ namespace
         else
             v.set (S2, grubwell::shape, 0.0, grubwell::unison, 3, grubwell::detune, 12.0, grubwell::octave, fx == 1 ? -1 : 0, grubwell::level, 40.0);
         v.set (S3, mothpane::table, kGlass, mothpane::position, 20.0, mothpane::octave, interval == 0 ? 1 : 2, mothpane::level, 30.0);
-        const auto top = topOf (v, { { 9000.0, "" }, { 3500.0, ", veiled" }, { 1800.0, ", dimmed" }, { 5500.0, "" } });
+        const auto top = inTurn<Top> (v, { { 9000.0, "" }, { 3500.0, ", veiled" }, { 1800.0, ", dimmed" }, { 5500.0, "" } });
         v.set (F1, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (F2, slurridge::cutoff, 200.0, slurridge::resonance, 0.0, slurridge::mode, kHighPass, slurridge::key, 0.0);
         v.chorus (X1, 0.3, 45.0, 30.0, 70.0);
@@ -354,7 +352,7 @@ namespace
         v.set (S2, sootbin::colour, 50.0, sootbin::level, 15.0);
         v.set (F1, combwallop::tune, tune == 0 ? 12.0 : 7.0, combwallop::feedback, 70.0, combwallop::damping, 40.0, combwallop::key, 100.0,
                combwallop::mix, 55.0);
-        const auto top = topOf (v, { { 5000.0, "" }, { 2000.0, ", muffled" }, { 9000.0, ", left bright" }, { 3200.0, "" } });
+        const auto top = inTurn<Top> (v, { { 5000.0, "" }, { 2000.0, ", muffled" }, { 9000.0, ", left bright" }, { 3200.0, "" } });
         v.set (F2, slurridge::cutoff, top.cutoffHz, slurridge::resonance, 5.0, slurridge::key, 30.0);
         v.set (M1, tickleback::shape, kTriangle, tickleback::rate, v.around (0.1, 0.3), tickleback::retrig, kFree);
         v.route (from::mod1, F1, combwallop::tune, 0.05);

@@ -7,20 +7,9 @@
 EffectLines::EffectLines (Kind lineKind, double lineRate) : kind (lineKind), rate (lineRate)
 {
     if (kind == delay)
-    {
-        const auto length = (size_t) DrippleDelay::lineLengthFor (rate);
-        buffers[0].assign (length, 0.0f);
-        buffers[1].assign (length, 0.0f);
-        return;
-    }
-
-    const auto capacity = (size_t) CavepuddingReverb::lineCapacityFor (rate);
-
-    for (int i = 0; i < CavepuddingReverb::kNumLines; ++i)
-        buffers[i].assign (capacity, 0.0f);
-
-    for (int d = 0; d < CavepuddingReverb::kNumDiffusers; ++d)
-        buffers[CavepuddingReverb::kNumLines + d].assign ((size_t) CavepuddingReverb::diffuserLengthFor (rate, d), 0.0f);
+        DrippleDelay::makeLines (rate, buffers);
+    else
+        CavepuddingReverb::makeLines (rate, buffers);
 }
 
 DelayLineExchange::~DelayLineExchange()

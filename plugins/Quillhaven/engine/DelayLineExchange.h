@@ -3,6 +3,7 @@
 #include "Effects.h"
 #include "ModuleCatalogue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -20,7 +21,7 @@ struct EffectLines
         kNumKinds
     };
 
-    static constexpr int kMaxBuffers = CavepuddingReverb::kNumLines + CavepuddingReverb::kNumDiffusers;
+    static constexpr int kMaxBuffers = std::max (DrippleDelay::kNumBuffers, CavepuddingReverb::kNumBuffers);
 
     EffectLines (Kind kind, double rate);
 

@@ -353,8 +353,6 @@ namespace
     constexpr double kDrippleFlutterHz = 6.3;
     constexpr double kDrippleRightOffset = 0.25;
 
-    // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
-    // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
     using simd::Double2;
 
     // catmullRom of two reads side by side, lane for lane the same steps, each rounded to
@@ -378,6 +376,8 @@ namespace
                                simd::pair (p[2], q[2]), fraction);
     }
 
+    // The feedback path's soft limiter: a rational tanh-like curve that reaches exactly
+    // +-1 at +-3 with zero slope, so any build-up stays within -1..1 in the line.
     float limitFeedback (double v) noexcept
     {
         if (v > 3.0)
@@ -426,11 +426,18 @@ int DrippleDelay::lineLengthFor (double rate) noexcept
     return ::lineLengthFor (rate, kDrippleLineMs);
 }
 
+void DrippleDelay::makeLines (double rate, std::vector<float>* buffers)
+{
+    for (int c = 0; c < kNumBuffers; ++c)
+        buffers[c].assign ((size_t) lineLengthFor (rate), 0.0f);
+}
+
 void DrippleDelay::prepare (double rate)
 {
     prepareWithoutLines (rate);
-    std::vector<float> left ((size_t) lineLengthFor (rate), 0.0f), right (left);
-    takeLines (left, right);
+    std::vector<float> buffers[kNumBuffers];
+    makeLines (rate, buffers);
+    swapLines (buffers);
 }
 
 void DrippleDelay::prepareWithoutLines (double rate)
@@ -444,22 +451,13 @@ void DrippleDelay::prepareWithoutLines (double rate)
     reset();
 }
 
-void DrippleDelay::takeLines (std::vector<float>& left, std::vector<float>& right) noexcept
+void DrippleDelay::swapLines (std::vector<float>* buffers) noexcept
 {
-    leftLine.swap (left);
-    rightLine.swap (right);
-    lineLength = (int) leftLine.size();
-    history.length = lineLength;
-    reset();
-    history.written = lineLength; // the lines really are zero now
-}
-
-void DrippleDelay::giveLines (std::vector<float>& left, std::vector<float>& right) noexcept
-{
-    leftLine.swap (left);
-    rightLine.swap (right);
+    leftLine.swap (buffers[0]);
+    rightLine.swap (buffers[1]);
     lineLength = history.length = (int) leftLine.size();
     reset();
+    history.written = lineLength; // the lines swapped in really are zero
 }
 
 void DrippleDelay::reset() noexcept
@@ -815,17 +813,20 @@ int CavepuddingReverb::diffuserLengthFor (double rate, int d) noexcept
     return length < 2 ? 1 : length;
 }
 
-void CavepuddingReverb::prepare (double rate)
+void CavepuddingReverb::makeLines (double rate, std::vector<float>* buffers)
 {
-    prepareWithoutLines (rate);
-    std::vector<float> buffers[kNumLines + kNumDiffusers];
-
     for (int i = 0; i < kNumLines; ++i)
         buffers[i].assign ((size_t) lineCapacityFor (rate), 0.0f);
 
     for (int d = 0; d < kNumDiffusers; ++d)
-        buffers[kNumLines + d].assign ((size_t) diffuserLengths[d], 0.0f);
+        buffers[kNumLines + d].assign ((size_t) diffuserLengthFor (rate, d), 0.0f);
+}
 
+void CavepuddingReverb::prepare (double rate)
+{
+    prepareWithoutLines (rate);
+    std::vector<float> buffers[kNumBuffers];
+    makeLines (rate, buffers);
     swapLines (buffers);
 }
 

@@ -259,17 +259,19 @@ struct DrippleDelay
 
     // The length of each of the two lines at a sample rate.
     static int lineLengthFor (double sampleRate) noexcept;
+    // The delay's lines at a rate, zeroed: the left line, then the right.
+    static constexpr int kNumBuffers = 2;
+    static void makeLines (double sampleRate, std::vector<float>* buffers);
 
     // Prepared with lines of its own, zeroed.
     void prepare (double sampleRate);
     // Prepared for a rate without lines: it passes the signal dry until it takes some.
     // Frees any lines it holds, so not on the audio thread.
     void prepareWithoutLines (double sampleRate);
-    // Swaps in two zeroed lines of lineLengthFor (the rate) samples, and back out again
-    // (the vectors given take the empty ones or the lines): neither allocates nor frees,
-    // so the audio thread may do both. Taking lines starts the delay as prepare does.
-    void takeLines (std::vector<float>& left, std::vector<float>& right) noexcept;
-    void giveLines (std::vector<float>& left, std::vector<float>& right) noexcept;
+    // Swaps zeroed lines made for the prepared rate in (makeLines' buffers), leaving the
+    // empty ones in their place, or swaps them out again: neither allocates nor frees, so
+    // the audio thread may do both. The delay starts afresh, as after prepare.
+    void swapLines (std::vector<float>* buffers) noexcept;
 
     void reset() noexcept;
     void update (const DrippleParams& params, int n) noexcept;
@@ -341,15 +343,18 @@ struct CavepuddingReverb
     // The lengths of the lines and of diffuser d at a rate.
     static int lineCapacityFor (double rate) noexcept;
     static int diffuserLengthFor (double rate, int d) noexcept;
+    // The reverb's lines at a rate, zeroed: kNumLines lines, then kNumDiffusers diffusers.
+    static constexpr int kNumBuffers = kNumLines + kNumDiffusers;
+    static void makeLines (double rate, std::vector<float>* buffers);
 
     // Prepares with lines of its own (a reverb used alone).
     void prepare (double sampleRate);
     // Prepares without lines: until swapLines gives it some the reverb passes its input
     // untouched.
     void prepareWithoutLines (double sampleRate);
-    // Swaps zeroed lines made for the prepared rate in (buffers: kNumLines lines, then
-    // kNumDiffusers diffusers), leaving the empty ones in their place, or swaps them out
-    // again; the reverb is reset. Never allocates.
+    // Swaps zeroed lines made for the prepared rate in (makeLines' buffers), leaving the
+    // empty ones in their place, or swaps them out again; the reverb is reset. Never
+    // allocates.
     void swapLines (std::vector<float>* buffers) noexcept;
     void reset() noexcept;
     void update (const CavepuddingParams& params, int n) noexcept;

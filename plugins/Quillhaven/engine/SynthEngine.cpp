@@ -164,15 +164,18 @@ void SynthEngine::prepareEffects (double rate)
     delayLines.freeReturned();
 }
 
+void SynthEngine::swapDelayLines (int effectIndex, EffectLines& lines) noexcept
+{
+    if (lines.kind == EffectLines::delay)
+        delay[effectIndex].swapLines (lines.buffers);
+    else
+        reverb[effectIndex].swapLines (lines.buffers);
+}
+
 void SynthEngine::adoptDelayLines (int effectIndex, std::unique_ptr<EffectLines> lines) noexcept
 {
     const auto kind = lines->kind;
-
-    if (kind == EffectLines::delay)
-        delay[effectIndex].takeLines (lines->buffers[0], lines->buffers[1]);
-    else
-        reverb[effectIndex].swapLines (lines->buffers);
-
+    swapDelayLines (effectIndex, *lines);
     heldLines[effectIndex][kind] = std::move (lines);
     delayLines.setHolding (effectIndex, kind, true);
     delayLines.setWanted (effectIndex, kind, false);
@@ -186,12 +189,7 @@ void SynthEngine::adoptDelayLines (int effectIndex, std::unique_ptr<EffectLines>
 void SynthEngine::releaseDelayLines (int effectIndex, EffectLines::Kind kind) noexcept
 {
     auto& held = heldLines[effectIndex][kind];
-
-    if (kind == EffectLines::delay)
-        delay[effectIndex].giveLines (held->buffers[0], held->buffers[1]);
-    else
-        reverb[effectIndex].swapLines (held->buffers);
-
+    swapDelayLines (effectIndex, *held);
     delayLines.giveBack (std::move (held));
     delayLines.setHolding (effectIndex, kind, false);
 }

@@ -295,6 +295,8 @@ private:
     void makeMissingDelayLines();
     void adoptDelayLines (int effectIndex, std::unique_ptr<EffectLines> lines) noexcept;
     void releaseDelayLines (int effectIndex, EffectLines::Kind kind) noexcept;
+    // Swaps the lines into the slot's module of their kind, or back out of it.
+    void swapDelayLines (int effectIndex, EffectLines& lines) noexcept;
     void updateEffects();
     void processEffects (int offset, int count);
     void resetEffects (int effectIndex);
