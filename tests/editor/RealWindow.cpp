@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -258,9 +259,14 @@ namespace facetest
         // A host that died must not take the test with it when we write to it.
         std::signal (SIGPIPE, SIG_IGN);
 
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("quillhaven-window", {}, false);
-        if (! home.createDirectory())
+        // A home of this window's own, made in one step under a name nobody else holds:
+        // windows of tests run side by side would otherwise race for the same free name,
+        // one failing to make it and both sharing it.
+        auto pattern = (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName()
+                        + "/quillhaven-window-XXXXXX").toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
             return fail ("cannot make a temporary home");
+        home = juce::File (pattern);
         if (options.prepareHome && ! options.prepareHome (home))
             return fail ("cannot prepare the temporary home");
 
