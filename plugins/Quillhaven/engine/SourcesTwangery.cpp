@@ -335,17 +335,27 @@ void TwangeryString::run (float* line, float* left, float* right, int first, int
     int read = readIndex;
     double out[kBlock];
 
+    // The string's running states live in locals for the loop: written through `this`,
+    // each sample would store and reload them (the line could alias them), putting a
+    // store-to-load round trip into every recursion.
+    uint32_t noise = noiseState;
+    double noiseLow = noiseLowpass, envelope = exciteEnv;
+    double lowpass = lowpassState, apIn = allpassIn, apOut = allpassOut;
+    int burst = burstLeft, write = writeIndex;
+    const double excite = exciteCoef, noiseScale = noiseGain, loopTo = loopGain, bowTo = bowLoopGain, allpassTo = allpassCoef;
+    const int harmonics = harmonicCount;
+
     for (int i = first; i < end; ++i)
     {
         const double t = (i + 1) / (double) count;
-        stepNoise (noiseState, noiseLowpass, exciteCoef, noiseGain);
+        stepNoise (noise, noiseLow, excite, noiseScale);
         double exc = 0.0;
 
-        if (burstLeft > 0)
+        if (burst > 0)
         {
-            exc = kBurstLevel * noiseLowpass;
+            exc = kBurstLevel * noiseLow;
 
-            for (int k = 0; k < harmonicCount; ++k)
+            for (int k = 0; k < harmonics; ++k)
             {
                 exc += phasorRe[k] * burstCorrRe[k] - phasorIm[k] * burstCorrIm[k];
                 const double re = phasorRe[k] * harmonicCos[k] - phasorIm[k] * harmonicSin[k];
@@ -353,19 +363,19 @@ void TwangeryString::run (float* line, float* left, float* right, int first, int
                 phasorRe[k] = re;
             }
 
-            --burstLeft;
+            --burst;
         }
 
         double direct = 0.0;
-        double gainNow = loopFrom + (loopGain - loopFrom) * t;
+        double gainNow = loopFrom + (loopTo - loopFrom) * t;
 
         if (sustained)
         {
-            exciteEnv += envCoef * (envTarget - exciteEnv);
-            const double noise = exciteEnv * kBurstLevel * noiseLowpass;
-            exc += inject * noise;
-            direct = breath * noise;
-            gainNow += exciteEnv * (bowFrom + (bowLoopGain - bowFrom) * t - gainNow);
+            envelope += envCoef * (envTarget - envelope);
+            const double breathNoise = envelope * kBurstLevel * noiseLow;
+            exc += inject * breathNoise;
+            direct = breath * breathNoise;
+            gainNow += envelope * (bowFrom + (bowTo - bowFrom) * t - gainNow);
         }
 
         const double x = i < b.unwrittenReads ? 0.0f : line[read];
@@ -373,26 +383,34 @@ void TwangeryString::run (float* line, float* left, float* right, int first, int
         if (++read == lineLength)
             read = 0;
 
-        lowpassState = x + pole * (lowpassState - x);
-        const double eta = allpassFrom + (allpassCoef - allpassFrom) * t;
-        const double y = eta * lowpassState + allpassIn - eta * allpassOut;
-        allpassIn = lowpassState;
-        allpassOut = y;
+        lowpass = x + pole * (lowpass - x);
+        const double eta = allpassFrom + (allpassTo - allpassFrom) * t;
+        const double y = eta * lowpass + apIn - eta * apOut;
+        apIn = lowpass;
+        apOut = y;
 
         double v = gainNow * y + exc;
 
         if (std::abs (v) > kSoftLimit)
             v = std::copysign (kSoftLimit + std::tanh (std::abs (v) - kSoftLimit), v);
 
-        line[writeIndex] = (float) v;
+        line[write] = (float) v;
 
-        if (++writeIndex == lineLength)
-            writeIndex = 0;
+        if (++write == lineLength)
+            write = 0;
 
         out[i] = (v + direct) * kOutputGain;
     }
 
     readIndex = read;
+    noiseState = noise;
+    noiseLowpass = noiseLow;
+    exciteEnv = envelope;
+    lowpassState = lowpass;
+    allpassIn = apIn;
+    allpassOut = apOut;
+    burstLeft = burst;
+    writeIndex = write;
 
     if (b.bodySounds)
     {
