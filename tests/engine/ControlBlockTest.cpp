@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 using namespace enginetest;
 
@@ -73,6 +75,64 @@ TEST_F (ControlFixture, ModuleChangeCrossfadesThroughAReset)
     EXPECT_EQ (engine.activeType[0], 1);
     EXPECT_EQ (engine.blockGainStart[0], 0.0f);
     EXPECT_NEAR (engine.fade[0], 32.0 / 240.0, 1e-12);
+}
+
+// A module brought into a slot while a note sounds starts clean, whatever an earlier
+// note left in its state: a rack whose slot held the module for an earlier note sounds,
+// when the module comes back mid-note, as one whose slot never held it.
+TEST (EngineState, ModuleBroughtInMidNoteStartsCleanAfterEarlierNotes)
+{
+    struct Case
+    {
+        int slot;
+        int module;
+    };
+
+    const Case cases[] {
+        { 1, modules::kTwangery },                    { 1, modules::kSootbin },
+        { kShaperSlot, modules::kMallardent },         { kShaperSlot, modules::kCreasemonger },
+        { kFirstFilterSlot, modules::kSlurridge },     { kFirstFilterSlot, modules::kSogbottom },
+        { kFirstFilterSlot + 1, modules::kGobmouth },  { kFirstFilterSlot + 1, modules::kCombwallop },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("slot " + std::to_string (c.slot) + ", module " + std::to_string (c.module));
+        juce::AudioBuffer<float> comeback[2];
+
+        for (int heldBefore = 0; heldBefore < 2; ++heldBefore)
+        {
+            auto processor = makeProcessor();
+            setParameter (*processor, "amp_r", 0.0f);
+
+            if (heldBefore == 1)
+                setSlotModule (*processor, c.slot, c.module);
+
+            render (*processor, { { 0, noteOn (48) }, { 4800, noteOff (48) } }, 9600, 256);
+
+            // The slot empties and the output settles to silence; a new note starts and
+            // the module comes back under it.
+            setParameter (*processor, getTypeParameterId (c.slot), 0.0f);
+            const auto settled = render (*processor, {}, 96000, 512);
+            ASSERT_EQ (settled.getMagnitude (0, 95000, 1000), 0.0f);
+            ASSERT_FALSE (processor->engine.voices[0].active);
+            ASSERT_EQ (processor->engine.activeType[c.slot], 0);
+
+            comeback[heldBefore].setSize (2, 14400);
+            const auto start = render (*processor, { { 0, noteOn (52) } }, 2400, 256);
+            setSlotModule (*processor, c.slot, c.module);
+            const auto rest = render (*processor, {}, 12000, 256);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                comeback[heldBefore].copyFrom (ch, 0, start, ch, 0, 2400);
+                comeback[heldBefore].copyFrom (ch, 2400, rest, ch, 0, 12000);
+            }
+        }
+
+        ASSERT_GT (comeback[0].getMagnitude (0, 2400, 12000), 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (std::memcmp (comeback[0].getReadPointer (ch), comeback[1].getReadPointer (ch), 14400 * sizeof (float)), 0);
+    }
 }
 
 TEST_F (ControlFixture, UnknownTypesRunAsEmptySlots)

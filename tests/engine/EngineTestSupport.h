@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 #include "PluginProcessor.h"
+#include "engine/ModuleCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,6 +36,17 @@ namespace enginetest
 
         for (int k = 0; k < grubwell.knobCount; ++k)
             setParameter (processor, getKnobParameterId (0, k), (float) grubwell.knobs[k].defaultValue);
+    }
+
+    // Puts a module into a rack slot (0-based) with its knobs at their defaults.
+    inline void setSlotModule (MoonforgeProcessor& processor, int slot, int module)
+    {
+        setParameter (processor, getTypeParameterId (slot), (float) module);
+        setParameter (processor, getInParameterId (slot), 1.0f);
+        const auto* spec = findModule (modules::familyOfSlot (slot), module);
+        for (int k = 0; k < kKnobsPerSlot; ++k)
+            setParameter (processor, getKnobParameterId (slot, k),
+                          k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
     }
 
     inline std::unique_ptr<MoonforgeProcessor> makeProcessor (bool stereo = true)

@@ -15,17 +15,6 @@ using namespace enginetest;
 
 namespace
 {
-    // Puts a module into a rack slot (0-based) with its knobs at their defaults.
-    void setSlotModule (MoonforgeProcessor& processor, int slot, int module)
-    {
-        setParameter (processor, getTypeParameterId (slot), (float) module);
-        setParameter (processor, getInParameterId (slot), 1.0f);
-        const auto* spec = findModule (modules::familyOfSlot (slot), module);
-        for (int k = 0; k < kKnobsPerSlot; ++k)
-            setParameter (processor, getKnobParameterId (slot, k),
-                          k < spec->knobCount ? (float) spec->knobs[k].defaultValue : 0.0f);
-    }
-
     // A held C3 for 0.25 s through whatever the rack holds.
     juce::AudioBuffer<float> renderHeldNote (MoonforgeProcessor& processor)
     {
