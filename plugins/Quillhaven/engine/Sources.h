@@ -370,6 +370,15 @@ struct TwangeryString
     float cachedDamping = -1.0f;
     float cachedBrightness = -1.0f;
     float cachedDecay = -1.0f;
+    // The parts of the design that depend only on the knobs and the rate, kept while those
+    // stay bit for bit as they are: a pitch that moves every block (vibrato, drift) then
+    // redesigns without them.
+    struct KnobTerms
+    {
+        float damping = -1.0f, brightness = -1.0f, decay = -1.0f;
+        double rate = 0.0;
+        double dampingOctaves = 0.0, brightOctaves = 0.0, t60 = 0.0, bandTop = 0.0;
+    } knobTerms;
     double bodyA1[kBodyFilters] { 1.0, 1.0, 1.0 };
     double bodyA2[kBodyFilters] {};
     double bodyA3[kBodyFilters] {};

@@ -177,33 +177,48 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
     if (! (p == cachedPitch) || sampleRate != cachedRate || ! (dampingKnob == cachedDamping)
         || ! (brightnessKnob == cachedBrightness) || ! (decayKnob == cachedDecay))
     {
+        auto& k = knobTerms;
+
+        if (! dsp::sameBits (dampingKnob, k.damping) || ! dsp::sameBits (brightnessKnob, k.brightness)
+            || ! dsp::sameBits (decayKnob, k.decay) || ! dsp::sameBits (sampleRate, k.rate))
+        {
+            k.dampingOctaves = std::pow (2.0, (1.0 - dampingKnob) * 7.0 + 1.0);
+            k.brightOctaves = std::pow (2.0, 7.0 * brightnessKnob + 1.0);
+            k.t60 = mapKnob (kTwangerySpec.knobs[twangery::decay], decayKnob) / 1000.0;
+            k.bandTop = std::tan (kPi * std::min (0.4999 * sampleRate, 20000.0) / sampleRate);
+            k.damping = dampingKnob;
+            k.brightness = brightnessKnob;
+            k.decay = decayKnob;
+            k.rate = sampleRate;
+        }
+
         const double f = 440.0 * std::pow (2.0, (p - 69.0) / 12.0);
         const double stringHz = f > sampleRate / 4.0 ? sampleRate / 4.0 : std::max (f, kLowestString);
         period = std::min ((double) (lineLength - kLineGuard), sampleRate / stringHz);
         const double w = kTwoPi / period;
-        const double t60 = mapKnob (kTwangerySpec.knobs[twangery::decay], decayKnob) / 1000.0;
+        const double cosW = std::cos (w);
+        const double t60 = k.t60;
         const double perPeriod = std::pow (10.0, -3.0 * period / (t60 * sampleRate));
 
         // The damping low-pass, never so strong that the fundamental dies faster
         // than the Decay time asks.
-        const double dampingHz = std::min ({ std::pow (2.0, (1.0 - dampingKnob) * 7.0 + 1.0) * stringHz,
-                                             kDampingTopHz, 0.49 * sampleRate });
+        const double dampingHz = std::min ({ k.dampingOctaves * stringHz, kDampingTopHz, 0.49 * sampleRate });
         const double dampingPole = std::exp (-kTwoPi * dampingHz / sampleRate);
         const double e = std::pow (std::min (perPeriod / kMaxLoopGain, 1.0), 2.0);
         double pole = 0.0;
 
         if (e < 1.0)
         {
-            const double mm = 1.0 - e * std::cos (w);
+            const double mm = 1.0 - e * cosW;
             const double decayPole = (1.0 - e) / (mm + std::sqrt (std::max (mm * mm - (1.0 - e) * (1.0 - e), 0.0)));
             pole = std::min (decayPole, dampingPole);
         }
 
         loopPole = pole;
-        const double lowpassGain = (1.0 - pole) / std::sqrt (1.0 - 2.0 * pole * std::cos (w) + pole * pole);
+        const double lowpassGain = (1.0 - pole) / std::sqrt (1.0 - 2.0 * pole * cosW + pole * pole);
 
         // The line and the allpass make up the period less the low-pass's delay.
-        const double lowpassDelay = std::atan2 (pole * std::sin (w), 1.0 - pole * std::cos (w)) / w;
+        const double lowpassDelay = std::atan2 (pole * std::sin (w), 1.0 - pole * cosW) / w;
         const double total = period - lowpassDelay;
         double fraction = total - delayInt;
 
@@ -218,14 +233,14 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
         bowLoopGain = std::min (kMaxLoopGain, std::pow (10.0, -3.0 * period / (std::min (kBowT60, t60) * sampleRate)) / lowpassGain);
         bowInject = 0.5 * std::sqrt (std::max (1.0 - (lowpassGain * bowLoopGain) * (lowpassGain * bowLoopGain), 0.0));
 
-        const double brightHz = std::min ({ 0.45 * sampleRate, kDampingTopHz, std::pow (2.0, 7.0 * brightnessKnob + 1.0) * stringHz });
+        const double brightHz = std::min ({ 0.45 * sampleRate, kDampingTopHz, k.brightOctaves * stringHz });
         const double u = std::exp (-kTwoPi * brightHz / sampleRate);
         exciteCoef = 1.0 - u;
 
         // Unit noise power below 20 kHz as it would be at 48 kHz, at every rate.
         const double u48 = std::exp (-kTwoPi * std::min (brightHz, 21600.0) / 48000.0);
         const double share = std::atan (std::tan (5.0 * kPi / 12.0) * (1.0 + u48) / (1.0 - u48))
-                           / std::atan (std::tan (kPi * std::min (0.4999 * sampleRate, 20000.0) / sampleRate) * (1.0 + u) / (1.0 - u));
+                           / std::atan (k.bandTop * (1.0 + u) / (1.0 - u));
         noiseGain = std::sqrt (3.0) * std::sqrt ((2.0 - exciteCoef) / exciteCoef) * std::sqrt (share);
 
         cachedPitch = p;
