@@ -350,9 +350,9 @@ void TwangeryString::run (float* line, float* left, float* right, int first, int
     int read = readIndex;
     double out[kBlock];
 
-    // The string's running states live in locals for the loop: written through `this`,
-    // each sample would store and reload them (the line could alias them), putting a
-    // store-to-load round trip into every recursion.
+    // The string's running states live in locals for the loop: as members, the soft
+    // limit's call to tanh (which could read them) kept them in memory, so each sample
+    // stored and reloaded them.
     uint32_t noise = noiseState;
     double noiseLow = noiseLowpass, envelope = exciteEnv;
     double lowpass = lowpassState, apIn = allpassIn, apOut = allpassOut;
