@@ -440,7 +440,8 @@ TEST (HeadlessHost, BenchRefusesAPluginItCannotFind)
 }
 
 // bench --load: a row for the instrument with the first and a later instance's time
-// until ready and the resident memory each adds, measured in fresh processes.
+// until ready, a later one's until made (part of its time until ready) and the resident
+// memory each adds, measured in fresh processes.
 TEST (HeadlessHost, BenchMeasuresTheLoadOfEachInstance)
 {
     const auto run = runHost ({ "bench", "--load", "--rate", "44100" });
@@ -451,11 +452,13 @@ TEST (HeadlessHost, BenchMeasuresTheLoadOfEachInstance)
     EXPECT_TRUE (lines[0].startsWith ("load at 44100 Hz")) << lines[0];
 
     const auto columns = juce::StringArray::fromTokens (lines[2], "\t", {});
-    ASSERT_EQ (columns.size(), 5) << lines[2];
+    ASSERT_EQ (columns.size(), 6) << lines[2];
     EXPECT_EQ (columns[0], "Quillhaven");
 
-    for (int column = 1; column < 5; ++column)
+    for (int column = 1; column < 6; ++column)
         EXPECT_GT (columns[column].getDoubleValue(), 0.0) << lines[2];
+
+    EXPECT_LE (columns[3].getDoubleValue(), columns[2].getDoubleValue()) << lines[2];
 }
 
 TEST (HeadlessHost, BenchRunsOneFactoryPresetByIndexOrName)

@@ -26,6 +26,7 @@ namespace
     {
         double firstMs = 0.0;
         double laterMs = 0.0;
+        double laterMadeMs = 0.0;
         double firstMegabytes = 0.0;
         double furtherMegabytes = 0.0;
         int laterInstances = 0;
@@ -45,6 +46,7 @@ int runLoadChild (BenchSubjects& subjects, const BenchSubject& subject, const Of
         const auto started = std::chrono::steady_clock::now();
         juce::String error;
         auto processor = subjects.create (subject, settings.sampleRate, settings.blockSize, error);
+        const std::chrono::duration<double, std::milli> made = std::chrono::steady_clock::now() - started;
 
         if (processor == nullptr)
             return reportFailure (subject.label + ": " + error);
@@ -54,7 +56,8 @@ int runLoadChild (BenchSubjects& subjects, const BenchSubject& subject, const Of
         const std::chrono::duration<double, std::milli> taken = std::chrono::steady_clock::now() - started;
         const auto now = residentBytes();
         std::cout << "instance\t" << formatted ("%.3f", taken.count()) << '\t'
-                  << formatted ("%.3f", (now - resident) / kBytesPerMegabyte) << std::endl;
+                  << formatted ("%.3f", (now - resident) / kBytesPerMegabyte) << '\t'
+                  << formatted ("%.3f", made.count()) << std::endl;
         resident = now;
     }
 
@@ -66,9 +69,11 @@ void printLoadTable (const TableOutput& table, const std::vector<BenchSubject>& 
 {
     table.write ("load at " + juce::String (settings.sampleRate) + " Hz, block " + juce::String (settings.blockSize)
                  + ": " + juce::String (kLoadInstances) + " instances made one after another in a fresh process, each"
-                   " ready when made, prepared and its first block rendered; resident memory from the kernel's page"
-                   " count; best of " + juce::String (repeats) + "\n"
-                 + "plug-in\tfirst instance ms\tlater instance ms\tfirst instance MB\tfurther instance MB\n");
+                   " ready when made, prepared and its first block rendered (made: until the host holds the instance,"
+                   " before it prepares it; JUCE's LV2 host makes an LV2 instance a second time when preparing it);"
+                   " resident memory from the kernel's page count; best of " + juce::String (repeats) + "\n"
+                 + "plug-in\tfirst instance ms\tlater instance ms\tlater instance made ms\tfirst instance MB"
+                   "\tfurther instance MB\n");
 
     for (const auto& subject : subjects)
     {
@@ -97,6 +102,7 @@ void printLoadTable (const TableOutput& table, const std::vector<BenchSubject>& 
             for (int i = 1; i < instances.size(); ++i)
             {
                 one.laterMs += instances[i][0].getDoubleValue() / (instances.size() - 1);
+                one.laterMadeMs += instances[i][2].getDoubleValue() / (instances.size() - 1);
                 one.furtherMegabytes += instances[i][1].getDoubleValue() / (instances.size() - 1);
             }
 
@@ -108,6 +114,7 @@ void printLoadTable (const TableOutput& table, const std::vector<BenchSubject>& 
 
             best = ! best.has_value() ? one
                  : LoadFigures { std::min (best->firstMs, one.firstMs), std::min (best->laterMs, one.laterMs),
+                                 std::min (best->laterMadeMs, one.laterMadeMs),
                                  std::min (best->firstMegabytes, one.firstMegabytes),
                                  std::min (best->furtherMegabytes, one.furtherMegabytes),
                                  std::min (best->laterInstances, one.laterInstances) };
@@ -127,7 +134,7 @@ void printLoadTable (const TableOutput& table, const std::vector<BenchSubject>& 
         { return best->laterInstances > 0 ? formatted (format, value) : juce::String ("-"); };
 
         table.write (subject.label + '\t' + formatted ("%.1f", best->firstMs) + '\t' + later ("%.2f", best->laterMs)
-                     + '\t' + formatted ("%.2f", best->firstMegabytes) + '\t' + later ("%.2f", best->furtherMegabytes)
+                     + '\t' + later ("%.2f", best->laterMadeMs) + '\t' + formatted ("%.2f", best->firstMegabytes) + '\t' + later ("%.2f", best->furtherMegabytes)
                      + '\n');
     }
 }
