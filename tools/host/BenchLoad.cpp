@@ -134,7 +134,7 @@ void printLoadTable (const TableOutput& table, const std::vector<BenchSubject>& 
         { return best->laterInstances > 0 ? formatted (format, value) : juce::String ("-"); };
 
         table.write (subject.label + '\t' + formatted ("%.1f", best->firstMs) + '\t' + later ("%.2f", best->laterMs)
-                     + '\t' + later ("%.2f", best->laterMadeMs) + '\t' + formatted ("%.2f", best->firstMegabytes) + '\t' + later ("%.2f", best->furtherMegabytes)
-                     + '\n');
+                     + '\t' + later ("%.2f", best->laterMadeMs) + '\t' + formatted ("%.2f", best->firstMegabytes)
+                     + '\t' + later ("%.2f", best->furtherMegabytes) + '\n');
     }
 }

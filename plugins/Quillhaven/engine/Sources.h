@@ -357,7 +357,6 @@ struct TwangeryString
     double bodyIc2[kBodyFilters] {};
     uint32_t noiseState = engine_random::kDefaultSeed;
     double cachedPitch = -1e9;
-    double cachedRate = 0.0;
     double period = 0.0;
     double allpassCoef = 0.0;
     double loopGain = 0.0;
@@ -367,12 +366,9 @@ struct TwangeryString
     double exciteCoef = 1.0;
     double noiseGain = 1.0;
     double bowInject = 0.0;
-    float cachedDamping = -1.0f;
-    float cachedBrightness = -1.0f;
-    float cachedDecay = -1.0f;
-    // The parts of the design that depend only on the knobs and the rate, kept while those
-    // stay bit for bit as they are: a pitch that moves every block (vibrato, drift) then
-    // redesigns without them.
+    // The design's knob and rate inputs as last seen, and the parts of the design that
+    // depend only on them, kept while they stay bit for bit as they are: a pitch that moves
+    // every block (vibrato, drift) then redesigns without them.
     struct KnobTerms
     {
         float damping = -1.0f, brightness = -1.0f, decay = -1.0f;

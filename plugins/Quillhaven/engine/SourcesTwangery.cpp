@@ -62,7 +62,6 @@ void TwangeryString::resetForSilence()
     std::fill (std::begin (bodyIc1), std::end (bodyIc1), 0.0);
     std::fill (std::begin (bodyIc2), std::end (bodyIc2), 0.0);
     cachedPitch = -1e9;
-    cachedDamping = cachedBrightness = cachedDecay = -1.0f;
     prevLevel = prevBody = -1.0f;
 }
 
@@ -174,22 +173,22 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
     const float decayKnob = knobs[twangery::decay];
     const double p = pitch + 12.0 * mapKnob (kTwangerySpec.knobs[twangery::octave], knobs[twangery::octave]);
 
-    if (! (p == cachedPitch) || sampleRate != cachedRate || ! (dampingKnob == cachedDamping)
-        || ! (brightnessKnob == cachedBrightness) || ! (decayKnob == cachedDecay))
-    {
-        auto& k = knobTerms;
+    auto& terms = knobTerms;
+    const bool knobsMoved = ! dsp::sameBits (dampingKnob, terms.damping) || ! dsp::sameBits (brightnessKnob, terms.brightness)
+                         || ! dsp::sameBits (decayKnob, terms.decay) || ! dsp::sameBits (sampleRate, terms.rate);
 
-        if (! dsp::sameBits (dampingKnob, k.damping) || ! dsp::sameBits (brightnessKnob, k.brightness)
-            || ! dsp::sameBits (decayKnob, k.decay) || ! dsp::sameBits (sampleRate, k.rate))
+    if (knobsMoved || ! (p == cachedPitch))
+    {
+        if (knobsMoved)
         {
-            k.dampingOctaves = std::pow (2.0, (1.0 - dampingKnob) * 7.0 + 1.0);
-            k.brightOctaves = std::pow (2.0, 7.0 * brightnessKnob + 1.0);
-            k.t60 = mapKnob (kTwangerySpec.knobs[twangery::decay], decayKnob) / 1000.0;
-            k.bandTop = std::tan (kPi * std::min (0.4999 * sampleRate, 20000.0) / sampleRate);
-            k.damping = dampingKnob;
-            k.brightness = brightnessKnob;
-            k.decay = decayKnob;
-            k.rate = sampleRate;
+            terms.dampingOctaves = std::pow (2.0, (1.0 - dampingKnob) * 7.0 + 1.0);
+            terms.brightOctaves = std::pow (2.0, 7.0 * brightnessKnob + 1.0);
+            terms.t60 = mapKnob (kTwangerySpec.knobs[twangery::decay], decayKnob) / 1000.0;
+            terms.bandTop = std::tan (kPi * std::min (0.4999 * sampleRate, 20000.0) / sampleRate);
+            terms.damping = dampingKnob;
+            terms.brightness = brightnessKnob;
+            terms.decay = decayKnob;
+            terms.rate = sampleRate;
         }
 
         const double f = 440.0 * std::pow (2.0, (p - 69.0) / 12.0);
@@ -197,12 +196,11 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
         period = std::min ((double) (lineLength - kLineGuard), sampleRate / stringHz);
         const double w = kTwoPi / period;
         const double cosW = std::cos (w);
-        const double t60 = k.t60;
-        const double perPeriod = std::pow (10.0, -3.0 * period / (t60 * sampleRate));
+        const double perPeriod = std::pow (10.0, -3.0 * period / (terms.t60 * sampleRate));
 
         // The damping low-pass, never so strong that the fundamental dies faster
         // than the Decay time asks.
-        const double dampingHz = std::min ({ k.dampingOctaves * stringHz, kDampingTopHz, 0.49 * sampleRate });
+        const double dampingHz = std::min ({ terms.dampingOctaves * stringHz, kDampingTopHz, 0.49 * sampleRate });
         const double dampingPole = std::exp (-kTwoPi * dampingHz / sampleRate);
         const double e = std::pow (std::min (perPeriod / kMaxLoopGain, 1.0), 2.0);
         double pole = 0.0;
@@ -230,24 +228,20 @@ bool TwangeryString::beginBlock (const float* knobs, double pitch, double sample
 
         allpassCoef = std::sin ((1.0 - fraction) * w / 2.0) / std::sin ((1.0 + fraction) * w / 2.0);
         loopGain = std::min (kMaxLoopGain, perPeriod / lowpassGain);
-        bowLoopGain = std::min (kMaxLoopGain, std::pow (10.0, -3.0 * period / (std::min (kBowT60, t60) * sampleRate)) / lowpassGain);
+        bowLoopGain = std::min (kMaxLoopGain, std::pow (10.0, -3.0 * period / (std::min (kBowT60, terms.t60) * sampleRate)) / lowpassGain);
         bowInject = 0.5 * std::sqrt (std::max (1.0 - (lowpassGain * bowLoopGain) * (lowpassGain * bowLoopGain), 0.0));
 
-        const double brightHz = std::min ({ 0.45 * sampleRate, kDampingTopHz, k.brightOctaves * stringHz });
+        const double brightHz = std::min ({ 0.45 * sampleRate, kDampingTopHz, terms.brightOctaves * stringHz });
         const double u = std::exp (-kTwoPi * brightHz / sampleRate);
         exciteCoef = 1.0 - u;
 
         // Unit noise power below 20 kHz as it would be at 48 kHz, at every rate.
         const double u48 = std::exp (-kTwoPi * std::min (brightHz, 21600.0) / 48000.0);
         const double share = std::atan (std::tan (5.0 * kPi / 12.0) * (1.0 + u48) / (1.0 - u48))
-                           / std::atan (k.bandTop * (1.0 + u) / (1.0 - u));
+                           / std::atan (terms.bandTop * (1.0 + u) / (1.0 - u));
         noiseGain = std::sqrt (3.0) * std::sqrt ((2.0 - exciteCoef) / exciteCoef) * std::sqrt (share);
 
         cachedPitch = p;
-        cachedRate = sampleRate;
-        cachedDamping = dampingKnob;
-        cachedBrightness = brightnessKnob;
-        cachedDecay = decayKnob;
     }
 
     if (sampleRate != bodyRate)
